@@ -1,0 +1,17 @@
+// Reads the version item of the Download Manager's or a product's configuration file.
+#pragma once
+
+#include <QDomDocument>
+#include <QFile>
+#include <QString>
+
+class HDASysConfigReader
+{
+public:
+    static bool setup(const QString &filePath, QFile &file, QDomDocument &document);
+    // The name is filled before the number is looked for, so it stays set when only the
+    // number is missing. The number is returned as text, unconverted.
+    static bool get_app_version(const QString &filePath, QString &name, QString &number);
+
+    HDASysConfigReader() = delete;
+};

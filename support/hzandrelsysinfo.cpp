@@ -1,0 +1,93 @@
+#include "hzandrelsysinfo.h"
+
+#include "dainterface.h"
+#include "hdasysconfigreader.h"
+#include "inixmlreader.h"
+#include "syshelper.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+
+QString HZandrelSysInfo::get_install_path_record_file_path()
+{
+    const QString folder = SysHelper::get_common_app_data_path();
+    if (folder.isEmpty()) {
+        qWarning() << "[HZandrelSysInfo::get_install_path_record_file_path] Failed to get directory of the installation path record file!";
+        return QString();
+    }
+    const IniXmlReader common(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                              + QLatin1String(DAInterface::CommonCfgFileName));
+    QString relative = common.get_value(QLatin1String(DAInterface::RecordPathKey));
+    if (relative.isEmpty())
+        relative = QLatin1String(DAInterface::DefaultRecordRelativePath);
+    return folder + QLatin1Char('/') + relative;
+}
+
+bool HZandrelSysInfo::set_install_path(const QString &installPath)
+{
+    const QString recordPath = get_install_path_record_file_path();
+    if (recordPath.isEmpty())
+        return false;
+
+    const QString folder = QFileInfo(recordPath).absolutePath();
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to make the installation path record file directory:" << folder;
+        return false;
+    }
+
+    QFile file(recordPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to open the installation path record file" << recordPath;
+        return false;
+    }
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument(QStringLiteral("1.0"));
+    writer.writeTextElement(QLatin1String(DAInterface::RecordRoot), installPath);
+    writer.writeEndDocument();
+    file.close();
+    return true;
+}
+
+QString HZandrelSysInfo::get_install_path()
+{
+    const QString recordPath = get_install_path_record_file_path();
+    if (recordPath.isEmpty())
+        return QString();
+
+    QFile file(recordPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qWarning() << "[HZandrelSysInfo::get_install_path] Failed to open the installation path record file" << recordPath;
+        return QString();
+    }
+    QDomDocument document;
+    if (!document.setContent(&file, false)) {
+        qWarning() << "[HZandrelSysInfo::get_install_path] Failed to parse the installation path record file!";
+        return QString();
+    }
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String(DAInterface::RecordRoot)) {
+        qWarning() << "[HZandrelSysInfo::get_install_path] Error installation path record file format!";
+        return QString();
+    }
+    // The Download Manager may have written the folder with backslashes.
+    return root.text().replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+bool HZandrelSysInfo::get_system_version(QString &name, QString &number)
+{
+    const QString installPath = get_install_path();
+    if (installPath.isEmpty())
+        return false;
+    const QString configPath = installPath + QLatin1Char('/') + QLatin1String(DAInterface::SystemFolder)
+        + QLatin1Char('/') + QLatin1String(DAInterface::SysConfigFileName);
+    if (HDASysConfigReader::get_app_version(configPath, name, number))
+        return true;
+    qWarning() << "[HZandrelSysInfo::get_system_version] Error get version from the config file" << configPath;
+    return false;
+}

@@ -1,0 +1,45 @@
+#include "inixmlreader.h"
+
+#include <QDebug>
+#include <QStringList>
+
+IniXmlReader::IniXmlReader(const QString &filePath)
+{
+    set_file(filePath);
+}
+
+bool IniXmlReader::set_file(const QString &filePath)
+{
+    document = QDomDocument();
+    if (file.isOpen())
+        file.close();
+    file.setFileName(filePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        // The wording names the DA configuration file for every file this reader opens.
+        qWarning() << "[IniXmlReader::set_file] Failed to open the DA configuration file" << filePath;
+        return false;
+    }
+    if (!document.setContent(&file, false)) {
+        qWarning() << "[IniXmlReader::set_file] Failed to parse the xml ini file!";
+        document = QDomDocument();
+        file.close();
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+QString IniXmlReader::get_value(const QString &keyPath) const
+{
+    QDomElement current = document.documentElement();
+    if (current.isNull())
+        return QString();
+    const QStringList steps = keyPath.split(QLatin1Char('.'));
+    for (const QString &step : steps) {
+        // An empty step matches the first child element of any name.
+        current = step.isEmpty() ? current.firstChildElement() : current.firstChildElement(step);
+        if (current.isNull())
+            return QString();
+    }
+    return current.text();
+}

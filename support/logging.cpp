@@ -1,0 +1,82 @@
+#include "logging.h"
+
+#include "platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+QString g_logPath;
+QtMessageHandler g_previousHandler = nullptr;
+bool g_installed = false;
+
+const char *levelTag(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return " Debug: ";
+    case QtWarningMsg:
+        return " Warning: ";
+    case QtCriticalMsg:
+        return " Critical: ";
+    case QtFatalMsg:
+        return " Fatal: ";
+    default:
+        return "";
+    }
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
+QString log_file_path()
+{
+    return g_logPath;
+}
+
+void install_log_file(const QString &fileName)
+{
+    if (g_installed) {
+        qInstallMessageHandler(g_previousHandler);
+        g_previousHandler = nullptr;
+        g_installed = false;
+    }
+    g_logPath = Platform::tempPath() + QLatin1Char('/') + fileName;
+    // A link planted at the path is removed, not followed.
+    if (QFileInfo::exists(g_logPath) || QFileInfo(g_logPath).isSymLink())
+        QFile::remove(g_logPath);
+    g_previousHandler = qInstallMessageHandler(log_file_handler);
+    g_installed = true;
+}
+
+void log_file_handler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    const int fd = Platform::openForAppendNoFollow(g_logPath);
+    if (fd >= 0) {
+        // Qt 6's stream drops the blank after the last item; the line keeps it.
+        QByteArray line = QTime::currentTime().toString(Qt::TextDate).toLocal8Bit();
+        line += levelTag(type);
+        line += message.toLocal8Bit();
+        line += " \n";
+        writeAll(fd, line);
+        ::close(fd);
+    }
+    if (type == QtFatalMsg)
+        std::abort();
+}

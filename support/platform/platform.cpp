@@ -1,0 +1,268 @@
+#include "platform.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace Platform {
+
+namespace {
+
+QString folderFromEnvironment(const char *name, const char *fallback)
+{
+    QString path = qEnvironmentVariable(name);
+    if (path.isEmpty())
+        path = QString::fromLatin1(fallback);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+std::function<bool()> &rebootHandler()
+{
+    static std::function<bool()> handler;
+    return handler;
+}
+
+// Seconds and nanoseconds for futimens; an invalid date-time leaves the time alone.
+timespec toTimespec(const QDateTime &time)
+{
+    timespec spec{};
+    if (!time.isValid()) {
+        spec.tv_nsec = UTIME_OMIT;
+        return spec;
+    }
+    const qint64 ms = time.toMSecsSinceEpoch();
+    spec.tv_sec = static_cast<time_t>(ms / 1000);
+    spec.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
+    if (spec.tv_nsec < 0) {
+        spec.tv_sec -= 1;
+        spec.tv_nsec += 1000000000;
+    }
+    return spec;
+}
+
+} // namespace
+
+QString commonAppDataPath()
+{
+    return folderFromEnvironment("ZANDREL_COMMON_APPDATA", "/var/lib");
+}
+
+QString programFilesPath()
+{
+    return folderFromEnvironment("ZANDREL_PROGRAM_FILES", "/opt");
+}
+
+QString tempPath()
+{
+    return folderFromEnvironment("TMPDIR", "/tmp");
+}
+
+QString runningProgramPath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return QString();
+    return QFile::decodeName(QByteArray(buffer, int(length)));
+}
+
+bool diskFreeSpace(const QString &folder, quint64 *bytes, int *error)
+{
+    struct statvfs info;
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0) {
+        if (error)
+            *error = errno;
+        return false;
+    }
+    if (bytes)
+        *bytes = quint64(info.f_bavail) * quint64(info.f_frsize);
+    return true;
+}
+
+void setRebootHandler(std::function<bool()> handler)
+{
+    rebootHandler() = std::move(handler);
+}
+
+bool requestReboot()
+{
+    if (rebootHandler())
+        return rebootHandler()();
+
+    const QString testFile = qEnvironmentVariable("ZANDREL_TEST_REBOOT_FILE");
+    if (!testFile.isEmpty()) {
+        QFile file(testFile);
+        if (!file.open(QIODevice::Append | QIODevice::Text))
+            return false;
+        return file.write("reboot\n") > 0;
+    }
+
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Reboot"));
+    call << false; // not interactive: no authentication prompt
+    const QDBusMessage reply = bus.call(call);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateTime &lastWrite)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const timespec times[2] = {toTimespec(lastAccess), toTimespec(lastWrite)};
+    const bool ok = ::futimens(fd, times) == 0;
+    ::close(fd);
+    return ok;
+}
+
+int openForAppendNoFollow(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(),
+                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+QString makePrivateTempDir(const QString &prefix)
+{
+    QByteArray pattern = QFile::encodeName(tempPath() + QLatin1Char('/') + prefix) + "XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return QString();
+    return QFile::decodeName(pattern);
+}
+
+bool isOwnedPrivateDir(const QString &path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+QStringList splitCommandLine(const QString &commandLine)
+{
+    QStringList parts;
+    const int length = commandLine.size();
+    int i = 0;
+
+    // The program path: up to the closing quote when quoted, else up to the first blank.
+    // Backslashes are plain characters in it.
+    QString program;
+    if (i < length && commandLine.at(i) == QLatin1Char('"')) {
+        ++i;
+        while (i < length && commandLine.at(i) != QLatin1Char('"'))
+            program += commandLine.at(i++);
+        if (i < length)
+            ++i;
+    } else {
+        while (i < length && commandLine.at(i) != QLatin1Char(' ')
+               && commandLine.at(i) != QLatin1Char('\t'))
+            program += commandLine.at(i++);
+    }
+    if (program.isEmpty() && i == 0)
+        return parts;
+    parts << program;
+
+    // Arguments: 2n backslashes before a quote give n and the quote toggles quoting;
+    // 2n+1 give n and a literal quote; "" inside quotes is a literal quote.
+    while (i < length) {
+        while (i < length && (commandLine.at(i) == QLatin1Char(' ') || commandLine.at(i) == QLatin1Char('\t')))
+            ++i;
+        if (i >= length)
+            break;
+        QString argument;
+        bool quoted = false;
+        while (i < length) {
+            const QChar c = commandLine.at(i);
+            if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t')))
+                break;
+            if (c == QLatin1Char('\\')) {
+                int backslashes = 0;
+                while (i < length && commandLine.at(i) == QLatin1Char('\\')) {
+                    ++backslashes;
+                    ++i;
+                }
+                if (i < length && commandLine.at(i) == QLatin1Char('"')) {
+                    argument += QString(backslashes / 2, QLatin1Char('\\'));
+                    if (backslashes % 2) {
+                        argument += QLatin1Char('"');
+                        ++i;
+                    }
+                } else {
+                    argument += QString(backslashes, QLatin1Char('\\'));
+                }
+                continue;
+            }
+            if (c == QLatin1Char('"')) {
+                if (quoted && i + 1 < length && commandLine.at(i + 1) == QLatin1Char('"')) {
+                    argument += QLatin1Char('"');
+                    i += 2;
+                    continue;
+                }
+                quoted = !quoted;
+                ++i;
+                continue;
+            }
+            argument += c;
+            ++i;
+        }
+        parts << argument;
+    }
+    return parts;
+}
+
+bool startDetached(const QString &commandLine)
+{
+    QStringList parts = splitCommandLine(commandLine);
+    if (parts.isEmpty() || parts.first().isEmpty())
+        return false;
+    const QString program = parts.takeFirst();
+    return QProcess::startDetached(program, parts);
+}
+
+int runAndWait(const QString &program, const QStringList &arguments)
+{
+    QList<QByteArray> encoded;
+    encoded << QFile::encodeName(program);
+    for (const QString &argument : arguments)
+        encoded << argument.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &item : encoded)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    pid_t waited;
+    do {
+        waited = ::waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != pid)
+        return -2;
+    if (!WIFEXITED(status))
+        return -3;
+    return WEXITSTATUS(status);
+}
+
+} // namespace Platform

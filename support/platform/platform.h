@@ -1,0 +1,65 @@
+// The one place where Orvisto and Brevanta touch the operating system beyond Qt.
+// Each function keeps the contract of the Windows call it stands in for: the same
+// results and the same failure results; the callers log.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QDateTime>
+
+#include <functional>
+
+namespace Platform {
+
+// Machine-wide application data: $ZANDREL_COMMON_APPDATA when set and not empty, else
+// "/var/lib". Never ends with a separator.
+QString commonAppDataPath();
+
+// Where programs are installed: $ZANDREL_PROGRAM_FILES when set and not empty, else "/opt".
+QString programFilesPath();
+
+// The temporary folder: $TMPDIR when set and not empty, else "/tmp"; no trailing separator.
+QString tempPath();
+
+// Absolute path of the running program (the target of /proc/self/exe).
+QString runningProgramPath();
+
+// Free bytes available to the caller on the disk holding folder. On failure returns false
+// and stores errno in *error.
+bool diskFreeSpace(const QString &folder, quint64 *bytes, int *error);
+
+// Asks systemd-logind on the system bus to reboot. False when there is no bus, no logind
+// or a refusal. Tests never reach the real call: a handler set with setRebootHandler wins,
+// and so does the test-only setting ZANDREL_TEST_REBOOT_FILE (the request is appended to
+// that file as the line "reboot" and counts as accepted).
+bool requestReboot();
+void setRebootHandler(std::function<bool()> handler);
+
+// Creates the file when missing and sets its last access and last write times, without
+// following a symbolic link at the path. A creation time cannot be set here and is skipped.
+// An invalid date-time leaves that time as it is.
+bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateTime &lastWrite);
+
+// Opens path for appending, creating it with mode 0600 when missing, and refuses to follow
+// a symbolic link planted there. Returns the descriptor or -1.
+int openForAppendNoFollow(const QString &path);
+
+// Makes a fresh private folder (mode 0700, mkdtemp semantics) in the temporary folder whose
+// name starts with prefix. Returns its path, or an empty string.
+QString makePrivateTempDir(const QString &prefix);
+
+// True when path is a real folder (not a link) owned by the running user.
+bool isOwnedPrivateDir(const QString &path);
+
+// Splits a Windows-style command line: a double-quoted (or bare) program path, then
+// blank-separated arguments, double quotes grouping as Windows does.
+QStringList splitCommandLine(const QString &commandLine);
+
+// Starts the command line without waiting. False when it could not be started.
+bool startDetached(const QString &commandLine);
+
+// Starts program with arguments and waits for it: its exit code, or -1 when it could not be
+// started, -2 when waiting failed, -3 when it ended without an exit code (a signal).
+int runAndWait(const QString &program, const QStringList &arguments);
+
+} // namespace Platform
