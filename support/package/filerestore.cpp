@@ -1,0 +1,7 @@
+#include "filerestore.h"
+
+FileRestore::FileRestore() = default;
+FileRestore::~FileRestore() = default;
+bool FileRestore::storeFile(const QString &) { return false; }
+bool FileRestore::restoreAllFiles() { return true; }
+void FileRestore::removeAllBackups() {}

@@ -1,0 +1,45 @@
+// File-system helpers for the package: raw stream copies, file times, emptying a folder.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+class QDataStream;
+
+class FSHelper
+{
+public:
+    // Reads exactly count bytes into a newly allocated buffer, which the caller then owns.
+    // A negative count, or one beyond the bytes left in the stream, allocates nothing.
+    static bool stream2data(std::unique_ptr<char[]> &data, QDataStream &in, qint64 count);
+    // Writes count bytes raw; false when fewer were written.
+    static bool data2stream(QDataStream &out, const char *data, qint64 count);
+
+    // Replaces the file at path by count bytes from the stream (an existing read-only file
+    // is made writable first).
+    static bool stream2file(const QString &path, QDataStream &in, qint64 count);
+    // Copies count bytes from in to out through a 4096-byte block.
+    static bool streamncopy(QDataStream &out, QDataStream &in, qint64 count);
+
+    // Stamps the file's times (a missing file is created). The date and time are taken as
+    // they are, as UTC; before 1970 or at 0xFFFFFFFF seconds and beyond they become
+    // 0xFFFFFFFF seconds after 1970. A creation time cannot be set on this system.
+    static bool set_file_time(const QString &path, const QDateTime &created,
+                              const QDateTime &lastWrite, const QDateTime &lastAccess);
+    // Seconds since 1970 that set_file_time stamps for time.
+    static quint32 file_time_seconds(const QDateTime &time);
+
+    // Removes everything inside folder (not symbolic links); the folder itself stays. Stops
+    // at the first failure.
+    static bool dir_rm_sub(const QString &folder);
+
+    // "All permissions": mode 0755, never group- or world-writable.
+    static bool set_all_permissions(const QString &path);
+    // Adds owner read and write to the file's mode; false when there is no such file.
+    static bool set_owner_read_write(const QString &path);
+
+    FSHelper() = delete;
+};

@@ -1,0 +1,3 @@
+#include "ntreenode.h"
+
+NTreeNode::~NTreeNode() = default;

@@ -1,0 +1,32 @@
+// Reads a serialized file tree and recreates it on disk.
+#pragma once
+
+#include "ntreenode.h"
+
+#include <QString>
+
+#include <memory>
+
+class QDataStream;
+class QDir;
+
+class NTreeUtil
+{
+public:
+    // Builds the tree from the node records at the stream's position, leaving the stream at
+    // the first file content. A cut-off stream ends the tree early. Returns null, with a
+    // warning, when memory runs out or a node's name could leave the target folder.
+    static std::unique_ptr<NTreeNode> build_tree(QDataStream &in);
+
+    // Creates the folders and files of the tree below currentDir (the root stands for that
+    // folder), reading each file's content from in. Refuses, before writing anything, a tree
+    // with a name that could leave the target folder. currentDir moves as the walk does and
+    // is back on the target folder after a successful walk.
+    static bool export_tree(const NTreeNode *root, QDataStream &in, QDir &currentDir);
+
+    // True when name is one plain path component: not empty, not "." or "..", and without
+    // "/", "\" or a NUL character.
+    static bool is_safe_name(const QString &name);
+
+    NTreeUtil() = delete;
+};

@@ -1,0 +1,3 @@
+#include "packagechecker.h"
+
+PackageChecker::PackageChecker(const QString &) {}

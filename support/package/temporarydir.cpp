@@ -1,0 +1,3 @@
+#include "temporarydir.h"
+
+QString TemporaryDir::open() { return QString(); }
