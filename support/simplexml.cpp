@@ -1,9 +1,23 @@
 #include "simplexml.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QStringList>
 #include <QTextStream>
+
+namespace {
+
+// The XML declaration at the very start of an ASCII-compatible document, or nothing.
+QByteArray declarationOf(const QByteArray &content)
+{
+    if (!content.startsWith("<?xml"))
+        return QByteArray();
+    const qsizetype end = content.indexOf("?>");
+    return end < 0 ? QByteArray() : content.left(end + 2);
+}
+
+} // namespace
 
 SimpleXml::Step SimpleXml::parseStep(const QString &step)
 {
@@ -49,10 +63,12 @@ bool SimpleXml::init(const QString &filePath)
         qWarning() << "[SimpleXml::init] Failed to open the xml file" << filePath;
         return false;
     }
-    if (!m_document.setContent(&file, false)) {
+    const QByteArray content = file.readAll();
+    if (!m_document.setContent(content, false)) {
         qWarning() << "[SimpleXml::init] Failed to parse the xml file" << filePath;
         return false;
     }
+    m_declaration = declarationOf(content);
     return true;
 }
 
@@ -64,9 +80,19 @@ bool SimpleXml::saveAs(const QString &filePath) const
         return false;
     }
     // QDomDocument::save writes in the encoding that the document's declaration names
-    // (UTF-8 when it names none) and keeps that declaration.
-    QTextStream stream(&file);
-    m_document.save(stream, 4, QDomNode::EncodingFromDocument);
+    // (UTF-8 when it names none), but rewrites the declaration with single quotes: the one
+    // read from the file is put back as it stood.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QTextStream stream(&buffer);
+        m_document.save(stream, 4, QDomNode::EncodingFromDocument);
+    }
+    const QByteArray written = declarationOf(bytes);
+    if (!m_declaration.isEmpty() && !written.isEmpty())
+        bytes.replace(0, written.size(), m_declaration);
+    file.write(bytes);
     return true;
 }
 

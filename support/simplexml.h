@@ -31,4 +31,5 @@ private:
     QDomElement createStepElement(const Step &step);
 
     QDomDocument m_document;
+    QByteArray m_declaration; // as read, written back unchanged
 };

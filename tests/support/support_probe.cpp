@@ -1,0 +1,42 @@
+// Answers one question of the support library per run and prints the answer on standard
+// output; warnings go to standard error. Used by the tests as a real program beside which
+// they lay the settings files.
+#include "hzandrelsysinfo.h"
+#include "loadersettings.h"
+#include "logging.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+
+    // The log handler goes first, before the application object, as in Brevanta.
+    if (command == "log") {
+        install_log_file(QString::fromLocal8Bit(argv[2]));
+        qDebug() << "[Molvane.exe] Enter main()";
+        if (argc > 3 && QByteArray(argv[3]) == "fatal")
+            qFatal("[Molvane.exe] fatal");
+        qDebug() << "[Molvane.exe] Leave main()";
+        return 0;
+    }
+
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    if (command == "record-path") {
+        out << HZandrelSysInfo::get_install_path_record_file_path() << '\n';
+    } else if (command == "set-install-path") {
+        out << (HZandrelSysInfo::set_install_path(app.arguments().at(2)) ? "true" : "false") << '\n';
+    } else if (command == "install-path") {
+        out << HZandrelSysInfo::get_install_path() << '\n';
+    } else if (command == "manager-dir") {
+        out << LoaderSettings::instance()->managerDir() << '\n';
+    } else if (command == "setting") {
+        out << LoaderSettings::instance()->value(app.arguments().at(2)) << '\n';
+    } else {
+        return 2;
+    }
+    return 0;
+}

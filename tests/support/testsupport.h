@@ -1,0 +1,62 @@
+// Helpers shared by the support library's tests.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace TestSupport {
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// Copies the probe into folder (where a test lays Common.cfg or Orvisto.cfg beside it),
+// runs it with the arguments and the extra environment, and returns what it printed.
+struct ProbeResult
+{
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QString out;
+    QString err;
+};
+
+inline ProbeResult runProbe(const QString &folder, const QStringList &arguments,
+                            const QProcessEnvironment &environment)
+{
+    ProbeResult result;
+    const QString probe = folder + QStringLiteral("/support_probe");
+    if (!QFile::exists(probe) && !QFile::copy(QStringLiteral(SUPPORT_PROBE), probe))
+        return result;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(probe, arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.exitStatus = process.exitStatus();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,270 @@
+#include "hdaconfig.h"
+#include "hdasysconfigreader.h"
+#include "hzandrelsysinfo.h"
+#include "testsupport.h"
+
+#include <QRegularExpression>
+
+// The install-path record, the Download Manager's version item and its configuration editor.
+class tst_DARecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void recordPath_data();
+    void recordPath();
+    void setInstallPathCreatesFolderChain();
+    void getInstallPath_data();
+    void getInstallPath();
+    void missingRecord();
+    void getAppVersion_data();
+    void getAppVersion();
+    void getSystemVersion();
+    void configEditSetsCountryAndSaves();
+    void invalidConfigIsNeverWritten();
+
+private:
+    QString write(const QString &relative, const QByteArray &bytes)
+    {
+        const QString path = m_dir->filePath(relative);
+        return TestSupport::writeFile(path, bytes) ? path : QString();
+    }
+    QString recordFile() const
+    {
+        return m_appData + QStringLiteral("/Zandrel/DA/InstallPath/DAInstallationPath.xml");
+    }
+    QProcessEnvironment probeEnvironment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZANDREL_COMMON_APPDATA"), m_appData);
+        return environment;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_appData;
+};
+
+static QByteArray versionConfig(const QByteArray &root, const QByteArray &appVersion)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">" + appVersion + "</" + root + ">\n";
+}
+
+void tst_DARecords::init()
+{
+    // Every look-up reads Common.cfg beside this program afresh; there is none here, and
+    // its open warning is expected.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!.*Common\\.cfg).*$")));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_appData = m_dir->filePath(QStringLiteral("appdata"));
+    QVERIFY(QDir().mkpath(m_appData));
+    qputenv("ZANDREL_COMMON_APPDATA", m_appData.toLocal8Bit());
+}
+
+void tst_DARecords::recordPath_data()
+{
+    QTest::addColumn<QByteArray>("commonCfg"); // null: no Common.cfg beside the program
+    QTest::addColumn<QString>("relative");
+
+    QTest::newRow("no Common.cfg") << QByteArray() << "Zandrel/DA/InstallPath/DAInstallationPath.xml";
+    QTest::newRow("empty value")
+        << QByteArray("<CommonCfg><InstallPathRecordFileRelativePath></InstallPathRecordFileRelativePath></CommonCfg>")
+        << "Zandrel/DA/InstallPath/DAInstallationPath.xml";
+    QTest::newRow("value joined as it is")
+        << QByteArray("<CommonCfg><InstallPathRecordFileRelativePath>Other/Record.xml</InstallPathRecordFileRelativePath></CommonCfg>")
+        << "Other/Record.xml";
+}
+
+void tst_DARecords::recordPath()
+{
+    QFETCH(QByteArray, commonCfg);
+    QFETCH(QString, relative);
+
+    const QString programDir = m_dir->filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(programDir));
+    if (!commonCfg.isNull())
+        QVERIFY(TestSupport::writeFile(programDir + QStringLiteral("/Common.cfg"), commonCfg));
+
+    const auto result = TestSupport::runProbe(programDir, {QStringLiteral("record-path")}, probeEnvironment());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, m_appData + QLatin1Char('/') + relative + QLatin1Char('\n'));
+}
+
+void tst_DARecords::setInstallPathCreatesFolderChain()
+{
+    QVERIFY(!QFileInfo::exists(QFileInfo(recordFile()).absolutePath()));
+    QVERIFY(HZandrelSysInfo::set_install_path(QStringLiteral("/opt/Zandrel/DownloadManager")));
+    QCOMPARE(TestSupport::readFile(recordFile()),
+             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<DAInstallationPath>/opt/Zandrel/DownloadManager</DAInstallationPath>\n"));
+    QCOMPARE(HZandrelSysInfo::get_install_path(), QStringLiteral("/opt/Zandrel/DownloadManager"));
+
+    // A later write replaces the record.
+    QVERIFY(HZandrelSysInfo::set_install_path(QStringLiteral("/srv/DA")));
+    QCOMPARE(HZandrelSysInfo::get_install_path(), QStringLiteral("/srv/DA"));
+}
+
+void tst_DARecords::getInstallPath_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("backslashes become slashes")
+        << QByteArray("<?xml version=\"1.0\"?><DAInstallationPath>C:\\Program Files\\Zandrel\\DownloadManager</DAInstallationPath>")
+        << "C:/Program Files/Zandrel/DownloadManager" << QString();
+    QTest::newRow("empty element") << QByteArray("<DAInstallationPath/>") << "" << QString();
+    QTest::newRow("root differs in case")
+        << QByteArray("<DAinstallationPath>/x</DAinstallationPath>") << ""
+        << "[HZandrelSysInfo::get_install_path] Error installation path record file format!";
+    QTest::newRow("not XML") << QByteArray("<DAInstallationPath>") << ""
+        << "[HZandrelSysInfo::get_install_path] Failed to parse the installation path record file!";
+}
+
+void tst_DARecords::getInstallPath()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, expected);
+    QFETCH(QString, warning);
+
+    QVERIFY(TestSupport::writeFile(recordFile(), record));
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    const QString path = HZandrelSysInfo::get_install_path();
+    QCOMPARE(path, expected);
+    QVERIFY(path.isEmpty() == expected.isEmpty());
+}
+
+void tst_DARecords::missingRecord()
+{
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("[HZandrelSysInfo::get_install_path] Failed to open the installation path record file \"%1\"").arg(recordFile())));
+    QVERIFY(HZandrelSysInfo::get_install_path().isEmpty());
+
+    QString name = QStringLiteral("untouched");
+    QString number = QStringLiteral("untouched");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Failed to open the installation path record file")));
+    QVERIFY(!HZandrelSysInfo::get_system_version(name, number));
+    QCOMPARE(name, QStringLiteral("untouched"));
+    QCOMPARE(number, QStringLiteral("untouched"));
+}
+
+void tst_DARecords::getAppVersion_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("name");   // after the call (starts as "old")
+    QTest::addColumn<QString>("number"); // after the call (starts as "old")
+    QTest::addColumn<QString>("warning");
+
+    const QByteArray good = "<AppVersion><key name=\"Zandrel DA\"><integer>121</integer></key></AppVersion>";
+    QTest::newRow("system configuration") << versionConfig("DASysConfiguration", good) << true << "Zandrel DA" << "121" << QString();
+    QTest::newRow("product configuration") << versionConfig("DAAppConfiguration", good) << true << "Zandrel DA" << "121" << QString();
+    QTest::newRow("root compared without case") << versionConfig("dasysCONFIGURATION", good) << true << "Zandrel DA" << "121" << QString();
+    QTest::newRow("number returned unconverted")
+        << versionConfig("DASysConfiguration", "<AppVersion><key name=\"n\"><integer>12a</integer></key></AppVersion>")
+        << true << "n" << "12a" << QString();
+    QTest::newRow("other root") << versionConfig("Settings", good) << false << "old" << "old"
+                                << "[HDASysConfigReader::setup] Error DA configuration file format!";
+    QTest::newRow("not XML") << QByteArray("<DASysConfiguration>") << false << "old" << "old"
+                             << "[HDASysConfigReader::setup] Failed to parse the DA configuration file!";
+    QTest::newRow("no AppVersion") << versionConfig("DASysConfiguration", "<appversion/>") << false << "old" << "old"
+                                   << "[HDASysConfigReader::get_app_version] Missing a item AppVersion!";
+    QTest::newRow("no key") << versionConfig("DASysConfiguration", "<AppVersion><Key name=\"n\"/></AppVersion>") << false << "old" << "old"
+                            << "[HDASysConfigReader::get_app_version] Missing a item key for the item AppVersion!";
+    QTest::newRow("no name attribute though integer is there")
+        << versionConfig("DASysConfiguration", "<AppVersion><key Name=\"n\"><integer>5</integer></key></AppVersion>")
+        << false << "old" << "old"
+        << "[HDASysConfigReader::get_app_version] Missing a attribute name for the item key!";
+    QTest::newRow("no integer: name already filled")
+        << versionConfig("DASysConfiguration", "<AppVersion><key name=\"n\"><Integer>5</Integer></key></AppVersion>")
+        << false << "n" << "old"
+        << "[HDASysConfigReader::get_app_version] Missing a item integer for the item key!";
+}
+
+void tst_DARecords::getAppVersion()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, ok);
+    QFETCH(QString, name);
+    QFETCH(QString, number);
+    QFETCH(QString, warning);
+
+    const QString path = write(QStringLiteral("config.xml"), content);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QString gotName = QStringLiteral("old");
+    QString gotNumber = QStringLiteral("old");
+    QCOMPARE(HDASysConfigReader::get_app_version(path, gotName, gotNumber), ok);
+    QCOMPARE(gotName, name);
+    QCOMPARE(gotNumber, number);
+}
+
+void tst_DARecords::getSystemVersion()
+{
+    const QString installDir = m_dir->filePath(QStringLiteral("DA"));
+    QVERIFY(HZandrelSysInfo::set_install_path(installDir));
+    const QString configPath = installDir + QStringLiteral("/System/DASysConfiguration.xml");
+
+    QString name;
+    QString number;
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[HDASysConfigReader::setup] Failed to open the DA configuration file \"%1\"").arg(configPath)));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[HZandrelSysInfo::get_system_version] Error get version from the config file \"%1\"").arg(configPath)));
+    QVERIFY(!HZandrelSysInfo::get_system_version(name, number));
+
+    QVERIFY(TestSupport::writeFile(configPath, versionConfig("DASysConfiguration",
+        "<AppVersion><key name=\"Zandrel Download Manager\"><integer>120</integer></key></AppVersion>")));
+    QVERIFY(HZandrelSysInfo::get_system_version(name, number));
+    QCOMPARE(name, QStringLiteral("Zandrel Download Manager"));
+    QCOMPARE(number, QStringLiteral("120"));
+}
+
+void tst_DARecords::configEditSetsCountryAndSaves()
+{
+    const QString path = write(QStringLiteral("System/DASysConfiguration.xml"), versionConfig("DASysConfiguration",
+        "<AppVersion><key name=\"DA\"><integer>3</integer></key></AppVersion><Other keep=\"1\">x</Other>"));
+    HDAConfig config(path);
+    QVERIFY(config.is_valid());
+    QVERIFY(config.set_value(QStringLiteral("key|name=Country.value"), QStringLiteral("US")));
+    QVERIFY(config.set_value(QStringLiteral("key|name=Language.value"), QStringLiteral("USeng")));
+    QVERIFY(config.save());
+    QCOMPARE(TestSupport::readFile(path),
+             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<DASysConfiguration>\n"
+                        "    <AppVersion>\n"
+                        "        <key name=\"DA\">\n"
+                        "            <integer>3</integer>\n"
+                        "        </key>\n"
+                        "    </AppVersion>\n"
+                        "    <Other keep=\"1\">x</Other>\n"
+                        "    <key name=\"Country\">\n"
+                        "        <value>US</value>\n"
+                        "    </key>\n"
+                        "    <key name=\"Language\">\n"
+                        "        <value>USeng</value>\n"
+                        "    </key>\n"
+                        "</DASysConfiguration>\n"));
+}
+
+void tst_DARecords::invalidConfigIsNeverWritten()
+{
+    const QByteArray content = versionConfig("SomethingElse", "<Country>x</Country>");
+    const QString path = write(QStringLiteral("product.cfg"), content);
+    QTest::ignoreMessage(QtWarningMsg, "[HDAConfig::parse] Error DA configuration file format!");
+    HDAConfig config(path);
+    QVERIFY(!config.is_valid());
+    QVERIFY(!config.set_value(QStringLiteral("Country"), QStringLiteral("US")));
+    QVERIFY(!config.save());
+    QCOMPARE(TestSupport::readFile(path), content);
+
+    const QString absent = m_dir->filePath(QStringLiteral("absent.cfg"));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[SimpleXml::init] Failed to open the xml file \"%1\"").arg(absent)));
+    HDAConfig missing(absent);
+    QVERIFY(!missing.is_valid());
+    QVERIFY(!missing.save());
+    QVERIFY(!QFile::exists(absent));
+}
+
+QTEST_GUILESS_MAIN(tst_DARecords)
+#include "tst_darecords.moc"

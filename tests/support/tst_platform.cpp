@@ -1,0 +1,155 @@
+#include "platform.h"
+#include "testsupport.h"
+
+#include <sys/stat.h>
+
+class tst_Platform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splitCommandLine_data();
+    void splitCommandLine();
+    void runAndWait_data();
+    void runAndWait();
+    void fileTimes();
+    void fileTimesDoNotFollowLinks();
+    void privateTempDir();
+    void ownedPrivateDir();
+    void tempPath();
+    void runningProgramPath();
+};
+
+void tst_Platform::splitCommandLine_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("quoted program and a word")
+        << "\"/opt/Zandrel DA/System/Scourwick.exe\" -u" << QStringList{"/opt/Zandrel DA/System/Scourwick.exe", "-u"};
+    QTest::newRow("backslashes in the program path stay")
+        << "\"C:\\dir\\a.exe\" x" << QStringList{"C:\\dir\\a.exe", "x"};
+    QTest::newRow("bare program") << "/bin/prog a  b" << QStringList{"/bin/prog", "a", "b"};
+    QTest::newRow("tab and blank before an argument")
+        << "\"/x/Cordelix.exe\" install\t /x/loader" << QStringList{"/x/Cordelix.exe", "install", "/x/loader"};
+    QTest::newRow("quoted argument with blanks") << "p \"a b\" c" << QStringList{"p", "a b", "c"};
+    QTest::newRow("quotes inside a word") << "p a\"b c\"d" << QStringList{"p", "ab cd"};
+    QTest::newRow("escaped quote") << "p a\\\"b" << QStringList{"p", "a\"b"};
+    QTest::newRow("two backslashes then a quote") << "p \"a\\\\\" b" << QStringList{"p", "a\\", "b"};
+    QTest::newRow("backslashes not before a quote") << "p a\\\\b" << QStringList{"p", "a\\\\b"};
+    QTest::newRow("doubled quote inside quotes") << "p \"a\"\"b\"" << QStringList{"p", "a\"b"};
+    QTest::newRow("empty quoted argument") << "p \"\" x" << QStringList{"p", "", "x"};
+    QTest::newRow("trailing blanks") << "p a   " << QStringList{"p", "a"};
+    QTest::newRow("unterminated program quote") << "\"/x y" << QStringList{"/x y"};
+    QTest::newRow("empty line") << "" << QStringList{};
+}
+
+void tst_Platform::splitCommandLine()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QStringList, expected);
+    QCOMPARE(Platform::splitCommandLine(commandLine), expected);
+}
+
+void tst_Platform::runAndWait_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("exit code 0") << "/bin/sh" << QStringList{"-c", "exit 0"} << 0;
+    QTest::newRow("exit code 3") << "/bin/sh" << QStringList{"-c", "exit 3"} << 3;
+    QTest::newRow("not started") << "/nonexistent/program.exe" << QStringList{} << -1;
+    QTest::newRow("ended by a signal") << "/bin/sh" << QStringList{"-c", "kill -9 $$"} << -3;
+}
+
+void tst_Platform::runAndWait()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, expected);
+    QCOMPARE(Platform::runAndWait(program, arguments), expected);
+}
+
+void tst_Platform::fileTimes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("new.txt"));
+    const QDateTime access = QDateTime::fromSecsSinceEpoch(1000000000, Qt::UTC);
+    const QDateTime write = QDateTime::fromSecsSinceEpoch(1200000000, Qt::UTC);
+    QVERIFY(Platform::setFileTimes(path, access, write)); // created when missing
+    const QFileInfo info(path);
+    QVERIFY(info.exists());
+    QCOMPARE(info.lastModified().toUTC(), write);
+    QCOMPARE(info.lastRead().toUTC(), access);
+
+    // An invalid time leaves that time as it is.
+    QVERIFY(Platform::setFileTimes(path, QDateTime(), QDateTime::fromSecsSinceEpoch(5, Qt::UTC)));
+    QFileInfo after(path);
+    QCOMPARE(after.lastRead().toUTC(), access);
+    QCOMPARE(after.lastModified().toUTC(), QDateTime::fromSecsSinceEpoch(5, Qt::UTC));
+
+    QVERIFY(!Platform::setFileTimes(dir.filePath(QStringLiteral("missing/x")), access, write));
+}
+
+void tst_Platform::fileTimesDoNotFollowLinks()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("target"));
+    QVERIFY(TestSupport::writeFile(target, "x"));
+    const QDateTime before = QFileInfo(target).lastModified();
+    const QString link = dir.filePath(QStringLiteral("link"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(!Platform::setFileTimes(link, QDateTime::fromSecsSinceEpoch(1, Qt::UTC), QDateTime::fromSecsSinceEpoch(1, Qt::UTC)));
+    QCOMPARE(QFileInfo(target).lastModified(), before);
+}
+
+void tst_Platform::privateTempDir()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qputenv("TMPDIR", dir.path().toLocal8Bit());
+    const QString first = Platform::makePrivateTempDir(QStringLiteral("zx"));
+    const QString second = Platform::makePrivateTempDir(QStringLiteral("zx"));
+    qunsetenv("TMPDIR");
+    QVERIFY(!first.isEmpty());
+    QVERIFY(first != second);
+    QVERIFY(first.startsWith(dir.path() + QStringLiteral("/zx")));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(first).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), 0700);
+}
+
+void tst_Platform::ownedPrivateDir()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(Platform::isOwnedPrivateDir(dir.path()));
+    const QString link = dir.filePath(QStringLiteral("link"));
+    QVERIFY(QFile::link(dir.path(), link));
+    QVERIFY(!Platform::isOwnedPrivateDir(link));
+    const QString file = dir.filePath(QStringLiteral("file"));
+    QVERIFY(TestSupport::writeFile(file, "x"));
+    QVERIFY(!Platform::isOwnedPrivateDir(file));
+    QVERIFY(!Platform::isOwnedPrivateDir(dir.filePath(QStringLiteral("missing"))));
+}
+
+void tst_Platform::tempPath()
+{
+    qputenv("TMPDIR", "/srv/tmp/");
+    QCOMPARE(Platform::tempPath(), QStringLiteral("/srv/tmp"));
+    qputenv("TMPDIR", "");
+    QCOMPARE(Platform::tempPath(), QStringLiteral("/tmp"));
+    qunsetenv("TMPDIR");
+    QCOMPARE(Platform::tempPath(), QStringLiteral("/tmp"));
+}
+
+void tst_Platform::runningProgramPath()
+{
+    QCOMPARE(Platform::runningProgramPath(), QCoreApplication::applicationFilePath());
+}
+
+QTEST_GUILESS_MAIN(tst_Platform)
+#include "tst_platform.moc"

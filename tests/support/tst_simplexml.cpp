@@ -1,0 +1,173 @@
+#include "simplexml.h"
+#include "testsupport.h"
+
+#include <QRegularExpression>
+
+class tst_SimpleXml : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+    void findElement_data();
+    void findElement();
+    void setValueAppendsKeyAsLastChildOnce();
+    void setValueReplacesFirstTextChildOnly();
+    void setValueAppendsTextAfterChildElements();
+    void saveAsReindentsAndKeepsDeclaration_data();
+    void saveAsReindentsAndKeepsDeclaration();
+    void failures();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        return TestSupport::writeFile(path, bytes) ? path : QString();
+    }
+    QTemporaryDir m_dir;
+};
+
+static const char config[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<DASysConfiguration>\n"
+    "<AppVersion><key name=\"Zandrel DA\"><integer>121</integer></key></AppVersion>\n"
+    "<key name=\"Region\"><value>EU</value></key>\n"
+    "<key name=\"Country\"><value>DE</value></key>\n"
+    "<key><value>plain</value></key>\n"
+    "</DASysConfiguration>\n";
+
+void tst_SimpleXml::findElement_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expectedText"); // null: a null element
+
+    QTest::newRow("empty path is the root") << "" << "121EUDEplain";
+    QTest::newRow("selector picks the matching sibling") << "key|name=Country.value" << "DE";
+    QTest::newRow("no selector takes the first") << "key.value" << "EU";
+    QTest::newRow("bar without equals is the plain tag") << "key|name.value" << "EU";
+    QTest::newRow("third bar piece ignored") << "key|name=Country|x.value" << "DE";
+    QTest::newRow("third equals piece ignored") << "key|name=Country=x.value" << "DE";
+    QTest::newRow("selector value compared exactly") << "key|name=country.value" << QString();
+    QTest::newRow("empty tag matches any element") << ".key|name=Zandrel DA.integer" << "121";
+    QTest::newRow("empty tag with selector") << "|name=Country" << "DE";
+    QTest::newRow("missing second step") << "AppVersion.missing" << QString();
+    QTest::newRow("missing first step") << "Missing.key" << QString();
+}
+
+void tst_SimpleXml::findElement()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expectedText);
+
+    SimpleXml xml;
+    QVERIFY(xml.init(write(QStringLiteral("find.xml"), config)));
+    const QDomElement element = xml.findElement(path);
+    if (expectedText.isNull()) {
+        QVERIFY(element.isNull());
+        return;
+    }
+    QVERIFY(!element.isNull());
+    QCOMPARE(element.text(), expectedText);
+}
+
+void tst_SimpleXml::setValueAppendsKeyAsLastChildOnce()
+{
+    SimpleXml xml;
+    QVERIFY(xml.init(write(QStringLiteral("append.xml"),
+                           "<DASysConfiguration><AppVersion/><key name=\"Language\"><value>de</value></key></DASysConfiguration>")));
+    const QString path = QStringLiteral("key|name=Country.value");
+    QVERIFY(xml.setValue(path, QStringLiteral("US")));
+    QDomElement last = xml.document().documentElement().lastChildElement();
+    QCOMPARE(last.tagName(), QStringLiteral("key"));
+    QCOMPARE(last.attribute(QStringLiteral("name")), QStringLiteral("Country"));
+    QCOMPARE(last.firstChildElement().tagName(), QStringLiteral("value"));
+    QCOMPARE(last.text(), QStringLiteral("US"));
+
+    QVERIFY(xml.setValue(path, QStringLiteral("FR")));
+    QCOMPARE(xml.document().documentElement().elementsByTagName(QStringLiteral("key")).size(), 2);
+    last = xml.document().documentElement().lastChildElement();
+    QCOMPARE(last.text(), QStringLiteral("FR"));
+    QCOMPARE(last.firstChildElement().childNodes().size(), 1);
+}
+
+void tst_SimpleXml::setValueReplacesFirstTextChildOnly()
+{
+    SimpleXml xml;
+    QVERIFY(xml.init(write(QStringLiteral("text.xml"),
+                           "<R><Country><![CDATA[old]]><b/>second</Country></R>")));
+    QVERIFY(xml.setValue(QStringLiteral("Country"), QStringLiteral("new")));
+    const QDomElement country = xml.findElement(QStringLiteral("Country"));
+    QVERIFY(country.firstChild().isCDATASection());
+    QCOMPARE(country.firstChild().nodeValue(), QStringLiteral("new"));
+    QCOMPARE(country.lastChild().nodeValue(), QStringLiteral("second"));
+}
+
+void tst_SimpleXml::setValueAppendsTextAfterChildElements()
+{
+    SimpleXml xml;
+    QVERIFY(xml.init(write(QStringLiteral("children.xml"), "<R><Language><a/><b/></Language></R>")));
+    QVERIFY(xml.setValue(QStringLiteral("Language"), QStringLiteral("fr")));
+    const QDomElement language = xml.findElement(QStringLiteral("Language"));
+    QCOMPARE(language.childNodes().size(), 3);
+    QVERIFY(language.lastChild().isText());
+    QCOMPARE(language.lastChild().nodeValue(), QStringLiteral("fr"));
+}
+
+void tst_SimpleXml::saveAsReindentsAndKeepsDeclaration_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("UTF-8 declaration")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DAAppConfiguration><AppVersion><key name=\"P\"><integer>3</integer></key></AppVersion><Country>Z\xc3\xbcrich</Country></DAAppConfiguration>")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<DAAppConfiguration>\n"
+                      "    <AppVersion>\n"
+                      "        <key name=\"P\">\n"
+                      "            <integer>3</integer>\n"
+                      "        </key>\n"
+                      "    </AppVersion>\n"
+                      "    <Country>Z\xc3\xbcrich</Country>\n"
+                      "</DAAppConfiguration>\n");
+    QTest::newRow("ISO-8859-1 declaration kept and used")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<R><Country>Z\xfcrich</Country></R>")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                      "<R>\n"
+                      "    <Country>Z\xfcrich</Country>\n"
+                      "</R>\n");
+    QTest::newRow("no declaration")
+        << QByteArray("<R><a>1</a></R>")
+        << QByteArray("<R>\n    <a>1</a>\n</R>\n");
+}
+
+void tst_SimpleXml::saveAsReindentsAndKeepsDeclaration()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+
+    SimpleXml xml;
+    const QString path = write(QStringLiteral("save.xml"), input);
+    QVERIFY(xml.init(path));
+    QVERIFY(xml.saveAs(path));
+    QCOMPARE(TestSupport::readFile(path), expected);
+}
+
+void tst_SimpleXml::failures()
+{
+    SimpleXml xml;
+    const QString absent = m_dir.filePath(QStringLiteral("absent.xml"));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[SimpleXml::init] Failed to open the xml file \"%1\"").arg(absent)));
+    QVERIFY(!xml.init(absent));
+
+    const QString broken = write(QStringLiteral("broken.xml"), "<R>");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[SimpleXml::init] Failed to parse the xml file \"%1\"").arg(broken)));
+    QVERIFY(!xml.init(broken));
+
+    const QString unwritable = m_dir.filePath(QStringLiteral("no/such/folder/out.xml"));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[SimpleXml::saveAs] Failed to open the xml file \"%1\"").arg(unwritable)));
+    QVERIFY(!xml.saveAs(unwritable));
+    QVERIFY(!QFile::exists(unwritable));
+}
+
+QTEST_GUILESS_MAIN(tst_SimpleXml)
+#include "tst_simplexml.moc"
