@@ -1,0 +1,80 @@
+#include "languagecontext.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QResource>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+// The one current language of the process. Its translator is reused for every language, so
+// at most one is ever installed; exactly one resource file is registered at a time.
+struct LanguageState
+{
+    LanguageRecord current;
+    std::unique_ptr<QTranslator> translator = std::make_unique<QTranslator>();
+    QString registeredResourceFile;
+};
+
+LanguageState &state()
+{
+    static LanguageState languageState;
+    return languageState;
+}
+
+void installTranslation(LanguageState &language, const QString &translationFile)
+{
+    QCoreApplication::removeTranslator(language.translator.get());
+    if (translationFile.isEmpty() || !QFileInfo::exists(translationFile))
+        return;
+    // A file that fails to load leaves the translator empty; installing an empty translator
+    // translates nothing and sends no language change, so the built-in texts stay.
+    if (!language.translator->load(translationFile))
+        qWarning() << "[LanguageContext::setLanguage] Failed to load the translation file" << translationFile;
+    QCoreApplication::installTranslator(language.translator.get());
+}
+
+void registerResource(LanguageState &language, const QString &resourceFile)
+{
+    // Unregistered even when it is the same file, so that the registration below is fresh.
+    if (!language.registeredResourceFile.isEmpty())
+        QResource::unregisterResource(language.registeredResourceFile);
+    language.registeredResourceFile.clear();
+    if (resourceFile.isEmpty() || !QFileInfo::exists(resourceFile))
+        return;
+    if (!QResource::registerResource(resourceFile)) {
+        qWarning() << "[LanguageContext::setLanguage] Failed to register the resource file" << resourceFile;
+        return;
+    }
+    language.registeredResourceFile = resourceFile;
+}
+
+} // namespace
+
+void LanguageContext::setLanguage(const LanguageRecord &record)
+{
+    LanguageState &language = state();
+    language.current = record;
+    installTranslation(language, record.translationFile);
+    // The language change events posted above are delivered after this returns, by which
+    // time the new resource is registered and the windows can re-read their pictures.
+    registerResource(language, record.resourceFile);
+}
+
+LanguageRecord LanguageContext::currentLanguage()
+{
+    return state().current;
+}
+
+bool LanguageContext::isRightToLeft()
+{
+    return state().current.rightToLeft;
+}
+
+Qt::LayoutDirection LanguageContext::layoutDirection()
+{
+    return isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}

@@ -1,0 +1,78 @@
+// Orvisto, the setup wizard: one running copy, the Download Manager's cleanup, the language,
+// then the wizard until the user closes it.
+#include "dainterface.h"
+#include "hzandrelsysinfo.h"
+#include "languagecontext.h"
+#include "languageenumerator.h"
+#include "singleinstancelock.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QProcess>
+
+#include <memory>
+
+#if __has_include("installwizard.h")
+#include "installwizard.h"
+#define ORVISTO_HAS_WIZARD 1
+#endif
+
+namespace {
+
+const QLatin1String InstanceKey("__ZANDREL_DALOADER_APP__");
+
+enum ExitCode {
+    OtherInstanceRunning = 1,
+    NoLanguageFound = 2,
+};
+
+// An installed Download Manager gets to tidy up before anything is shown; the wizard waits
+// for it. Its output goes to Orvisto's own channels and its exit code does not matter.
+void runDownloadManagerCleanup()
+{
+    QString versionName;
+    QString versionNumber;
+    if (!HZandrelSysInfo::get_system_version(versionName, versionNumber))
+        return;
+    // The folder comes from the install-path record, so it is passed as the program itself
+    // and never re-split from a command string, where a quote in it could add arguments.
+    const QString program = HZandrelSysInfo::get_install_path() + QLatin1Char('/')
+        + QLatin1String(DAInterface::SystemFolder) + QLatin1Char('/')
+        + QLatin1String(DAInterface::CleanupToolName);
+    QProcess::execute(program, QStringList(QString::fromLatin1(DAInterface::CleanupArguments).trimmed()));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+
+    SingleInstanceLock instanceLock(InstanceKey);
+    if (!instanceLock.tryLock()) {
+        qWarning() << QCoreApplication::applicationFilePath() << "[main] Other instance is already running!";
+        return OtherInstanceRunning;
+    }
+
+    runDownloadManagerCleanup();
+
+    const LanguageRecord language = LanguageEnumerator::instance()->current();
+    if (!language.valid) {
+        qWarning() << QCoreApplication::applicationFilePath() << "[main] Failed to find a valid language!";
+        instanceLock.release();
+        return NoLanguageFound;
+    }
+    LanguageContext::setLanguage(language);
+
+#ifdef ORVISTO_HAS_WIZARD
+    auto wizard = std::make_unique<InstallWizard>(nullptr);
+    wizard->show();
+#endif
+    qDebug() << "[main] Run the install wizard";
+    const int result = app.exec();
+    instanceLock.release();
+#ifdef ORVISTO_HAS_WIZARD
+    wizard.reset();
+#endif
+    return result;
+}
