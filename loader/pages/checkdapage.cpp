@@ -1,0 +1,80 @@
+#include "checkdapage.h"
+
+#include "ui_checkdapage.h"
+
+#include "hzandrelsysinfo.h"
+#include "installwizard.h"
+#include "loadersettings.h"
+#include "pagelook.h"
+
+#include <QTimer>
+
+namespace {
+
+// Version numbers are unsigned 32-bit decimals; text that is no number counts as 0.
+quint32 versionNumber(const QString &text)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+CheckDAPage::CheckDAPage(QWidget *parent)
+    : ZWizardPage(parent)
+{
+}
+
+CheckDAPage::~CheckDAPage() = default;
+
+void CheckDAPage::initializePage()
+{
+    removePreviousPages();
+    if (!ui) {
+        ui = std::make_unique<Ui::CheckDAPage>();
+        ui->setupUi(this);
+    }
+    decorate();
+    // The user cannot act here; the decision runs once the page is on screen.
+    useNextCancelButtons(false, false);
+    QTimer::singleShot(0, this, &CheckDAPage::onDownloadSuccess);
+}
+
+int CheckDAPage::nextId() const
+{
+    return setupNeeded ? InstallWizard::DownloadDAPageId : InstallWizard::ChoosePathPageId;
+}
+
+void CheckDAPage::decorate()
+{
+    PageLook::setPageBackground(this, QStringLiteral(".QFrame { background-image: url(:/images/checkdabg.png); }"));
+    PageLook::mirror(ui->headerLayout);
+    PageLook::mirror(ui->nextStepLayout);
+    PageLook::mirror(ui->titleLabel);
+    PageLook::mirror(ui->nextStepLabel);
+    PageLook::showLogo(ui->logoLabel);
+    ui->nextStepLabel->clear();
+}
+
+bool CheckDAPage::isSetupNeeded()
+{
+    const LoaderSettings *const settings = LoaderSettings::instance();
+    if (settings->value(QStringLiteral("NoDASetup")) == QLatin1String("true"))
+        return false;
+    // An installation whose version cannot be read counts as missing.
+    QString name;
+    QString number;
+    if (!HZandrelSysInfo::get_system_version(name, number))
+        return true;
+    const QString minimum = settings->value(QStringLiteral("MinimumSystemVersion"));
+    if (minimum.isEmpty())
+        return false;
+    return versionNumber(number) < versionNumber(minimum);
+}
+
+void CheckDAPage::onDownloadSuccess()
+{
+    setupNeeded = isSetupNeeded();
+    gotoNextPage();
+}

@@ -1,0 +1,35 @@
+// Page 3: decides, without the user, whether the Download Manager must be downloaded and
+// installed, and moves on to the download page (5) or the install path page (6).
+#pragma once
+
+#include "zwizardpage.h"
+
+#include <memory>
+
+namespace Ui {
+class CheckDAPage;
+}
+
+class CheckDAPage : public ZWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit CheckDAPage(QWidget *parent = nullptr);
+    ~CheckDAPage() override;
+
+    void initializePage() override;
+    int nextId() const override;
+
+    // The decision alone, from Orvisto.cfg and the installed Download Manager's version.
+    static bool isSetupNeeded();
+
+private slots:
+    void onDownloadSuccess();
+
+private:
+    void decorate();
+
+    std::unique_ptr<Ui::CheckDAPage> ui;
+    bool setupNeeded = false;
+};

@@ -1,0 +1,11 @@
+# The ten wizard pages and their forms.
+foreach(page intropage gettcdatapage licensepage checkdapage networkerrorpage downloaddapage
+        choosepathpage installdapage installprodpage finishpage)
+    target_sources(loader PRIVATE ${CMAKE_CURRENT_LIST_DIR}/${page}.h ${CMAKE_CURRENT_LIST_DIR}/${page}.cpp)
+endforeach()
+target_sources(loader PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/../forms/intropage.ui
+    ${CMAKE_CURRENT_LIST_DIR}/../forms/checkdapage.ui
+    ${CMAKE_CURRENT_LIST_DIR}/../forms/networkerrorpage.ui
+    ${CMAKE_CURRENT_LIST_DIR}/../forms/finishpage.ui
+)

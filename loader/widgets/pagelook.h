@@ -1,0 +1,28 @@
+// The look every page shares: its background on the wizard's page frame, the header logo,
+// and mirroring of rows and labels for right-to-left languages.
+#pragma once
+
+#include <QString>
+
+class QBoxLayout;
+class QLabel;
+class QWidget;
+
+class PageLook
+{
+public:
+    // Sets the style sheet (".QFrame { background-image: ... }") on the widget that holds
+    // the page, the wizard's page frame; nothing while the page has no holder.
+    static void setPageBackground(QWidget *page, const QString &styleSheet);
+
+    // Lays the row out right to left for a right-to-left language, else left to right.
+    static void mirror(QBoxLayout *layout);
+    // Gives the widget the current language's layout direction.
+    static void mirror(QWidget *widget);
+
+    // Replaces the form's placeholder text with ":/images/logo.png", aligned to the bottom.
+    // A language without the picture leaves the logo empty.
+    static void showLogo(QLabel *logoLabel);
+
+    PageLook() = delete;
+};

@@ -1,0 +1,7 @@
+# The skinned widgets and the shared page look.
+target_sources(loader PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/pagelook.h ${CMAKE_CURRENT_LIST_DIR}/pagelook.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/singlelinemsgbox.h ${CMAKE_CURRENT_LIST_DIR}/singlelinemsgbox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zprogressbar.h ${CMAKE_CURRENT_LIST_DIR}/zprogressbar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../forms/singlelinemsgbox.ui
+)

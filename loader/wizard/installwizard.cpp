@@ -1,0 +1,186 @@
+#include "installwizard.h"
+
+#include "ui_installwizard.h"
+
+#include "checkdapage.h"
+#include "choosepathpage.h"
+#include "downloaddapage.h"
+#include "finishpage.h"
+#include "gettcdatapage.h"
+#include "installdapage.h"
+#include "installprodpage.h"
+#include "intropage.h"
+#include "licensepage.h"
+#include "navigatebuttonstate.h"
+#include "networkerrorpage.h"
+#include "singlelinemsgbox.h"
+#include "zwizardpage.h"
+
+#include <QAbstractButton>
+#include <QBitmap>
+#include <QEvent>
+#include <QPixmap>
+
+namespace {
+
+// Button size comes from the language's own button picture, so a language may bring
+// larger buttons.
+const char SkinTemplate[] =
+    "QWidget#InstallWizard{background-image: url(\":/images/wizardbg.png\");}"
+    ".QPushButton{background-image: url(\":/images/norbtnbg.png\");border: none;width: %1;height: %2;"
+    "font-family: Arial;font-size: 14px;font-weight: bold;color: white;}"
+    ".QPushButton:hover{background-image: url(\":/images/hlbtnbg.png\");}"
+    ".QPushButton:pressed{background-image: url(\":/images/prbtnbg.png\");}"
+    ".QPushButton:disabled{background-image: url(\":/images/disbtnbg.png\");color: rgb(64, 64, 64);}";
+
+const QLocale UsEnglish(QLocale::English, QLocale::UnitedStates);
+
+} // namespace
+
+InstallWizard::InstallWizard(QWidget *parent)
+    : FramelessWizard(parent)
+{
+    Ui::InstallWizard form;
+    form.setupUi(this);
+    createPages();
+
+    setOption(QWizard::NoBackButtonOnStartPage, true);
+    setOption(QWizard::NoCancelButton, true);
+    setOption(QWizard::NoDefaultButton, true);
+    setOption(QWizard::HaveCustomButton1, true);
+    setOption(QWizard::HaveCustomButton2, true);
+    // Only the two custom buttons, at the right edge; the states of each page drive them.
+    setButtonLayout({QWizard::Stretch, QWizard::CustomButton1, QWizard::CustomButton2});
+
+    applySkin();
+    connect(this, &QWizard::customButtonClicked, this, &InstallWizard::onCustomButtonClicked);
+}
+
+InstallWizard::~InstallWizard() = default;
+
+void InstallWizard::createPages()
+{
+    const auto add = [this](int id, ZWizardPage *page, const char *name, bool usEnglish) {
+        page->setObjectName(QLatin1String(name));
+        if (usEnglish)
+            page->setLocale(UsEnglish);
+        setPage(id, page);
+    };
+    // Each page is a child of the wizard; it builds its widgets only when it is entered.
+    add(IntroPageId, new IntroPage(this), "introPage", true);
+    add(GetTCDataPageId, new GetTCDataPage(this), "gettcdataPage", false);
+    add(LicensePageId, new LicensePage(this), "licensePage", false);
+    add(CheckDAPageId, new CheckDAPage(this), "checkDAPage", true);
+    add(NetworkErrorPageId, new NetworkErrorPage(this), "networkErrorPage", false);
+    add(DownloadDAPageId, new DownloadDAPage(this), "downloadDAPage", true);
+    add(ChoosePathPageId, new ChoosePathPage(this), "choosePathPage", true);
+    add(InstallDAPageId, new InstallDAPage(this), "installDAPage", true);
+    add(InstallProdPageId, new InstallProdPage(this), "installProdPage", true);
+    add(FinishPageId, new FinishPage(this), "finishPage", true);
+}
+
+ZWizardPage *InstallWizard::currentZWizardPage() const
+{
+    return qobject_cast<ZWizardPage *>(currentPage());
+}
+
+void InstallWizard::goNext()
+{
+    // An advance that arrives under the open question is remembered, not performed.
+    nextPending = cancelQuestionOpen;
+    if (cancelQuestionOpen)
+        return;
+    advance();
+}
+
+void InstallWizard::advance()
+{
+    if (ZWizardPage *const page = currentZWizardPage())
+        page->onNext();
+    next();
+}
+
+void InstallWizard::requestCancel()
+{
+    if (cancelQuestionOpen)
+        return;
+    cancelQuestionOpen = true;
+    // The question runs its own event loop: downloads and child processes go on and may
+    // call goNext meanwhile.
+    const int answer = SingleLineMsgBox::question(
+        nullptr, tr("Setup is not completed.\nAre you sure you want to cancel?"));
+    if (answer == 1) {
+        // The flag stays set, so an advance requested from here on is dropped.
+        if (ZWizardPage *const page = currentZWizardPage())
+            page->onCancel();
+        done(1);
+        return;
+    }
+    cancelQuestionOpen = false;
+    if (nextPending) {
+        nextPending = false;
+        advance();
+    }
+}
+
+void InstallWizard::setWizardValue(const QString &key, const QVariant &value)
+{
+    values.insert(key, value);
+}
+
+QVariant InstallWizard::wizardValue(const QString &key) const
+{
+    return values.value(key);
+}
+
+void InstallWizard::setButtonStates(std::unique_ptr<NavigateButtonState> first,
+                                    std::unique_ptr<NavigateButtonState> second)
+{
+    firstButtonState = std::move(first);
+    if (firstButtonState) {
+        firstButtonState->setWizard(this);
+        firstButtonState->setButton(button(QWizard::CustomButton1));
+        firstButtonState->activate();
+    }
+    secondButtonState = std::move(second);
+    if (secondButtonState) {
+        secondButtonState->setWizard(this);
+        secondButtonState->setButton(button(QWizard::CustomButton2));
+        secondButtonState->activate();
+    }
+}
+
+void InstallWizard::setButtonsEnabled(bool firstEnabled, bool secondEnabled)
+{
+    button(QWizard::CustomButton1)->setEnabled(firstEnabled);
+    button(QWizard::CustomButton2)->setEnabled(secondEnabled);
+}
+
+void InstallWizard::onCustomButtonClicked(int which)
+{
+    if (which == QWizard::CustomButton1 && firstButtonState)
+        firstButtonState->onClicked();
+    else if (which == QWizard::CustomButton2 && secondButtonState)
+        secondButtonState->onClicked();
+}
+
+void InstallWizard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        applySkin();
+    FramelessWizard::changeEvent(event);
+}
+
+void InstallWizard::applySkin()
+{
+    const QPixmap buttonPicture(QStringLiteral(":/images/norbtnbg.png"));
+    setStyleSheet(QString::fromLatin1(SkinTemplate).arg(buttonPicture.width()).arg(buttonPicture.height()));
+    // The window takes the outline of the mask picture (rounded corners); a picture
+    // without transparency leaves the window rectangular.
+    const QPixmap maskPicture(QStringLiteral(":/images/bgmask.png"));
+    setMask(maskPicture.mask());
+    if (firstButtonState)
+        firstButtonState->retranslate();
+    if (secondButtonState)
+        secondButtonState->retranslate();
+}

@@ -1,0 +1,16 @@
+#include "rebootbuttonstate.h"
+
+#include "syshelper.h"
+
+#include <QCoreApplication>
+
+void RebootButtonState::onClicked()
+{
+    // A refused restart changes nothing: the user may still cancel.
+    SysHelper::reboot_now();
+}
+
+void RebootButtonState::retranslate()
+{
+    setCaption(QCoreApplication::translate("QObject", "Reboot"));
+}
