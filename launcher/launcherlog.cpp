@@ -1,0 +1,45 @@
+#include "launcherlog.h"
+
+#include "launcherplatform.h"
+#include "textbuffer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char LogFileName[] = "__owlog.txt";
+
+// Opened before main so that the file exists even when the launcher ends early.
+[[maybe_unused]] const LauncherLog &g_openedBeforeMain = LauncherLog::instance();
+
+} // namespace
+
+LauncherLog &LauncherLog::instance()
+{
+    static LauncherLog log;
+    return log;
+}
+
+LauncherLog::LauncherLog()
+{
+    PathBuffer path;
+    LauncherPlatform::tempFolder(path);
+    if (!path.appendSeparatorWhenMissing(PathSeparator) || !path.append(LogFileName))
+        return; // no room for the name: the log simply stays closed
+
+    // The temporary folder is shared: never write through a link someone planted there.
+    // Append mode keeps whatever an earlier run left.
+    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+LauncherLog::~LauncherLog()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void LauncherLog::log([[maybe_unused]] const char *format, ...) const
+{
+    // Messages are accepted and dropped; the callers keep their texts for readers of the code.
+}

@@ -1,0 +1,26 @@
+// The launcher's log. It opens "__owlog.txt" in the temporary folder for appending for the
+// life of the process, so the file exists after a run, but every message is discarded: the
+// file is created when missing and an existing one is never changed.
+#pragma once
+
+class LauncherLog
+{
+public:
+    // The one log object; it is created before main runs and closed at process exit.
+    static LauncherLog &instance();
+
+    // Accepts a message with printf-style conversions and writes nothing.
+    void log(const char *format, ...) const __attribute__((format(printf, 2, 3)));
+
+    // True when the log file is open (a failed open leaves the log working, just closed).
+    bool isOpen() const { return m_fd >= 0; }
+
+    LauncherLog(const LauncherLog &) = delete;
+    LauncherLog &operator=(const LauncherLog &) = delete;
+
+private:
+    LauncherLog();
+    ~LauncherLog();
+
+    int m_fd = -1;
+};

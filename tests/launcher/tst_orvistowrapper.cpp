@@ -1,0 +1,521 @@
+// Runs the real OrvistoWrapper.exe in a sandbox: beside it a stand-in Orvisto.exe that
+// records its command line and exits with the code the test asks for, and a stand-in
+// monitor in the Download Manager's System folder that records its command line.
+//
+// The test process makes itself the reaper of orphaned descendants. The launcher starts the
+// monitor as an orphan, so after the launcher has ended the test waits for every orphan:
+// from then on the monitor has certainly written its record (or was never started), and
+// the number of orphans shows that the launcher reaped its own children.
+#include <QtTest>
+
+#include <cerrno>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+namespace {
+
+const QString DefaultRecord = QStringLiteral("Zandrel/DA/InstallPath/DAInstallationPath.xml");
+const QString EndOfRun = QStringLiteral("--end--");
+
+QByteArray recordXml(const QString &folder)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DAInstallationPath>"
+        + QFile::encodeName(folder) + "</DAInstallationPath>\n";
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(content) == content.size();
+}
+
+bool copyProgram(const QString &from, const QString &to)
+{
+    return QDir().mkpath(QFileInfo(to).absolutePath()) && QFile::copy(from, to);
+}
+
+// One list of arguments per run, argv[0] first.
+QList<QStringList> recordedRuns(const QString &recordPath)
+{
+    QList<QStringList> runs;
+    QFile file(recordPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return runs;
+    QStringList current;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (QString::fromLocal8Bit(line) == EndOfRun) {
+            runs << current;
+            current.clear();
+        } else if (!line.isEmpty()) {
+            current << QString::fromLocal8Bit(line);
+        }
+    }
+    return runs;
+}
+
+// Waits for every orphan handed to this process; returns how many there were.
+int reapOrphans()
+{
+    int count = 0;
+    for (;;) {
+        int status = 0;
+        const pid_t pid = ::waitpid(-1, &status, 0);
+        if (pid > 0)
+            ++count;
+        else if (errno != EINTR)
+            return count;
+    }
+}
+
+// A path below base, padded with folder names of at most 200 characters, so that
+// base/<padding>tail is exactly length characters long. Empty when that cannot be done.
+QString paddedPath(const QString &base, const QString &tail, int length)
+{
+    QString path = base;
+    int remaining = length - int(base.size()) - int(tail.size());
+    while (remaining > 1) {
+        int name = std::min(remaining - 1, 200);
+        if (remaining - 1 - name == 1)
+            --name; // "/" and one more name must still fit
+        path += QLatin1Char('/') + QString(name, QLatin1Char('p'));
+        remaining -= name + 1;
+    }
+    return remaining == 0 ? path + tail : QString();
+}
+
+} // namespace
+
+class TestOrvistoWrapper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void startsMonitorAfterWizard_data();
+    void startsMonitorAfterWizard();
+    void failedWizardStartsNoMonitor_data();
+    void failedWizardStartsNoMonitor();
+    void unusableRecordStartsNoMonitor_data();
+    void unusableRecordStartsNoMonitor();
+    void pathLimits_data();
+    void pathLimits();
+    void ignoredChildSignalInherited();
+    void logFileLeftUnchanged_data();
+    void logFileLeftUnchanged();
+    void logFileFailureChangesNothing_data();
+    void logFileFailureChangesNothing();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        int orphans = -1;
+    };
+
+    QString appFolder() const { return m_dir->path() + QStringLiteral("/app"); }
+    QString daFolder() const { return m_dir->path() + QStringLiteral("/Down Manager"); }
+    QString wizardRecord() const { return m_dir->path() + QStringLiteral("/wizard.txt"); }
+    QString monitorRecord() const { return m_dir->path() + QStringLiteral("/monitor.txt"); }
+    QString logPath() const { return m_tempFolder + QStringLiteral("/__owlog.txt"); }
+
+    bool installLauncher(const QString &folder) const;
+    bool installMonitor(const QString &daFolder, const QString &fileName) const;
+    bool writeRecord(const QString &daFolder, const QString &relative = DefaultRecord) const;
+    Run runLauncher(const QString &folder, bool ignoreChildSignal = false) const;
+    void expectWizardRan(const QString &folder) const;
+    void expectMonitor(const QString &monitorPath) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_tempFolder;
+    QString m_appData;
+    QString m_wizardExit;
+};
+
+void TestOrvistoWrapper::initTestCase()
+{
+    QVERIFY2(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0, "cannot collect the launcher's orphans");
+    QVERIFY(QFileInfo(QStringLiteral(LAUNCHER_PATH)).isExecutable());
+}
+
+void TestOrvistoWrapper::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_tempFolder = m_dir->path() + QStringLiteral("/tmp");
+    m_appData = m_dir->path() + QStringLiteral("/appdata");
+    m_wizardExit = QStringLiteral("0");
+    QVERIFY(QDir().mkpath(m_tempFolder));
+    QVERIFY(QDir().mkpath(m_appData));
+}
+
+bool TestOrvistoWrapper::installLauncher(const QString &folder) const
+{
+    return copyProgram(QStringLiteral(LAUNCHER_PATH), folder + QStringLiteral("/OrvistoWrapper.exe"))
+        && copyProgram(QStringLiteral(WIZARD_FIXTURE_PATH), folder + QStringLiteral("/Orvisto.exe"));
+}
+
+bool TestOrvistoWrapper::installMonitor(const QString &daFolder, const QString &fileName) const
+{
+    return copyProgram(QStringLiteral(MONITOR_FIXTURE_PATH), daFolder + QStringLiteral("/System/") + fileName);
+}
+
+bool TestOrvistoWrapper::writeRecord(const QString &daFolder, const QString &relative) const
+{
+    return writeFile(m_appData + QLatin1Char('/') + relative, recordXml(daFolder));
+}
+
+TestOrvistoWrapper::Run TestOrvistoWrapper::runLauncher(const QString &folder, bool ignoreChildSignal) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), m_tempFolder);
+    environment.insert(QStringLiteral("ZANDREL_COMMON_APPDATA"), m_appData);
+    environment.insert(QStringLiteral("ZANDREL_FIXTURE_WIZARD_RECORD"), wizardRecord());
+    environment.insert(QStringLiteral("ZANDREL_FIXTURE_WIZARD_EXIT"), m_wizardExit);
+    environment.insert(QStringLiteral("ZANDREL_FIXTURE_MONITOR_RECORD"), monitorRecord());
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_dir->path());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (ignoreChildSignal)
+        process.setChildProcessModifier([] { ::signal(SIGCHLD, SIG_IGN); });
+    process.start(folder + QStringLiteral("/OrvistoWrapper.exe"), QStringList());
+
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.orphans = reapOrphans();
+    return run;
+}
+
+void TestOrvistoWrapper::expectWizardRan(const QString &folder) const
+{
+    // Started once, with no arguments.
+    const QList<QStringList> runs = recordedRuns(wizardRecord());
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.first(), QStringList{folder + QStringLiteral("/Orvisto.exe")});
+}
+
+void TestOrvistoWrapper::expectMonitor(const QString &monitorPath) const
+{
+    const QList<QStringList> runs = recordedRuns(monitorRecord());
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.first(), (QStringList{monitorPath, QStringLiteral("lauch")}));
+}
+
+void TestOrvistoWrapper::startsMonitorAfterWizard_data()
+{
+    QTest::addColumn<QByteArray>("commonCfg");       // none when empty
+    QTest::addColumn<QString>("recordRelative");
+    QTest::addColumn<QString>("folderSuffix");       // added to the recorded folder text
+    QTest::addColumn<QString>("daFolderName");
+    QTest::addColumn<QString>("expectedMonitor");
+
+    const QString da = QStringLiteral("Down Manager");
+    const QString watchvane = QStringLiteral("Watchvane.exe");
+    QTest::newRow("no Common.cfg") << QByteArray() << DefaultRecord << QString() << da << watchvane;
+    QTest::newRow("MonitorName Guard")
+        << QByteArray("<?xml version=\"1.0\"?>\n<CommonCfg>\n  <MonitorName>Guard</MonitorName>\n</CommonCfg>\n")
+        << DefaultRecord << QString() << da << QStringLiteral("Guard.exe");
+    QTest::newRow("record path from Common.cfg")
+        << QByteArray("<CommonCfg><InstallPathRecordFileRelativePath>Other/Records/where.xml"
+                      "</InstallPathRecordFileRelativePath></CommonCfg>")
+        << QStringLiteral("Other/Records/where.xml") << QString() << da << watchvane;
+    QTest::newRow("empty MonitorName")
+        << QByteArray("<CommonCfg><MonitorName></MonitorName></CommonCfg>")
+        << DefaultRecord << QString() << da << watchvane;
+    QTest::newRow("Common.cfg with another root")
+        << QByteArray("<Settings><MonitorName>Guard</MonitorName></Settings>")
+        << DefaultRecord << QString() << da << watchvane;
+    QTest::newRow("MonitorName not below the root")
+        << QByteArray("<CommonCfg><Other><MonitorName>Guard</MonitorName></Other></CommonCfg>")
+        << DefaultRecord << QString() << da << watchvane;
+    QTest::newRow("Common.cfg not XML")
+        << QByteArray("<CommonCfg><MonitorName>Guard") << DefaultRecord << QString() << da << watchvane;
+    QTest::newRow("recorded folder ends with a separator")
+        << QByteArray() << DefaultRecord << QStringLiteral("/") << da << watchvane;
+    QTest::newRow("two blanks in a row in the folder")
+        << QByteArray() << DefaultRecord << QString() << QStringLiteral("Down  Manager") << watchvane;
+}
+
+void TestOrvistoWrapper::startsMonitorAfterWizard()
+{
+    QFETCH(QByteArray, commonCfg);
+    QFETCH(QString, recordRelative);
+    QFETCH(QString, folderSuffix);
+    QFETCH(QString, daFolderName);
+    QFETCH(QString, expectedMonitor);
+
+    const QString da = m_dir->path() + QLatin1Char('/') + daFolderName;
+    QVERIFY(installLauncher(appFolder()));
+    if (!commonCfg.isEmpty())
+        QVERIFY(writeFile(appFolder() + QStringLiteral("/Common.cfg"), commonCfg));
+    QVERIFY(installMonitor(da, QStringLiteral("Watchvane.exe")));
+    QVERIFY(installMonitor(da, QStringLiteral("Guard.exe")));
+    QVERIFY(writeRecord(da + folderSuffix, recordRelative));
+    // A record at the default place that must not be used when Common.cfg names another.
+    if (recordRelative != DefaultRecord) {
+        const QString decoy = m_dir->path() + QStringLiteral("/Decoy");
+        QVERIFY(installMonitor(decoy, QStringLiteral("Watchvane.exe")));
+        QVERIFY(writeRecord(decoy));
+    }
+
+    const Run run = runLauncher(appFolder());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.orphans, 1);
+    expectWizardRan(appFolder());
+    expectMonitor(da + QStringLiteral("/System/") + expectedMonitor);
+}
+
+void TestOrvistoWrapper::failedWizardStartsNoMonitor_data()
+{
+    QTest::addColumn<QString>("wizardExit");
+    QTest::addColumn<QString>("wizardState"); // "installed", "missing", "not executable"
+
+    const QString installed = QStringLiteral("installed");
+    QTest::newRow("exit code 1") << QStringLiteral("1") << installed;
+    QTest::newRow("exit code 2") << QStringLiteral("2") << installed;
+    QTest::newRow("exit code 255") << QStringLiteral("255") << installed;
+    QTest::newRow("killed by a signal") << QStringLiteral("signal") << installed;
+    QTest::newRow("no Orvisto.exe") << QStringLiteral("0") << QStringLiteral("missing");
+    QTest::newRow("Orvisto.exe not executable") << QStringLiteral("0") << QStringLiteral("not executable");
+}
+
+void TestOrvistoWrapper::failedWizardStartsNoMonitor()
+{
+    QFETCH(QString, wizardExit);
+    QFETCH(QString, wizardState);
+
+    QVERIFY(installLauncher(appFolder()));
+    const QString wizard = appFolder() + QStringLiteral("/Orvisto.exe");
+    if (wizardState == QLatin1String("missing"))
+        QVERIFY(QFile::remove(wizard));
+    else if (wizardState == QLatin1String("not executable"))
+        QVERIFY(QFile::setPermissions(wizard, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(installMonitor(daFolder(), QStringLiteral("Watchvane.exe")));
+    QVERIFY(writeRecord(daFolder()));
+    m_wizardExit = wizardExit;
+
+    const Run run = runLauncher(appFolder());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.orphans, 0);
+    if (wizardState == QLatin1String("installed"))
+        expectWizardRan(appFolder());
+    else
+        QVERIFY(!QFile::exists(wizardRecord()));
+    QVERIFY(!QFile::exists(monitorRecord()));
+}
+
+void TestOrvistoWrapper::unusableRecordStartsNoMonitor_data()
+{
+    // %DA% stands for the Download Manager folder, where a monitor is installed.
+    QTest::addColumn<QByteArray>("record"); // no record when null
+    QTest::addColumn<QString>("daFolderName");
+    QTest::addColumn<bool>("monitorInstalled");
+
+    const QString da = QStringLiteral("Down Manager");
+    QTest::newRow("no record") << QByteArray() << da << true;
+    QTest::newRow("root is not DAInstallationPath")
+        << QByteArray("<?xml version=\"1.0\"?>\n<InstallPath>%DA%</InstallPath>\n") << da << true;
+    QTest::newRow("root name in another case")
+        << QByteArray("<daInstallationPath>%DA%</daInstallationPath>") << da << true;
+    QTest::newRow("folder below the root, not its text")
+        << QByteArray("<DAInstallationPath><Path>%DA%</Path></DAInstallationPath>") << da << true;
+    QTest::newRow("empty root") << QByteArray("<DAInstallationPath/>") << da << true;
+    QTest::newRow("record not XML") << QByteArray("<DAInstallationPath>%DA%") << da << true;
+    QTest::newRow("empty record file") << QByteArray("") << da << true;
+    QTest::newRow("no monitor in the System folder")
+        << QByteArray("<DAInstallationPath>%DA%</DAInstallationPath>") << da << false;
+    QTest::newRow("double quote in the folder")
+        << QByteArray("<DAInstallationPath>%DA%</DAInstallationPath>") << QStringLiteral("Down\"Manager") << true;
+}
+
+void TestOrvistoWrapper::unusableRecordStartsNoMonitor()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, daFolderName);
+    QFETCH(bool, monitorInstalled);
+
+    const QString da = m_dir->path() + QLatin1Char('/') + daFolderName;
+    QVERIFY(installLauncher(appFolder()));
+    if (monitorInstalled)
+        QVERIFY(installMonitor(da, QStringLiteral("Watchvane.exe")));
+    else
+        QVERIFY(QDir().mkpath(da + QStringLiteral("/System")));
+    if (!record.isNull()) {
+        record.replace("%DA%", QFile::encodeName(da));
+        QVERIFY(writeFile(m_appData + QLatin1Char('/') + DefaultRecord, record));
+    }
+
+    const Run run = runLauncher(appFolder());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.orphans, 0);
+    expectWizardRan(appFolder());
+    QVERIFY(!QFile::exists(monitorRecord()));
+}
+
+void TestOrvistoWrapper::pathLimits_data()
+{
+    QTest::addColumn<QString>("which");  // the path brought to the given length
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("wizardRuns");
+    QTest::addColumn<bool>("monitorStarts");
+
+    // Paths hold at most 259 characters, one byte being the terminating zero.
+    QTest::newRow("monitor path of 259") << QStringLiteral("monitor") << 259 << 0 << true << true;
+    QTest::newRow("monitor path of 260") << QStringLiteral("monitor") << 260 << 0 << true << false;
+    QTest::newRow("recorded folder of 259") << QStringLiteral("folder") << 259 << 0 << true << false;
+    QTest::newRow("recorded folder of 300") << QStringLiteral("folder") << 300 << 0 << true << false;
+    QTest::newRow("record path of 259") << QStringLiteral("record") << 259 << 0 << true << true;
+    QTest::newRow("record path of 260") << QStringLiteral("record") << 260 << 0 << true << false;
+    QTest::newRow("launcher path of 259") << QStringLiteral("launcher") << 259 << 0 << true << true;
+    QTest::newRow("launcher path of 260") << QStringLiteral("launcher") << 260 << 1 << false << false;
+}
+
+void TestOrvistoWrapper::pathLimits()
+{
+    QFETCH(QString, which);
+    QFETCH(int, length);
+    QFETCH(int, exitCode);
+    QFETCH(bool, wizardRuns);
+    QFETCH(bool, monitorStarts);
+
+    const QString monitorTail = QStringLiteral("/System/Watchvane.exe");
+    const QString base = m_dir->path();
+    QString app = appFolder();
+    QString da = daFolder();
+    if (which == QLatin1String("monitor")) {
+        const QString monitor = paddedPath(base, monitorTail, length);
+        QVERIFY2(!monitor.isEmpty(), "the temporary folder's path is too long for this test");
+        da = monitor.chopped(monitorTail.size());
+    } else if (which == QLatin1String("folder")) {
+        // The folder exists but is too long, or leaves no room for the monitor's path.
+        da = paddedPath(base, QString(), length);
+        QVERIFY(!da.isEmpty());
+    } else if (which == QLatin1String("record")) {
+        const QString record = paddedPath(base, QLatin1Char('/') + DefaultRecord, length);
+        QVERIFY(!record.isEmpty());
+        m_appData = record.chopped(DefaultRecord.size() + 1);
+    } else {
+        const QString launcher = paddedPath(base, QStringLiteral("/OrvistoWrapper.exe"), length);
+        QVERIFY(!launcher.isEmpty());
+        app = launcher.chopped(int(qstrlen("/OrvistoWrapper.exe")));
+    }
+
+    QVERIFY(installLauncher(app));
+    QVERIFY(installMonitor(da, QStringLiteral("Watchvane.exe")));
+    QVERIFY(writeRecord(da));
+
+    const Run run = runLauncher(app);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.orphans, monitorStarts ? 1 : 0);
+    if (wizardRuns)
+        expectWizardRan(app);
+    else
+        QVERIFY(!QFile::exists(wizardRecord()));
+    if (monitorStarts)
+        expectMonitor(da + monitorTail);
+    else
+        QVERIFY(!QFile::exists(monitorRecord()));
+}
+
+void TestOrvistoWrapper::ignoredChildSignalInherited()
+{
+    // A parent that ignores SIGCHLD passes that on; the launcher must still read the
+    // wizard's exit code.
+    QVERIFY(installLauncher(appFolder()));
+    QVERIFY(installMonitor(daFolder(), QStringLiteral("Watchvane.exe")));
+    QVERIFY(writeRecord(daFolder()));
+
+    const Run run = runLauncher(appFolder(), true);
+    QCOMPARE(run.exitCode, 0);
+    expectWizardRan(appFolder());
+    expectMonitor(daFolder() + QStringLiteral("/System/Watchvane.exe"));
+}
+
+void TestOrvistoWrapper::logFileLeftUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("content"); // no file before the run when null
+    QTest::addColumn<QString>("wizardExit");
+
+    QTest::newRow("missing, wizard succeeds") << QByteArray() << QStringLiteral("0");
+    QTest::newRow("missing, wizard fails") << QByteArray() << QStringLiteral("3");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("0");
+    QTest::newRow("lines of an earlier run")
+        << QByteArray("09:05:03 [OrvistoWrapper] Enter main()\r\nno line end") << QStringLiteral("0");
+    QTest::newRow("binary bytes") << QByteArray("\x00\xff\r\n\x01", 5) << QStringLiteral("1");
+}
+
+void TestOrvistoWrapper::logFileLeftUnchanged()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, wizardExit);
+
+    QVERIFY(installLauncher(appFolder()));
+    QVERIFY(installMonitor(daFolder(), QStringLiteral("Watchvane.exe")));
+    QVERIFY(writeRecord(daFolder()));
+    m_wizardExit = wizardExit;
+    QDateTime modifiedBefore;
+    if (!content.isNull()) {
+        QVERIFY(writeFile(logPath(), content));
+        // An old time stamp, so that any write would show.
+        modifiedBefore = QDateTime::currentDateTimeUtc().addDays(-3);
+        QFile file(logPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modifiedBefore, QFileDevice::FileModificationTime));
+    }
+
+    const Run run = runLauncher(appFolder());
+    QCOMPARE(run.exitCode, wizardExit == QLatin1String("0") ? 0 : 1);
+
+    QFile log(logPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), content.isNull() ? QByteArray("") : content);
+    if (modifiedBefore.isValid())
+        QCOMPARE(QFileInfo(logPath()).lastModified().toUTC(), modifiedBefore);
+    else
+        QCOMPARE(log.permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+}
+
+void TestOrvistoWrapper::logFileFailureChangesNothing_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("link planted at the log") << QStringLiteral("link");
+    QTest::newRow("temporary folder missing") << QStringLiteral("no folder");
+}
+
+void TestOrvistoWrapper::logFileFailureChangesNothing()
+{
+    QFETCH(QString, situation);
+
+    QVERIFY(installLauncher(appFolder()));
+    QVERIFY(installMonitor(daFolder(), QStringLiteral("Watchvane.exe")));
+    QVERIFY(writeRecord(daFolder()));
+    const QString target = m_dir->path() + QStringLiteral("/victim.txt");
+    if (situation == QLatin1String("link"))
+        QVERIFY(QFile::link(target, logPath()));
+    else
+        QVERIFY(QDir(m_tempFolder).removeRecursively());
+
+    const Run run = runLauncher(appFolder());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.orphans, 1);
+    expectWizardRan(appFolder());
+    expectMonitor(daFolder() + QStringLiteral("/System/Watchvane.exe"));
+    // The link was not followed: nothing was created at its target.
+    QVERIFY(!QFile::exists(target));
+    if (situation == QLatin1String("no folder"))
+        QVERIFY(!QFileInfo::exists(m_tempFolder));
+}
+
+QTEST_GUILESS_MAIN(TestOrvistoWrapper)
+#include "tst_orvistowrapper.moc"
