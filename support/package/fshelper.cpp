@@ -1,11 +1,225 @@
 #include "fshelper.h"
 
-bool FSHelper::stream2data(std::unique_ptr<char[]> &, QDataStream &, qint64) { return false; }
-bool FSHelper::data2stream(QDataStream &, const char *, qint64) { return false; }
-bool FSHelper::stream2file(const QString &, QDataStream &, qint64) { return false; }
-bool FSHelper::streamncopy(QDataStream &, QDataStream &, qint64) { return false; }
-bool FSHelper::set_file_time(const QString &, const QDateTime &, const QDateTime &, const QDateTime &) { return false; }
-quint32 FSHelper::file_time_seconds(const QDateTime &) { return 0; }
-bool FSHelper::dir_rm_sub(const QString &) { return false; }
-bool FSHelper::set_all_permissions(const QString &) { return false; }
-bool FSHelper::set_owner_read_write(const QString &) { return false; }
+#include "packagestream.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <climits>
+#include <new>
+#include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 BlockSize = 4096;
+constexpr quint32 UnsetFileTime = 0xFFFFFFFFu;
+
+QString deviceFileName(const QDataStream &stream)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(stream.device());
+    return file ? file->fileName() : QString();
+}
+
+// Writes count bytes in pieces the stream's int-sized interface can take.
+bool writeAll(QDataStream &out, const char *data, qint64 count)
+{
+    while (count > 0) {
+        const int size = static_cast<int>(qMin<qint64>(count, INT_MAX));
+        if (out.writeRawData(data, size) != size)
+            return false;
+        data += size;
+        count -= size;
+    }
+    return true;
+}
+
+timespec toTimespec(quint32 seconds)
+{
+    timespec spec{};
+    spec.tv_sec = static_cast<time_t>(seconds);
+    return spec;
+}
+
+// One folder being emptied: its entries and how far the removal has got.
+struct RemovalFrame
+{
+    QString path;
+    QFileInfoList entries;
+    qsizetype index = 0;
+};
+
+QFileInfoList removableEntries(const QString &folder)
+{
+    return QDir(folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot,
+        QDir::Name | QDir::IgnoreCase);
+}
+
+bool removeFileEntry(const QFileInfo &entry)
+{
+    FSHelper::set_owner_read_write(entry.absoluteFilePath());
+    if (!QFile::remove(entry.absoluteFilePath())) {
+        qWarning() << "[FSHelper::dir_rm_sub] Failed to remove the file" << entry.absoluteFilePath();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool FSHelper::stream2data(std::unique_ptr<char[]> &data, QDataStream &in, qint64 count)
+{
+    data.reset();
+    // Input never holds more than the bytes left, so a larger count is cut-off input and
+    // allocates nothing.
+    if (count >= 0 && count > PackageStream::bytes_left(in)) {
+        qWarning() << "[FSHelper::stream2data] Failed to read data from the stream!";
+        return false;
+    }
+    std::unique_ptr<char[]> buffer(count >= 0 && count <= INT_MAX
+                                       ? new (std::nothrow) char[static_cast<size_t>(count)]
+                                       : nullptr);
+    if (!buffer) {
+        qWarning() << "[FSHelper::stream2data] Not enough memory!";
+        return false;
+    }
+    if (in.readRawData(buffer.get(), static_cast<int>(count)) != count) {
+        qWarning() << "[FSHelper::stream2data] Failed to read data from the stream!";
+        return false;
+    }
+    data = std::move(buffer);
+    return true;
+}
+
+bool FSHelper::data2stream(QDataStream &out, const char *data, qint64 count)
+{
+    if (!writeAll(out, data, count)) {
+        qWarning() << "[FSHelper::data2stream] Failed to write data to the file" << deviceFileName(out);
+        return false;
+    }
+    return true;
+}
+
+bool FSHelper::stream2file(const QString &path, QDataStream &in, qint64 count)
+{
+    // An existing read-only file must be replaceable; without a file this fails harmlessly.
+    set_owner_read_write(path);
+    // Unbuffered, so that a full disk shows in the copy's own writes.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        qWarning() << "[FSHelper::stream2file] Failed to open the file" << path;
+        return false;
+    }
+    QDataStream out(&file);
+    PackageStream::prepare(out);
+    return streamncopy(out, in, count);
+}
+
+bool FSHelper::streamncopy(QDataStream &out, QDataStream &in, qint64 count)
+{
+    char block[BlockSize];
+    while (count > 0) {
+        const int size = static_cast<int>(qMin(count, BlockSize));
+        if (in.readRawData(block, size) != size) {
+            qWarning() << "[FSHelper::streamncopy] Failed to read data from the file" << deviceFileName(in);
+            return false;
+        }
+        if (out.writeRawData(block, size) != size) {
+            qWarning() << "[FSHelper::streamncopy] Failed to write data to the file" << deviceFileName(out);
+            return false;
+        }
+        count -= size;
+    }
+    return true;
+}
+
+quint32 FSHelper::file_time_seconds(const QDateTime &time)
+{
+    // The stored date and time count as they are, with no time-zone conversion.
+    const QDate date = time.date();
+    if (!date.isValid())
+        return UnsetFileTime;
+    const qint64 days = date.toJulianDay() - QDate(1970, 1, 1).toJulianDay();
+    if (days < 0)
+        return UnsetFileTime;
+    const QTime clock = time.time();
+    const qint64 seconds = days * 86400 + (clock.isValid() ? clock.msecsSinceStartOfDay() / 1000 : 0);
+    return seconds >= qint64(UnsetFileTime) ? UnsetFileTime : static_cast<quint32>(seconds);
+}
+
+bool FSHelper::set_file_time(const QString &path, const QDateTime &created,
+                             const QDateTime &lastWrite, const QDateTime &lastAccess)
+{
+    Q_UNUSED(created); // this file system keeps no settable creation time
+    // A missing file is created; a symbolic link at the path is never followed.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        qWarning() << "[FSHelper::set_file_time] Failed to open the file" << path << errno;
+        return false;
+    }
+    const timespec times[2] = {toTimespec(file_time_seconds(lastAccess)),
+                               toTimespec(file_time_seconds(lastWrite))};
+    const bool ok = ::futimens(fd, times) == 0;
+    ::close(fd);
+    if (!ok) {
+        qWarning() << "[FSHelper::set_file_time] Failed to set time for the file" << path;
+        return false;
+    }
+    return true;
+}
+
+bool FSHelper::dir_rm_sub(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir()) {
+        qWarning() << "[FSHelper::dir_rm_sub] Failed to find the directory" << folder;
+        return false;
+    }
+    // Depth first, in listing order, with an explicit stack: a deep tree cannot exhaust the
+    // call stack.
+    std::vector<RemovalFrame> stack;
+    stack.push_back({folder, removableEntries(folder), 0});
+    while (!stack.empty()) {
+        RemovalFrame &frame = stack.back();
+        if (frame.index == frame.entries.size()) {
+            const QString done = frame.path;
+            stack.pop_back();
+            if (!stack.empty() && !QDir().rmdir(done)) {
+                qWarning() << "[FSHelper::dir_rm_sub] Failed to remove the directory"
+                           << QFileInfo(done).absoluteFilePath();
+                return false;
+            }
+            continue;
+        }
+        const QFileInfo entry = frame.entries.at(frame.index++);
+        if (entry.isDir()) {
+            const QString sub = frame.path + QLatin1Char('/') + entry.fileName();
+            stack.push_back({sub, removableEntries(sub), 0});
+        } else if (!removeFileEntry(entry)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FSHelper::set_all_permissions(const QString &path)
+{
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                           | QFile::ReadGroup | QFile::ExeGroup
+                                           | QFile::ReadOther | QFile::ExeOther);
+}
+
+bool FSHelper::set_owner_read_write(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    return QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
+}

@@ -1,3 +1,36 @@
 #include "packagechecker.h"
 
-PackageChecker::PackageChecker(const QString &) {}
+#include <QDataStream>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+PackageChecker::PackageChecker(const QString &programPath)
+{
+    // "data.bin" beside the program wins over a package appended to the program itself.
+    const QString dataPath = QFileInfo(programPath).absolutePath() + QLatin1String("/data.bin");
+    const bool programItself = !QFile::exists(dataPath);
+    QFile file(programItself ? programPath : dataPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "[PackageChecker::PackageChecker] Failed to open the package file!";
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.size() < file.size()) {
+        qWarning() << "[PackageChecker::PackageChecker] Failed to read data from the package file!";
+        return;
+    }
+    // Behind a program's own bytes the header starts at the first marker; "data.bin" holds
+    // nothing else, so its header starts at offset 0.
+    if (programItself) {
+        const qsizetype start = bytes.indexOf(package_marker());
+        if (start < 0) {
+            qWarning() << "[PackageChecker::PackageChecker] Failed to find the data!";
+            return;
+        }
+        bytes.remove(0, start);
+    }
+    QDataStream in(bytes);
+    read_package_info(in, m_info);
+    m_valid = true;
+}

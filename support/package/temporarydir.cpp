@@ -1,3 +1,18 @@
 #include "temporarydir.h"
 
-QString TemporaryDir::open() { return QString(); }
+#include "platform.h"
+
+#include <QDebug>
+
+QString TemporaryDir::open()
+{
+    // mkdtemp makes the folder private and never reuses a name someone else planted.
+    const QString prefix = QStringLiteral("qt_temp.");
+    const QString folder = Platform::makePrivateTempDir(prefix);
+    if (folder.isEmpty()) {
+        qWarning() << "[TemporaryDir::open] Failed to make the temporary directory"
+                   << Platform::tempPath() + QLatin1Char('/') + prefix + QLatin1String("XXXXXX");
+        return QString();
+    }
+    return folder;
+}
