@@ -1,0 +1,24 @@
+// Brevanta: installs the product package that lies beside it (or is appended to it) without
+// showing a window. The exit code names the first step that failed.
+#include "logging.h"
+#include "packageinstaller.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+int main(int argc, char *argv[])
+{
+    // First of all, so that every line of the run reaches the log file.
+    install_log_file(QStringLiteral("__mvlog.txt"));
+    qDebug() << "[Molvane.exe] Enter main()";
+
+    QCoreApplication application(argc, argv);
+    int exitCode = 0;
+    {
+        PackageInstaller installer;
+        exitCode = installer.run();
+    }
+
+    qDebug() << "[Molvane.exe] Leave main()";
+    return exitCode;
+}

@@ -1,0 +1,420 @@
+#include "packageinstaller.h"
+
+#include "compresshelper.h"
+#include "filechecksumhelper.h"
+#include "filerestore.h"
+#include "fshelper.h"
+#include "hdasysconfigreader.h"
+#include "hzandrelsysinfo.h"
+#include "ntreenode.h"
+#include "ntreeutil.h"
+#include "packagestream.h"
+#include "platform.h"
+#include "temporarydir.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const char InstallTarget[] = "$install";
+const char TempTarget[] = "$temp";
+
+// A string argument in double quotes, exactly as the text is, without the escaping of
+// quotes and backslashes that the debug stream would add: command lines carry both.
+QByteArray quoted(const QString &text)
+{
+    return '"' + text.toUtf8() + '"';
+}
+
+// Version numbers are unsigned 32-bit decimal numbers; a text that is no number counts as 0.
+quint32 versionNumberValue(const QString &text)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+// A fresh header record whose marker bytes are filled in at run time. Left to the record's
+// own default, the compiler keeps the four bytes as one constant in the program file, where
+// the search for an appended package would find them first.
+PackageInfo freshPackageInfo()
+{
+    const QByteArray marker = package_marker();
+    const std::array<qint8, 4> markerBytes = {qint8(marker.at(0)), qint8(marker.at(1)), qint8(marker.at(2)),
+                                              qint8(marker.at(3))};
+    return PackageInfo{markerBytes, QString(), QString(), QString(), QString(), QString(), QString(), 0, 0};
+}
+
+} // namespace
+
+PackageInstaller::PackageInstaller()
+    : m_restore(std::make_unique<FileRestore>())
+    , m_info(freshPackageInfo())
+{
+}
+
+PackageInstaller::~PackageInstaller() = default;
+
+int PackageInstaller::run()
+{
+    int exitCode = Success;
+    if (!openDataFile())
+        exitCode = OpenDataFileFailed;
+    else if (!readData())
+        exitCode = ReadDataFailed;
+    else if (!countDataCheckSum())
+        exitCode = CheckSumFailed;
+    else if (!detachData())
+        exitCode = DetachDataFailed;
+    else if (!getTargetFolder())
+        exitCode = TargetFolderFailed;
+    else if (!extractFiles())
+        exitCode = ExtractFilesFailed;
+    else
+        execTheAuto(exitCode);
+
+    cleanUp();
+    return exitCode;
+}
+
+void PackageInstaller::cleanUp()
+{
+    if (!m_uncompressedFile.isEmpty())
+        QFile::remove(m_uncompressedFile);
+
+    if (m_info.targetFolder == QLatin1String(TempTarget) && !m_targetDir.isEmpty()) {
+        // Gives the auto-executed program's own children a moment to let go of their files.
+        QThread::msleep(200);
+        if (FSHelper::dir_rm_sub(m_targetDir))
+            QDir().rmdir(m_targetDir);
+    }
+    m_restore.reset();
+}
+
+QString PackageInstaller::getExePath() const
+{
+    qDebug() << "[Molvane.exe] Enter getExePath()";
+    const QString path = QCoreApplication::applicationFilePath();
+    qDebug() << "[Molvane.exe] Leave getExePath()";
+    return path;
+}
+
+bool PackageInstaller::openDataFile()
+{
+    qDebug() << "[Molvane.exe] Enter openDataFile()";
+    const QString dataFile = QFileInfo(getExePath()).absolutePath() + QLatin1String("/data.bin");
+    m_packageFile.setFileName(QFileInfo::exists(dataFile) ? dataFile : getExePath());
+    if (!m_packageFile.open(QIODevice::ReadOnly)) {
+        qWarning() << "[Molvane.exe openDataFile] Failed to open the data file!";
+        return false;
+    }
+    qDebug() << "[Molvane.exe] Leave openDataFile()";
+    return true;
+}
+
+bool PackageInstaller::readData()
+{
+    qDebug() << "[Molvane.exe] Enter readData()";
+    const qint64 size = m_packageFile.size();
+    m_packageBytes = m_packageFile.read(size);
+    if (m_packageBytes.size() < size) {
+        qWarning() << "[Molvane.exe readData] Failed to read data from the Molvane package file!";
+        return false;
+    }
+    const qsizetype start = m_packageBytes.indexOf(package_marker());
+    if (start < 0) {
+        qWarning() << "[Molvane.exe readData] Failed to find the data!";
+        return false;
+    }
+    m_packageBytes.remove(0, start);
+    qDebug() << "[Molvane.exe] Leave readData()";
+    return true;
+}
+
+bool PackageInstaller::countDataCheckSum()
+{
+    qDebug() << "[Molvane.exe] Enter countDataCheckSum()";
+    QDataStream stream(m_packageBytes);
+    PackageStream::prepare(stream);
+    read_package_info(stream, m_info);
+
+    quint64 sum = 0;
+    if (!FileCheckSumHelper::countCheckSum(stream, m_info.dataLength, sum)) {
+        qWarning() << "[Molvane.exe countDataCheckSum] Failed to count the data checksum!";
+        return false;
+    }
+    if (sum != m_info.checkSum) {
+        qWarning() << "[Molvane.exe countDataCheckSum] The Molvane package file checksum error!";
+        return false;
+    }
+    qDebug() << "[Molvane.exe] Leave countDataCheckSum()";
+    return true;
+}
+
+bool PackageInstaller::detachData()
+{
+    qDebug() << "[Molvane.exe] Enter detachData()";
+    QDataStream in(m_packageBytes);
+    PackageStream::prepare(in);
+    read_package_info(in, m_info);
+
+    QTemporaryFile treeFile;
+    treeFile.setAutoRemove(false);
+    if (!treeFile.open()) {
+        qWarning() << "[Molvane.exe detachData] Failed to open a temporary data file!";
+        return false;
+    }
+    QDataStream out(&treeFile);
+    PackageStream::prepare(out);
+    if (!CompressHelper::uncompress(out, in, m_info.dataLength)) {
+        qWarning() << "[Molvane.exe detachData] Failed to uncompress the data!";
+        return false;
+    }
+    m_uncompressedFile = treeFile.fileName();
+    treeFile.close();
+    qDebug() << "[Molvane.exe] Leave detachData()";
+    return true;
+}
+
+bool PackageInstaller::getTargetFolder()
+{
+    qDebug() << "[Molvane.exe] Enter getTargetFolder()";
+    qDebug() << "[Molvane.exe] targetDirPath: " << quoted(m_info.targetFolder).constData();
+
+    if (m_info.targetFolder == QLatin1String(InstallTarget)) {
+        if (m_info.versionName.isEmpty() || m_info.versionNumber.isEmpty() || m_info.configFile.isEmpty()) {
+            qWarning() << "[Molvane.exe getTargetFolder] Missing some information for the package!";
+            return false;
+        }
+        m_targetDir = HZandrelSysInfo::get_install_path();
+        if (m_targetDir.isEmpty()) {
+            qWarning() << "[Molvane.exe getTargetFolder] Failed to get the installation path!";
+            return false;
+        }
+        qDebug() << "[Molvane.exe getTargetFolder] Installation path is" << quoted(m_targetDir).constData();
+
+        QString installedName;
+        QString installedNumber;
+        if (!HDASysConfigReader::get_app_version(m_targetDir + QLatin1Char('/') + m_info.configFile,
+                                                 installedName, installedNumber)) {
+            qDebug() << "[Molvane.exe getTargetFolder] Failed to get the current config!";
+        } else {
+            qWarning() << "[Molvane.exe getTargetFolder] The current version [" << quoted(installedName).constData()
+                       << ":" << quoted(installedNumber).constData() << "], the package version ["
+                       << quoted(m_info.versionName).constData() << ":" << quoted(m_info.versionNumber).constData()
+                       << "].";
+            if (installedName == m_info.versionName
+                && versionNumberValue(installedNumber) > versionNumberValue(m_info.versionNumber)) {
+                qWarning() << "[Molvane.exe getTargetFolder] The current version [" << quoted(installedName).constData()
+                           << ":" << quoted(installedNumber).constData() << "] is larger than the package version ["
+                           << quoted(m_info.versionName).constData() << ":"
+                           << quoted(m_info.versionNumber).constData() << "]!";
+                return false;
+            }
+        }
+        qDebug() << "[Molvane.exe] Leave getTargetFolder()";
+        return true;
+    }
+
+    if (m_info.targetFolder == QLatin1String(TempTarget)) {
+        if (m_info.autoExecFile.isEmpty()) {
+            qWarning() << "[Molvane.exe getTargetFolder] Missing the auto-executable file!";
+            return false;
+        }
+        m_targetDir = TemporaryDir::open();
+        if (m_targetDir.isEmpty()) {
+            qWarning() << "[Molvane.exe getTargetFolder] Failed to get the temporary directory!";
+            return false;
+        }
+        WritePidToRelatePath(m_targetDir);
+        return true;
+    }
+
+    qWarning() << "[Molvane.exe getTargetFolder] Missing target folder!";
+    return false;
+}
+
+bool PackageInstaller::WritePidToRelatePath(const QString &folder) const
+{
+    qDebug() << "WritePidToRelatePath::sFullPath=" << quoted(folder).constData();
+    const QString exePath = getExePath().toLower();
+    qDebug() << "sExePath=" << quoted(exePath).constData();
+
+    const qsizetype pidMark = exePath.lastIndexOf(QLatin1String("_pid_"));
+    const qsizetype dot = exePath.lastIndexOf(QLatin1Char('.'));
+    QString pidText;
+    if (pidMark >= 0 && pidMark < dot) {
+        const qsizetype start = pidMark + 5;
+        pidText = exePath.mid(start, dot - start);
+    }
+    if (pidText.isEmpty()) {
+        qWarning() << "pid is empty.";
+        return false;
+    }
+
+    bool isNumber = false;
+    const int pid = pidText.toInt(&isNumber, 10);
+    qDebug() << "pid :=" << pid;
+    if (!isNumber) {
+        qWarning() << "pid is not diagit.";
+        return false;
+    }
+
+    QFile file(folder + QLatin1String("/CurrentPid.cfg"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(4);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("Product"));
+    writer.writeTextElement(QStringLiteral("ProductId"), pidText);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return !writer.hasError();
+}
+
+bool PackageInstaller::extractFiles()
+{
+    qDebug() << "[Molvane.exe] Enter extractFiles()";
+    QFile treeFile(m_uncompressedFile);
+    if (!treeFile.open(QIODevice::ReadOnly)) {
+        qWarning() << "[Molvane.exe extractFiles] Failed to open the uncompressed data file!";
+        return false;
+    }
+    QDataStream stream(&treeFile);
+    PackageStream::prepare(stream);
+    m_tree = NTreeUtil::build_tree(stream);
+    if (!m_tree) {
+        qWarning() << "[Molvane.exe extractFiles] Failed to build the tree!";
+        return false;
+    }
+    if (!QDir(m_targetDir).exists() && !QDir().mkpath(m_targetDir)) {
+        qWarning() << "[Molvane.exe extractFiles] Failed to make the destination directory: "
+                   << quoted(m_targetDir).constData();
+        return false;
+    }
+
+    const bool needRestore = m_info.targetFolder == QLatin1String(InstallTarget);
+    qDebug() << "[Molvane.exe] needRestore: " << needRestore;
+    if (needRestore)
+        backupFiles(m_targetDir, m_tree.get());
+
+    QDir current(m_targetDir);
+    if (!NTreeUtil::export_tree(m_tree.get(), stream, current)) {
+        qWarning() << "[Molvane.exe extractFiles] Failed to export the tree!";
+        if (needRestore)
+            restoreFiles();
+        return false;
+    }
+    if (needRestore)
+        removeBackup();
+    qDebug() << "[Molvane.exe] Leave extractFiles()";
+    return true;
+}
+
+void PackageInstaller::backupFiles(const QString &folder, const NTreeNode *node, bool isRoot)
+{
+    // The sibling chain is walked in a loop rather than by recursion, so that a folder with
+    // many thousands of entries cannot exhaust the stack; the leave lines still close the
+    // nested entries in the order a recursive walk gives them.
+    int entered = 0;
+    for (const NTreeNode *current = node; current; current = current->next.get()) {
+        qDebug() << "[Molvane.exe] Enter backupFiles()";
+        ++entered;
+        if (!current->isDir)
+            m_restore->storeFile(folder + QLatin1Char('/') + current->name);
+        if (current->firstChild) {
+            const bool startsHere = isRoot && current == node;
+            backupFiles(startsHere ? folder : folder + QLatin1Char('/') + current->name,
+                        current->firstChild.get(), false);
+        }
+    }
+    for (int i = 0; i < entered; ++i)
+        qDebug() << "[Molvane.exe] Leave backupFiles()";
+}
+
+void PackageInstaller::restoreFiles()
+{
+    qDebug() << "[Molvane.exe] Enter restoreFiles()";
+    m_restore->restoreAllFiles();
+    qDebug() << "[Molvane.exe] Leave restoreFiles()";
+}
+
+void PackageInstaller::removeBackup()
+{
+    qDebug() << "[Molvane.exe] Enter removeBackup()";
+    m_restore->removeAllBackups();
+    qDebug() << "[Molvane.exe] Leave removeBackup()";
+}
+
+QString PackageInstaller::autoExecCommandLine(const QString &path, const QString &autoExecFile,
+                                              const QString &autoExecArgs)
+{
+    QString commandLine;
+    if (QFileInfo(autoExecFile).suffix().compare(QLatin1String("msi"), Qt::CaseInsensitive) == 0) {
+        QString windowsPath = path;
+        windowsPath.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        commandLine = QLatin1String("msiexec /package \"") + windowsPath + QLatin1Char('"');
+    } else {
+        commandLine = QLatin1Char('"') + path + QLatin1Char('"');
+    }
+    if (!autoExecArgs.isEmpty())
+        commandLine += QLatin1Char(' ') + autoExecArgs;
+    return commandLine;
+}
+
+int PackageInstaller::autoExecExitCode(int childExitCode)
+{
+    if (childExitCode < 0 || childExitCode > HighestExitCode - AutoExecFailedBase)
+        return HighestExitCode;
+    return AutoExecFailedBase + childExitCode;
+}
+
+void PackageInstaller::execTheAuto(int &exitCode)
+{
+    qDebug() << "[Molvane.exe] Enter execTheAuto()";
+    if (m_info.autoExecFile.isEmpty()) {
+        qDebug() << "[Molvane.exe] Leave execTheAuto(): No auto-executed file!";
+        return;
+    }
+    const QString path = m_targetDir + QLatin1Char('/') + m_info.autoExecFile;
+    if (!QFileInfo::exists(path)) {
+        qWarning() << "[Molvane.exe extractFiles] Can not find the auto-executable file: " << quoted(path).constData();
+        return;
+    }
+    FSHelper::set_all_permissions(path);
+
+    const QString commandLine = autoExecCommandLine(path, m_info.autoExecFile, m_info.autoExecArgs);
+    QStringList arguments = Platform::splitCommandLine(commandLine);
+    const QString program = arguments.isEmpty() ? QString() : arguments.takeFirst();
+
+    QProcess process;
+    // Nothing reads the program's output; it must not pile up in memory either.
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    const bool started = process.waitForStarted(-1);
+    if (started)
+        process.waitForFinished(-1);
+    const bool finishedNormally = started && process.state() == QProcess::NotRunning
+        && process.exitStatus() == QProcess::NormalExit;
+    const int childExitCode = started ? process.exitCode() : 0;
+
+    if (!finishedNormally || childExitCode != 0) {
+        qWarning() << "Molvane.exe execTheAuto,cmdLine:" << quoted(commandLine).constData();
+        qWarning() << "[Molvane.exe extractFiles] Auto-Exec file failed, exit code" << childExitCode;
+        exitCode = autoExecExitCode(childExitCode);
+        return;
+    }
+    qDebug() << "[Molvane.exe] Execute: " << quoted(commandLine).constData() << " successfully!";
+    qDebug() << "[Molvane.exe] Leave execTheAuto()";
+}

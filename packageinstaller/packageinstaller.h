@@ -1,0 +1,83 @@
+// Brevanta's run: finds its package, verifies and unpacks it, installs the file tree into the
+// Download Manager's folder (with backups of replaced files) or into a fresh temporary folder,
+// and runs the package's auto-executed program. Every step logs its entry and exit under the
+// "[Molvane.exe]" origin; the first failed step decides the exit code.
+#pragma once
+
+#include "packageinfo.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+class FileRestore;
+class NTreeNode;
+
+class PackageInstaller
+{
+public:
+    // Exit codes of the run, one per step that can fail; 10 + N when the auto-executed
+    // program ended with N.
+    enum ExitCode {
+        Success = 0,
+        OpenDataFileFailed = 1,
+        ReadDataFailed = 2,
+        CheckSumFailed = 3,
+        DetachDataFailed = 4,
+        TargetFolderFailed = 5,
+        ExtractFilesFailed = 6,
+        AutoExecFailedBase = 10,
+        // A process exit status holds 8 bits: larger codes are capped here so that a
+        // failed program can never read as success or as one of the steps above.
+        HighestExitCode = 255,
+    };
+
+    // Creates the restore object, and with it the backup folder.
+    PackageInstaller();
+    ~PackageInstaller();
+
+    PackageInstaller(const PackageInstaller &) = delete;
+    PackageInstaller &operator=(const PackageInstaller &) = delete;
+
+    // Runs every step, cleans up the temporary items of the run and returns the exit code.
+    // The backup folder goes when the object is destroyed.
+    int run();
+
+    // The steps, in the order run() calls them.
+    QString getExePath() const;
+    bool openDataFile();
+    bool readData();
+    bool countDataCheckSum();
+    bool detachData();
+    bool getTargetFolder();
+    bool WritePidToRelatePath(const QString &folder) const;
+    bool extractFiles();
+    void execTheAuto(int &exitCode);
+
+    // Backups of the files that an installation into the Download Manager's folder replaces.
+    void backupFiles(const QString &folder, const NTreeNode *node, bool isRoot = true);
+    void restoreFiles();
+    void removeBackup();
+
+    // The command line that runs the auto-executed file at path: the quoted path, or for a
+    // Windows Installer package "msiexec /package " and the quoted path with backslashes;
+    // then one blank and the arguments when there are any.
+    static QString autoExecCommandLine(const QString &path, const QString &autoExecFile,
+                                       const QString &autoExecArgs);
+
+    // Exit code of a run whose auto-executed program ended with childExitCode.
+    static int autoExecExitCode(int childExitCode);
+
+private:
+    void cleanUp();
+
+    std::unique_ptr<FileRestore> m_restore;
+    QFile m_packageFile;
+    QByteArray m_packageBytes;
+    PackageInfo m_info;
+    QString m_uncompressedFile;
+    QString m_targetDir;
+    std::unique_ptr<NTreeNode> m_tree;
+};

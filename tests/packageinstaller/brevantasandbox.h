@@ -1,0 +1,54 @@
+// A throw-away machine for one Brevanta run: a temporary folder, common application data with
+// the Download Manager's install-path record, the Download Manager's folder, and a program
+// folder holding a copy of Brevanta.exe under a chosen name with its package beside it.
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class BrevantaSandbox
+{
+public:
+    BrevantaSandbox();
+
+    bool isValid() const { return m_valid; }
+
+    QString root() const { return m_root.path(); }
+    QString tempDir() const { return root() + QLatin1String("/tmp"); }
+    QString appDataDir() const { return root() + QLatin1String("/appdata"); }
+    QString programDir() const { return root() + QLatin1String("/program"); }
+    QString downloadManagerDir() const { return root() + QLatin1String("/DA"); }
+    QString recordPath() const;
+    QString autoExecRecordPath() const { return root() + QLatin1String("/autoexec-record.txt"); }
+
+    // Points the install-path record at folder (the Download Manager's folder by default).
+    bool writeInstallRecord(const QString &folder = QString()) const;
+    // Writes a product configuration with the version item below the Download Manager's folder.
+    bool writeProductConfig(const QString &relativePath, const QString &name, const QString &number) const;
+    // Copies Brevanta.exe into the program folder under fileName.
+    bool installProgram(const QString &fileName, const QByteArray &appended = QByteArray()) const;
+    bool writeDataFile(const QByteArray &package) const;
+
+    // Runs the program copy and returns its exit code (-1 when it did not end normally).
+    int run(const QString &fileName, const QProcessEnvironment &extra = QProcessEnvironment()) const;
+
+    // The log lines without their time stamps, each "Level: message " as written.
+    QStringList logMessages() const;
+    bool logHas(const QString &level, const QString &message) const;
+    int logCount(const QString &level, const QString &message) const;
+    // The whole log, for failure messages.
+    QString logText() const;
+
+    // Entries of the temporary folder, log file left out.
+    QStringList tempEntries() const;
+
+    static QByteArray readFile(const QString &path);
+    static bool writeFile(const QString &path, const QByteArray &content);
+
+private:
+    QTemporaryDir m_root;
+    bool m_valid = false;
+};

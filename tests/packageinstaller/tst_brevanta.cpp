@@ -1,0 +1,621 @@
+// Brevanta end to end: the real program, copied under a product-specific name into a sandbox
+// with its package beside it (or appended to it), run as a child process. Each case checks the
+// exit code, the log lines and what is left on disk.
+#include "brevantasandbox.h"
+#include "testpackage.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+const QString DAPlaceholder = QStringLiteral("%DA%");
+const QString TempPlaceholder = QStringLiteral("%TMP%");
+
+QByteArray productConfig(const QString &name, const QString &number)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DAAppConfiguration>\n    <AppVersion>\n"
+           "        <key name=\"" + name.toUtf8() + "\">\n            <integer>" + number.toUtf8()
+        + "</integer>\n        </key>\n    </AppVersion>\n</DAAppConfiguration>\n";
+}
+
+// The plug-in most cases install: a file at the top, the product folder with its
+// configuration, and a nested folder.
+QList<TestNode> pluginNodes()
+{
+    return {TestNode::file(QStringLiteral("readme.txt"), "new readme\n"),
+            TestNode::folder(QStringLiteral("Plugin"),
+                             {TestNode::file(QStringLiteral("DAPlugin.xml"), productConfig(QStringLiteral("Plugin"), QStringLiteral("5"))),
+                              TestNode::file(QStringLiteral("empty.dat"), QByteArray()),
+                              TestNode::folder(QStringLiteral("lib"),
+                                               {TestNode::file(QStringLiteral("core.bin"), QByteArray(10000, 'c'))})}),
+            TestNode::file(QStringLiteral("zlast.txt"), "last\n")};
+}
+
+TestPackage installPackage(const QList<TestNode> &nodes = pluginNodes())
+{
+    TestPackage package;
+    package.targetFolder = QStringLiteral("$install");
+    package.versionName = QStringLiteral("Plugin");
+    package.versionNumber = QStringLiteral("5");
+    package.configFile = QStringLiteral("Plugin/DAPlugin.xml");
+    package.autoExecFile = QLatin1String("");
+    package.autoExecArgs = QLatin1String("");
+    package.setTree(TestPackage::rootedTree(nodes));
+    return package;
+}
+
+QByteArray recorderProgram()
+{
+    return BrevantaSandbox::readFile(QStringLiteral(AUTOEXEC_RECORDER_PATH));
+}
+
+TestPackage tempPackage(const QString &autoExecFile = QStringLiteral("run.bin"),
+                        const QString &autoExecArgs = QString())
+{
+    TestPackage package;
+    package.targetFolder = QStringLiteral("$temp");
+    package.versionName = QStringLiteral("Plugin");
+    package.versionNumber = QStringLiteral("5");
+    package.configFile = QStringLiteral("Plugin/DAPlugin.xml");
+    package.autoExecFile = autoExecFile;
+    package.autoExecArgs = autoExecArgs;
+    package.setTree(TestPackage::rootedTree(
+        {TestNode::folder(QStringLiteral("tools"), {TestNode::file(QStringLiteral("Setup.MSI"), "not really an msi")}),
+         TestNode::file(QStringLiteral("data.txt"), "data\n"),
+         TestNode::file(QStringLiteral("run.bin"), recorderProgram())}));
+    return package;
+}
+
+QByteArray withPayloadByte(TestPackage package, qsizetype index, int delta)
+{
+    QByteArray bytes = package.bytes();
+    const qsizetype at = package.payloadOffset() + index;
+    bytes[at] = char(quint8(bytes.at(at)) + delta);
+    return bytes;
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QString expand(QString text, const BrevantaSandbox &sandbox)
+{
+    return text.replace(DAPlaceholder, sandbox.downloadManagerDir()).replace(TempPlaceholder, sandbox.tempDir());
+}
+
+} // namespace
+
+class TestBrevanta : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void programHoldsNoMarker();
+
+    void failingStep_data();
+    void failingStep();
+
+    void installsIntoDownloadManager_data();
+    void installsIntoDownloadManager();
+
+    void failedExtractionRestoresEveryFile_data();
+    void failedExtractionRestoresEveryFile();
+
+    void tempTargetRunsProgram_data();
+    void tempTargetRunsProgram();
+
+    void autoExecFailure_data();
+    void autoExecFailure();
+
+    void msiPackageRunsThroughMsiexec();
+    void missingAutoExecFileStillSucceeds();
+
+    void findsPackage_data();
+    void findsPackage();
+
+private:
+    // Checks what every run leaves: a log framed by the enter and leave lines of main, with
+    // time stamps and level tags, and no backup folder.
+    void checkRunFrame(const BrevantaSandbox &sandbox);
+};
+
+void TestBrevanta::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void TestBrevanta::checkRunFrame(const BrevantaSandbox &sandbox)
+{
+    const QByteArray log = BrevantaSandbox::readFile(sandbox.tempDir() + QLatin1String("/__mvlog.txt"));
+    const QList<QByteArray> lines = log.split('\n');
+    QVERIFY2(lines.size() > 2, log.constData());
+    QVERIFY(lines.last().isEmpty());
+    const QRegularExpression layout(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d (Debug|Warning): .* $"));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        QVERIFY2(layout.match(QString::fromLocal8Bit(lines.at(i))).hasMatch(), lines.at(i).constData());
+    const QStringList messages = sandbox.logMessages();
+    QCOMPARE(messages.first(), QStringLiteral("Debug: [Molvane.exe] Enter main() "));
+    QCOMPARE(messages.last(), QStringLiteral("Debug: [Molvane.exe] Leave main() "));
+    QVERIFY2(!sandbox.tempEntries().contains(QStringLiteral("zfrtemp")), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevanta::programHoldsNoMarker()
+{
+    // An appended package is found by the first marker in the program file, so the program's
+    // own bytes must not hold one.
+    const QByteArray program = BrevantaSandbox::readFile(QStringLiteral(BREVANTA_PATH));
+    QVERIFY(!program.isEmpty());
+    QCOMPARE(program.indexOf(TestPackage::marker()), -1);
+}
+
+void TestBrevanta::failingStep_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines");
+
+    const TestPackage good = installPackage();
+
+    QTest::newRow("no package") << QByteArray() << "record" << 2
+                                << QStringList{"Warning: [Molvane.exe readData] Failed to find the data!"};
+    QTest::newRow("data.bin not a file") << QByteArray() << "data.bin folder" << 1
+                                         << QStringList{"Warning: [Molvane.exe openDataFile] Failed to open the data file!"};
+    QTest::newRow("one payload byte changed")
+        << withPayloadByte(good, 20, 1) << "record" << 3
+        << QStringList{"Warning: [Molvane.exe countDataCheckSum] The Molvane package file checksum error!"};
+
+    TestPackage beyondEnd = good;
+    beyondEnd.dataLength = good.payload.size() + 1;
+    QTest::newRow("dataLength beyond the end")
+        << beyondEnd.bytes() << "record" << 3
+        << QStringList{"Warning: [Molvane.exe countDataCheckSum] Failed to count the data checksum!"};
+
+    TestPackage emptyPrefix = good;
+    emptyPrefix.payload = QByteArray(4, '\0') + good.payload.mid(4);
+    QTest::newRow("length prefix 0")
+        << emptyPrefix.bytes() << "record" << 4
+        << QStringList{"Warning: [CompressHelper::uncompress] Failed to uncompress the data!",
+                       "Warning: [Molvane.exe detachData] Failed to uncompress the data!"};
+
+    TestPackage negative = good;
+    negative.dataLength = -1;
+    negative.checkSum = 0;
+    QTest::newRow("dataLength -1") << negative.bytes() << "record" << 4
+                                   << QStringList{"Warning: [CompressHelper::uncompress] Not enough memory!",
+                                                  "Warning: [Molvane.exe detachData] Failed to uncompress the data!"};
+
+    TestPackage swapped = good;
+    // The stored checksum is the one of the original payload; the sum does not change.
+    std::swap(swapped.payload[10], swapped.payload[30]);
+    QTest::newRow("two payload bytes swapped") << swapped.bytes() << "record" << 4
+                                               << QStringList{"Debug: [Molvane.exe] Leave countDataCheckSum()",
+                                                              "Warning: [Molvane.exe detachData] Failed to uncompress the data!"};
+
+    TestPackage unknownTarget = good;
+    unknownTarget.targetFolder = QStringLiteral("$Temp");
+    QTest::newRow("unknown target") << unknownTarget.bytes() << "record" << 5
+                                    << QStringList{"Debug: [Molvane.exe] targetDirPath:  \"$Temp\"",
+                                                   "Warning: [Molvane.exe getTargetFolder] Missing target folder!"};
+
+    TestPackage noName = good;
+    noName.versionName = QString();
+    QTest::newRow("no version name") << noName.bytes() << "record" << 5
+                                     << QStringList{"Warning: [Molvane.exe getTargetFolder] Missing some information for the package!"};
+    TestPackage noConfig = good;
+    noConfig.configFile = QLatin1String("");
+    QTest::newRow("no config file") << noConfig.bytes() << "record" << 5
+                                    << QStringList{"Warning: [Molvane.exe getTargetFolder] Missing some information for the package!"};
+
+    QTest::newRow("no install record") << good.bytes() << "no record" << 5
+                                       << QStringList{"Warning: [Molvane.exe getTargetFolder] Failed to get the installation path!"};
+
+    QTest::newRow("installed number higher, same name")
+        << good.bytes() << "installed Plugin 6" << 5
+        << QStringList{"Warning: [Molvane.exe getTargetFolder] The current version [ \"Plugin\" : \"6\" ], the package version [ \"Plugin\" : \"5\" ].",
+                       "Warning: [Molvane.exe getTargetFolder] The current version [ \"Plugin\" : \"6\" ] is larger than the package version [ \"Plugin\" : \"5\" ]!"};
+
+    TestPackage nullAutoExec = tempPackage(QString());
+    QTest::newRow("$temp, null autoExecFile") << nullAutoExec.bytes() << "record" << 5
+                                              << QStringList{"Warning: [Molvane.exe getTargetFolder] Missing the auto-executable file!"};
+    TestPackage emptyAutoExec = tempPackage(QLatin1String(""));
+    QTest::newRow("$temp, empty autoExecFile") << emptyAutoExec.bytes() << "record" << 5
+                                               << QStringList{"Warning: [Molvane.exe getTargetFolder] Missing the auto-executable file!"};
+
+    QTest::newRow("target folder cannot be made")
+        << good.bytes() << "blocked target" << 6
+        << QStringList{"Debug: [Molvane.exe getTargetFolder] Failed to get the current config!",
+                       "Warning: [Molvane.exe extractFiles] Failed to make the destination directory:  \"%DA%/blocker/DA\""};
+
+    const QStringList unsafeNames = {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("../escaped.txt"),
+                                     QStringLiteral("sub/escaped.txt"), QStringLiteral("..\\escaped.txt"),
+                                     QString(), QStringLiteral("a") + QChar(0) + QStringLiteral("b")};
+    for (const QString &name : unsafeNames) {
+        const TestPackage unsafe = installPackage({TestNode::file(QStringLiteral("readme.txt"), "new readme\n"),
+                                                   TestNode::file(name, "escaped\n")});
+        QTest::addRow("entry name \"%s\"", qPrintable(QString(name).replace(QChar(0), QLatin1String("\\0"))))
+            << unsafe.bytes() << "record" << 6
+            << QStringList{"Warning: [Molvane.exe extractFiles] Failed to build the tree!"};
+    }
+}
+
+void TestBrevanta::failingStep()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(QString, setup);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    if (!package.isEmpty())
+        QVERIFY(sandbox.writeDataFile(package));
+    if (setup == QLatin1String("data.bin folder"))
+        QVERIFY(QDir().mkpath(sandbox.programDir() + QLatin1String("/data.bin")));
+    if (setup == QLatin1String("blocked target")) {
+        QVERIFY(BrevantaSandbox::writeFile(sandbox.downloadManagerDir() + QLatin1String("/blocker"), "a file\n"));
+        QVERIFY(sandbox.writeInstallRecord(sandbox.downloadManagerDir() + QLatin1String("/blocker/DA")));
+    } else if (setup != QLatin1String("no record")) {
+        QVERIFY(sandbox.writeInstallRecord());
+    }
+    if (setup == QLatin1String("installed Plugin 6"))
+        QVERIFY(sandbox.writeProductConfig(QStringLiteral("Plugin/DAPlugin.xml"), QStringLiteral("Plugin"), QStringLiteral("6")));
+    const QStringList before = filesBelow(sandbox.downloadManagerDir());
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), exitCode);
+
+    checkRunFrame(sandbox);
+    for (const QString &line : lines) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        QVERIFY2(sandbox.logHas(line.left(colon), expand(line.mid(colon + 2), sandbox)),
+                 qPrintable(line + QLatin1String("\n---\n") + sandbox.logText()));
+    }
+    // No later step runs, nothing of the package reaches the Download Manager's folder, and
+    // no temporary item of the run is left (a tree file that failed to fill never got a name).
+    QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter execTheAuto()")));
+    QCOMPARE(filesBelow(sandbox.downloadManagerDir()), before);
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevanta::installsIntoDownloadManager_data()
+{
+    QTest::addColumn<QString>("installedName");
+    QTest::addColumn<QString>("installedNumber");
+
+    QTest::newRow("nothing installed") << QString() << QString();
+    QTest::newRow("same name, equal number") << "Plugin" << "5";
+    QTest::newRow("same name, lower number") << "Plugin" << "4";
+    QTest::newRow("other name, higher number") << "Other" << "9";
+    QTest::newRow("installed number not a number") << "Plugin" << "x7";
+    QTest::newRow("installed number beyond 32 bits") << "Plugin" << "4294967296";
+}
+
+void TestBrevanta::installsIntoDownloadManager()
+{
+    QFETCH(QString, installedName);
+    QFETCH(QString, installedNumber);
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("setup_pid_0042.exe")));
+    QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+    QVERIFY(sandbox.writeInstallRecord());
+    const QString da = sandbox.downloadManagerDir();
+    if (!installedName.isEmpty())
+        QVERIFY(sandbox.writeProductConfig(QStringLiteral("Plugin/DAPlugin.xml"), installedName, installedNumber));
+    // A read-only file of the same name is replaced; an unrelated file stays.
+    QVERIFY(BrevantaSandbox::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    QVERIFY(QFile::setPermissions(da + QLatin1String("/readme.txt"), QFile::ReadOwner));
+    QVERIFY(BrevantaSandbox::writeFile(da + QLatin1String("/mine.txt"), "kept\n"));
+
+    QCOMPARE(sandbox.run(QStringLiteral("setup_pid_0042.exe")), 0);
+
+    checkRunFrame(sandbox);
+    QCOMPARE(filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/empty.dat", "Plugin/lib/core.bin",
+                                          "mine.txt", "readme.txt", "zlast.txt"}));
+    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
+    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/Plugin/lib/core.bin")), QByteArray(10000, 'c'));
+    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/Plugin/DAPlugin.xml")),
+             productConfig(QStringLiteral("Plugin"), QStringLiteral("5")));
+    QCOMPARE(QFileInfo(da + QLatin1String("/Plugin/empty.dat")).size(), 0);
+    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/mine.txt")), QByteArray("kept\n"));
+    QCOMPARE(QFileInfo(da + QLatin1String("/zlast.txt")).lastModified().toUTC(),
+             QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC));
+
+    if (installedName.isEmpty()) {
+        QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe getTargetFolder] Failed to get the current config!")));
+    } else {
+        QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
+                               QStringLiteral("[Molvane.exe getTargetFolder] The current version [ \"%1\" : \"%2\" ], the package version [ \"Plugin\" : \"5\" ].")
+                                   .arg(installedName, installedNumber)));
+    }
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe getTargetFolder] Installation path is \"%1\"").arg(da)));
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] needRestore:  true")));
+    // One enter and one leave line per node of the tree (root, 3 top nodes, 3 in Plugin, 1 in lib).
+    QCOMPARE(sandbox.logCount(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter backupFiles()")), 8);
+    QCOMPARE(sandbox.logCount(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Leave backupFiles()")), 8);
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter removeBackup()")));
+    QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter restoreFiles()")));
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Leave execTheAuto(): No auto-executed file!")));
+    // The "$install" target writes no product id.
+    QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("pid := 42")));
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevanta::failedExtractionRestoresEveryFile_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("folder in the way of the last file") << "folder in the way";
+    QTest::newRow("contents cut short") << "cut short";
+}
+
+void TestBrevanta::failedExtractionRestoresEveryFile()
+{
+    QFETCH(QString, failure);
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    const QString da = sandbox.downloadManagerDir();
+    QVERIFY(sandbox.writeProductConfig(QStringLiteral("Plugin/DAPlugin.xml"), QStringLiteral("Plugin"), QStringLiteral("4")));
+    const QByteArray oldConfig = BrevantaSandbox::readFile(da + QLatin1String("/Plugin/DAPlugin.xml"));
+    QVERIFY(BrevantaSandbox::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    QVERIFY(QFile::setPermissions(da + QLatin1String("/readme.txt"), QFile::ReadOwner));
+    QVERIFY(QDir().mkpath(da + QLatin1String("/Plugin/lib")));
+    QVERIFY(BrevantaSandbox::writeFile(da + QLatin1String("/Plugin/lib/core.bin"), "old core\n"));
+
+    QByteArray tree = TestPackage::rootedTree(pluginNodes());
+    if (failure == QLatin1String("folder in the way"))
+        QVERIFY(QDir().mkpath(da + QLatin1String("/zlast.txt")));
+    else
+        tree.chop(3);
+    TestPackage package = installPackage();
+    package.setTree(tree);
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+
+    checkRunFrame(sandbox);
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("[Molvane.exe extractFiles] Failed to export the tree!")));
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter restoreFiles()")));
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Leave restoreFiles()")));
+    QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter removeBackup()")));
+    // Files that were new had no backup: storing and putting them back both fail, so they go.
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
+                           QStringLiteral("[FileRestore::storeFile] Failed to store the file \"%1/Plugin/empty.dat\"").arg(da)));
+
+    // Every replaced file has its old content; every file the run created is gone.
+    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/readme.txt")), QByteArray("old readme\n"));
+    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/Plugin/DAPlugin.xml")), oldConfig);
+    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/Plugin/lib/core.bin")), QByteArray("old core\n"));
+    QCOMPARE(filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/lib/core.bin", "readme.txt"}));
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevanta::tempTargetRunsProgram_data()
+{
+    QTest::addColumn<QString>("programName");
+    QTest::addColumn<QByteArray>("pidFile");
+    QTest::addColumn<QStringList>("pidLines");
+
+    QTest::newRow("_pid_0042") << "setup_pid_0042.exe"
+                               << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Product>\n"
+                                             "    <ProductId>0042</ProductId>\n</Product>\n")
+                               << QStringList{"Debug: pid := 42"};
+    QTest::newRow("upper-case name") << "SETUP_PID_7.EXE"
+                                     << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Product>\n"
+                                                   "    <ProductId>7</ProductId>\n</Product>\n")
+                                     << QStringList{"Debug: pid := 7"};
+    QTest::newRow("_pid_12a") << "setup_pid_12a.exe" << QByteArray()
+                              << QStringList{"Debug: pid := 0", "Warning: pid is not diagit."};
+    QTest::newRow("no _pid_") << "Brevanta.exe" << QByteArray() << QStringList{"Warning: pid is empty."};
+    QTest::newRow("_pid_ after the last dot") << "setup.v2_pid_5" << QByteArray() << QStringList{"Warning: pid is empty."};
+}
+
+void TestBrevanta::tempTargetRunsProgram()
+{
+    QFETCH(QString, programName);
+    QFETCH(QByteArray, pidFile);
+    QFETCH(QStringList, pidLines);
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(programName));
+    QVERIFY(sandbox.writeDataFile(tempPackage(QStringLiteral("run.bin"), QStringLiteral("--alpha \"two words\" 3")).bytes()));
+
+    QCOMPARE(sandbox.run(programName), 0);
+
+    checkRunFrame(sandbox);
+    const QStringList argv = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath()))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(argv.size(), 4);
+    QCOMPARE(argv.mid(1), (QStringList{"--alpha", "two words", "3"}));
+    const QString program = argv.first();
+    QVERIFY2(program.startsWith(sandbox.tempDir() + QLatin1String("/qt_temp.")), qPrintable(program));
+    QVERIFY2(program.endsWith(QLatin1String("/run.bin")), qPrintable(program));
+    const QString folder = program.left(program.size() - int(strlen("/run.bin")));
+
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("WritePidToRelatePath::sFullPath= \"%1\"").arg(folder)));
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"),
+                           QStringLiteral("sExePath= \"%1\"").arg((sandbox.programDir() + QLatin1Char('/') + programName).toLower())));
+    for (const QString &line : pidLines) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        QVERIFY2(sandbox.logHas(line.left(colon), line.mid(colon + 2)), qPrintable(sandbox.logText()));
+    }
+    QCOMPARE(BrevantaSandbox::readFile(sandbox.autoExecRecordPath() + QLatin1String(".pid")), pidFile);
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] needRestore:  false")));
+    QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter backupFiles()")));
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"),
+                           QStringLiteral("[Molvane.exe] Execute:  \"\"%1\" --alpha \"two words\" 3\"  successfully!").arg(program)));
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Leave execTheAuto()")));
+    // The extraction folder, the tree file and the backup folder are all gone.
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevanta::autoExecFailure_data()
+{
+    QTest::addColumn<QString>("childExitCode");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("program exits with 3") << "3" << 13;
+    QTest::newRow("program exits with 1") << "1" << 11;
+    // 10 + 246 would wrap to 0 in an 8-bit exit status and read as success.
+    QTest::newRow("program exits with 246") << "246" << 255;
+}
+
+void TestBrevanta::autoExecFailure()
+{
+    QFETCH(QString, childExitCode);
+    QFETCH(int, exitCode);
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("setup_pid_9.exe")));
+    QVERIFY(sandbox.writeDataFile(tempPackage().bytes()));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("ZANDREL_TEST_AUTOEXEC_EXIT_CODE"), childExitCode);
+
+    QCOMPARE(sandbox.run(QStringLiteral("setup_pid_9.exe"), environment), exitCode);
+
+    checkRunFrame(sandbox);
+    const QStringList argv = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath()))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(argv.size(), 1);
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("Molvane.exe execTheAuto,cmdLine: \"\"%1\"\"").arg(argv.first())));
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
+                           QStringLiteral("[Molvane.exe extractFiles] Auto-Exec file failed, exit code %1").arg(childExitCode)));
+    QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Leave execTheAuto()")));
+    // A failing program does not undo the run's clean-up.
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevanta::msiPackageRunsThroughMsiexec()
+{
+    // Without msiexec the program cannot start: exit code 10. With a recording stand-in on
+    // the search path, it receives "/package" and the backslashed path as one argument.
+    for (const bool withMsiexec : {false, true}) {
+        BrevantaSandbox sandbox;
+        QVERIFY(sandbox.isValid());
+        QVERIFY(sandbox.installProgram(QStringLiteral("setup_pid_1.exe")));
+        QVERIFY(sandbox.writeDataFile(tempPackage(QStringLiteral("tools/Setup.MSI"), QStringLiteral("/quiet")).bytes()));
+        QProcessEnvironment environment;
+        const QString binDir = sandbox.root() + QLatin1String("/bin");
+        if (withMsiexec) {
+            QVERIFY(QDir().mkpath(binDir));
+            QVERIFY(QFile::copy(QStringLiteral(AUTOEXEC_RECORDER_PATH), binDir + QLatin1String("/msiexec")));
+            environment.insert(QStringLiteral("PATH"), binDir + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        } else {
+            environment.insert(QStringLiteral("PATH"), binDir);
+        }
+
+        QCOMPARE(sandbox.run(QStringLiteral("setup_pid_1.exe"), environment), withMsiexec ? 0 : 10);
+
+        checkRunFrame(sandbox);
+        const QRegularExpression folderLine(QStringLiteral("^Debug: WritePidToRelatePath::sFullPath= \"(.*)\" $"));
+        QString folder;
+        for (const QString &message : sandbox.logMessages()) {
+            const QRegularExpressionMatch match = folderLine.match(message);
+            if (match.hasMatch())
+                folder = match.captured(1);
+        }
+        QVERIFY(!folder.isEmpty());
+        const QString msiPath = QString(folder + QLatin1String("/tools/Setup.MSI")).replace(QLatin1Char('/'), QLatin1Char('\\'));
+        const QString commandLine = QStringLiteral("msiexec /package \"%1\" /quiet").arg(msiPath);
+        if (withMsiexec) {
+            const QStringList argv = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath()))
+                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(argv.mid(1), (QStringList{"/package", msiPath, "/quiet"}));
+            QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Execute:  \"%1\"  successfully!").arg(commandLine)));
+        } else {
+            QVERIFY(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("Molvane.exe execTheAuto,cmdLine: \"%1\"").arg(commandLine)));
+            QVERIFY(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("[Molvane.exe extractFiles] Auto-Exec file failed, exit code 0")));
+        }
+        QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+    }
+}
+
+void TestBrevanta::missingAutoExecFileStillSucceeds()
+{
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    TestPackage package = installPackage();
+    package.autoExecFile = QStringLiteral("Plugin/absent.exe");
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+
+    checkRunFrame(sandbox);
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
+                           QStringLiteral("[Molvane.exe extractFiles] Can not find the auto-executable file:  \"%1/Plugin/absent.exe\"")
+                               .arg(sandbox.downloadManagerDir())));
+    QVERIFY(QFileInfo::exists(sandbox.downloadManagerDir() + QLatin1String("/Plugin/DAPlugin.xml")));
+}
+
+void TestBrevanta::findsPackage_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("appended to the program") << "appended" << QByteArray("appended\n");
+    QTest::newRow("two appended: the first wins") << "two appended" << QByteArray("appended\n");
+    QTest::newRow("data.bin wins over an appended one") << "both" << QByteArray("data.bin\n");
+    QTest::newRow("header string changed") << "header changed" << QByteArray("data.bin\n");
+}
+
+void TestBrevanta::findsPackage()
+{
+    QFETCH(QString, layout);
+    QFETCH(QByteArray, expected);
+
+    auto packageWith = [](const QByteArray &content) {
+        return installPackage({TestNode::file(QStringLiteral("which.txt"), content)});
+    };
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.writeInstallRecord());
+    QByteArray appended;
+    if (layout != QLatin1String("header changed"))
+        appended = packageWith("appended\n").bytes();
+    if (layout == QLatin1String("two appended"))
+        appended += packageWith("second\n").bytes();
+    QVERIFY(sandbox.installProgram(QStringLiteral("setup.exe"), appended));
+    if (layout == QLatin1String("both"))
+        QVERIFY(sandbox.writeDataFile(packageWith("data.bin\n").bytes()));
+    if (layout == QLatin1String("header changed")) {
+        // The checksum covers the payload only: a changed version digit still installs.
+        QByteArray bytes = packageWith("data.bin\n").bytes();
+        const QByteArray five = QByteArray::fromHex("0035");
+        const qsizetype at = bytes.indexOf(five);
+        QVERIFY(at > 0 && at < packageWith("x").payloadOffset());
+        bytes[at + 1] = '7';
+        QVERIFY(sandbox.writeDataFile(bytes));
+    }
+
+    QCOMPARE(sandbox.run(QStringLiteral("setup.exe")), 0);
+
+    checkRunFrame(sandbox);
+    QCOMPARE(BrevantaSandbox::readFile(sandbox.downloadManagerDir() + QLatin1String("/which.txt")), expected);
+}
+
+QTEST_GUILESS_MAIN(TestBrevanta)
+#include "tst_brevanta.moc"
