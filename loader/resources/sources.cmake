@@ -1,0 +1,17 @@
+# The fifteen pictures built into Orvisto, under ":/images/". The others come from the
+# language resource files. Added to the loader library so that tests that build real
+# windows get them as well (Qt links the resource objects into every user of the library).
+set(ZANDREL_BUILTIN_PICTURES
+    wizardbg bgmask
+    checkdabg licensebg choosepathbg installdabg downloaddabg
+    msgboxbg filedlgbg
+    nordlgbtnbg hldlgbtnbg prdlgbtnbg
+    norbrwbtnbg hlbrwbtnbg prbrwbtnbg)
+set(builtin_picture_files)
+foreach(picture IN LISTS ZANDREL_BUILTIN_PICTURES)
+    list(APPEND builtin_picture_files ${CMAKE_CURRENT_LIST_DIR}/images/${picture}.png)
+endforeach()
+qt_add_resources(loader builtin_pictures
+    PREFIX "/images"
+    BASE ${CMAKE_CURRENT_LIST_DIR}/images
+    FILES ${builtin_picture_files})

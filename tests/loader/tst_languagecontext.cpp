@@ -1,0 +1,206 @@
+// Making a language current: its translation installed, its resource file registered at ":/",
+// and the language change reaching the windows only after the new resource is in place.
+#include "languagecontext.h"
+#include "producttexts.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+
+const QString FixtureFolder = QStringLiteral(ZANDREL_LANGUAGE_FIXTURES);
+
+LanguageRecord fixtureLanguage(const QString &id, bool withTranslation, bool rightToLeft = false)
+{
+    LanguageRecord record;
+    record.valid = true;
+    record.id = id;
+    record.description = id;
+    record.rightToLeft = rightToLeft;
+    record.resourceFile = FixtureFolder + QStringLiteral("/Orvisto%1.rcc").arg(id);
+    if (withTranslation)
+        record.translationFile = FixtureFolder + QStringLiteral("/Orvisto%1.qm").arg(id);
+    return record;
+}
+
+// Which fixture resource is registered: each one carries its id in ":/images/which.txt".
+QString registeredFixture()
+{
+    QFile file(QStringLiteral(":/images/which.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QString nextCaption()
+{
+    return QCoreApplication::translate("QObject", "Next");
+}
+
+// A window that notes, for each language change it receives, which resource it could see.
+class LanguageWatcher : public QWidget
+{
+public:
+    QStringList seenResources;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            seenResources << registeredFixture();
+        QWidget::changeEvent(event);
+    }
+};
+
+} // namespace
+
+class TestLanguageContext : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void fixturesBuilt();
+    void translationAndResourceFollowTheLanguage();
+    void switchingBackRegistersTheFirstResourceAgain();
+    void languageChangeArrivesAfterTheResourceIsRegistered();
+    void vanishedResourceLeavesNothingRegistered();
+    void brokenTranslationTranslatesNothing();
+    void direction_data();
+    void direction();
+};
+
+void TestLanguageContext::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void TestLanguageContext::fixturesBuilt()
+{
+    for (const char *name : {"OrvistoUSeng.rcc", "OrvistoDEger.rcc", "OrvistoDEger.qm", "OrvistoNOcfg.rcc"})
+        QVERIFY2(QFile::exists(FixtureFolder + QLatin1Char('/') + QLatin1String(name)), name);
+}
+
+void TestLanguageContext::translationAndResourceFollowTheLanguage()
+{
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("DEger"), true));
+    QCOMPARE(LanguageContext::currentLanguage().id, QStringLiteral("DEger"));
+    QCOMPARE(registeredFixture(), QStringLiteral("DEger"));
+    QCOMPARE(nextCaption(), QStringLiteral("Weiter"));
+    QCOMPARE(prodName(), QStringLiteral("Beta Werkzeug"));
+
+    // The built-in language brings no translation: the previous one must be gone.
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("USeng"), false));
+    QCOMPARE(LanguageContext::currentLanguage().id, QStringLiteral("USeng"));
+    QCOMPARE(registeredFixture(), QStringLiteral("USeng"));
+    QCOMPARE(nextCaption(), QStringLiteral("Next"));
+    QCOMPARE(prodName(), QStringLiteral("Alpha Tool"));
+}
+
+void TestLanguageContext::switchingBackRegistersTheFirstResourceAgain()
+{
+    const LanguageRecord english = fixtureLanguage(QStringLiteral("USeng"), false);
+    const LanguageRecord german = fixtureLanguage(QStringLiteral("DEger"), true);
+    LanguageContext::setLanguage(english);
+    LanguageContext::setLanguage(german);
+    LanguageContext::setLanguage(english);
+    QCOMPARE(registeredFixture(), QStringLiteral("USeng"));
+    QCOMPARE(systemName(), QStringLiteral("Alpha Download System"));
+    // The same language again: unregistered and registered afresh, still there.
+    LanguageContext::setLanguage(english);
+    QCOMPARE(registeredFixture(), QStringLiteral("USeng"));
+    LanguageContext::setLanguage(german);
+    QCOMPARE(registeredFixture(), QStringLiteral("DEger"));
+    QCOMPARE(nextCaption(), QStringLiteral("Weiter"));
+}
+
+void TestLanguageContext::languageChangeArrivesAfterTheResourceIsRegistered()
+{
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("USeng"), false));
+    QCoreApplication::processEvents();
+    LanguageWatcher watcher;
+    watcher.show();
+
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("DEger"), true));
+    QVERIFY(watcher.seenResources.isEmpty());
+    QTRY_VERIFY(!watcher.seenResources.isEmpty());
+    QVERIFY(!watcher.seenResources.contains(QStringLiteral("USeng")));
+    QCOMPARE(watcher.seenResources.constLast(), QStringLiteral("DEger"));
+
+    // Removing the translation for the built-in language announces a change as well.
+    watcher.seenResources.clear();
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("USeng"), false));
+    QTRY_VERIFY(!watcher.seenResources.isEmpty());
+    QCOMPARE(watcher.seenResources.constLast(), QStringLiteral("USeng"));
+}
+
+void TestLanguageContext::vanishedResourceLeavesNothingRegistered()
+{
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("USeng"), false));
+    QCOMPARE(registeredFixture(), QStringLiteral("USeng"));
+
+    LanguageRecord vanished = fixtureLanguage(QStringLiteral("DEger"), true);
+    vanished.resourceFile = FixtureFolder + QStringLiteral("/OrvistoGONE1.rcc");
+    LanguageContext::setLanguage(vanished);
+
+    QCOMPARE(registeredFixture(), QString());
+    QVERIFY(!QFile::exists(QStringLiteral(":/ProdCfg.xml")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         "[IniXmlReader::set_file] Failed to open the DA configuration file \":/ProdCfg.xml\"");
+    QCOMPARE(prodName(), QString());
+    // The translation is still the language's own.
+    QCOMPARE(nextCaption(), QStringLiteral("Weiter"));
+}
+
+void TestLanguageContext::brokenTranslationTranslatesNothing()
+{
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("USeng"), false));
+    QCoreApplication::processEvents();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString brokenPath = dir.filePath(QStringLiteral("OrvistoXXbad.qm"));
+    QFile broken(brokenPath);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a translation file");
+    broken.close();
+    LanguageRecord record = fixtureLanguage(QStringLiteral("DEger"), true);
+    record.translationFile = brokenPath;
+    LanguageWatcher watcher;
+    watcher.show();
+    QCoreApplication::processEvents();
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QStringLiteral("[LanguageContext::setLanguage] Failed to load the translation file \"%1\"")
+                             .arg(brokenPath).toUtf8().constData());
+    LanguageContext::setLanguage(record);
+
+    QCOMPARE(nextCaption(), QStringLiteral("Next"));
+    QCOMPARE(registeredFixture(), QStringLiteral("DEger"));
+    QCoreApplication::processEvents();
+    QVERIFY(watcher.seenResources.isEmpty());
+}
+
+void TestLanguageContext::direction_data()
+{
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("left to right") << false << int(Qt::LeftToRight);
+    QTest::newRow("right to left") << true << int(Qt::RightToLeft);
+}
+
+void TestLanguageContext::direction()
+{
+    QFETCH(bool, rightToLeft);
+    QFETCH(int, expected);
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("DEger"), true, rightToLeft));
+    QCOMPARE(LanguageContext::isRightToLeft(), rightToLeft);
+    QCOMPARE(int(LanguageContext::layoutDirection()), expected);
+    QCOMPARE(LanguageContext::currentLanguage().rightToLeft, rightToLeft);
+}
+
+QTEST_MAIN(TestLanguageContext)
+#include "tst_languagecontext.moc"
