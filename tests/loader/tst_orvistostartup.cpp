@@ -1,0 +1,302 @@
+// Orvisto.exe started as a real child process in a sandbox copy of its folder: one running
+// copy at a time, the Download Manager's cleanup tool before the window, and exit code 2
+// when no language is installed.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString OrvistoExe = QStringLiteral(ZANDREL_ORVISTO_EXE);
+const QString ScourwickFixture = QStringLiteral(ZANDREL_SCOURWICK_FIXTURE);
+const QString LanguageFixtures = QStringLiteral(ZANDREL_LANGUAGE_FIXTURES);
+// Written by Orvisto right before its event loop starts, that is once the wizard is shown.
+const QByteArray WizardRunning("[main] Run the install wizard");
+const QByteArray ScourwickRan("[Scourwick fixture] ran with 1 argument(s)");
+const QString LockKey = QStringLiteral("__ZANDREL_DALOADER_APP__");
+// Only a guard against a hung child; no test depends on how fast Orvisto is.
+constexpr int SafetyTimeoutMs = 60000;
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// A private copy of Orvisto's folder plus its own temporary and common application data
+// folders, so that each test decides which languages exist and what is installed.
+class Sandbox
+{
+public:
+    bool setUp(const QStringList &languageFiles)
+    {
+        if (!m_root.isValid())
+            return false;
+        // The canonical form is what Orvisto reports as its own path.
+        const QString root = QFileInfo(m_root.path()).canonicalFilePath();
+        binDir = root + QStringLiteral("/bin");
+        tempDir = root + QStringLiteral("/tmp");
+        appDataDir = root + QStringLiteral("/appdata");
+        recordFile = root + QStringLiteral("/scourwick-arguments.txt");
+        if (!QDir().mkpath(binDir) || !QDir().mkpath(tempDir) || !QDir().mkpath(appDataDir))
+            return false;
+        if (!QFile::copy(OrvistoExe, orvistoPath()))
+            return false;
+        // "target=source" copies a fixture under another name.
+        for (const QString &entry : languageFiles) {
+            const QStringList names = entry.split(QLatin1Char('='));
+            const QString source = LanguageFixtures + QLatin1Char('/') + names.constLast();
+            if (!QFile::copy(source, binDir + QLatin1Char('/') + names.constFirst()))
+                return false;
+        }
+        return writeFile(binDir + QStringLiteral("/Orvisto.cfg"),
+                         "<OrvistoCfg><IgnoreLicensePage>false</IgnoreLicensePage></OrvistoCfg>\n")
+            && writeFile(binDir + QStringLiteral("/Common.cfg"), "<CommonCfg></CommonCfg>\n");
+    }
+
+    // Installs a Download Manager whose System folder holds the stand-in cleanup tool.
+    bool installDownloadManager(bool withVersion)
+    {
+        const QString managerDir = m_root.path() + QStringLiteral("/programs/Zandrel/Download Manager");
+        const QString systemDir = managerDir + QStringLiteral("/System");
+        if (!QDir().mkpath(systemDir)
+            || !QFile::copy(ScourwickFixture, systemDir + QStringLiteral("/Scourwick.exe")))
+            return false;
+        const QByteArray record = "<?xml version=\"1.0\"?>\n<DAInstallationPath>" + managerDir.toUtf8()
+            + "</DAInstallationPath>\n";
+        if (!writeFile(appDataDir + QStringLiteral("/Zandrel/DA/InstallPath/DAInstallationPath.xml"), record))
+            return false;
+        if (!withVersion)
+            return true;
+        return writeFile(systemDir + QStringLiteral("/DASysConfiguration.xml"),
+                         "<DASysConfiguration><AppVersion><key name=\"Zandrel Download Manager\">"
+                         "<integer>130</integer></key></AppVersion></DASysConfiguration>\n");
+    }
+
+    std::unique_ptr<QProcess> start(const QByteArray &scourwickExitCode = "0") const
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
+        environment.insert(QStringLiteral("TMPDIR"), tempDir);
+        environment.insert(QStringLiteral("ZANDREL_COMMON_APPDATA"), appDataDir);
+        environment.insert(QStringLiteral("ZANDREL_PROGRAM_FILES"), m_root.path() + QStringLiteral("/programs"));
+        environment.insert(QStringLiteral("SCOURWICK_RECORD_FILE"), recordFile);
+        environment.insert(QStringLiteral("SCOURWICK_EXIT_CODE"), QString::fromLatin1(scourwickExitCode));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(orvistoPath(), QStringList());
+        return process;
+    }
+
+    QString orvistoPath() const { return binDir + QStringLiteral("/Orvisto.exe"); }
+
+    QString binDir;
+    QString tempDir;
+    QString appDataDir;
+    QString recordFile;
+
+private:
+    QTemporaryDir m_root;
+};
+
+// Collects the child's output until the line appears; false when the child ends first.
+bool waitForOutput(QProcess &process, const QByteArray &text, QByteArray &output)
+{
+    while (!output.contains(text)) {
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(SafetyTimeoutMs);
+        output += process.readAll();
+    }
+    return true;
+}
+
+// Waits for the child to end and returns everything it wrote.
+QByteArray finish(QProcess &process)
+{
+    process.waitForFinished(SafetyTimeoutMs);
+    return process.readAll();
+}
+
+void stop(QProcess &process)
+{
+    process.kill();
+    process.waitForFinished(SafetyTimeoutMs);
+}
+
+QByteArray programWarning(const Sandbox &sandbox, const char *text)
+{
+    return '"' + sandbox.orvistoPath().toUtf8() + "\" " + text;
+}
+
+} // namespace
+
+class TestOrvistoStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondCopyEndsWithOne();
+    void newCopyStartsAfterTheFirstWasKilled();
+    void plantedLinkAtTheLockIsNotFollowed();
+    void noLanguageEndsWithTwo_data();
+    void noLanguageEndsWithTwo();
+    void cleanupToolBeforeTheWizard_data();
+    void cleanupToolBeforeTheWizard();
+};
+
+void TestOrvistoStartup::secondCopyEndsWithOne()
+{
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    const auto first = sandbox.start();
+    QByteArray firstOutput;
+    QVERIFY2(waitForOutput(*first, WizardRunning, firstOutput), firstOutput.constData());
+
+    const auto second = sandbox.start();
+    const QByteArray secondOutput = finish(*second);
+
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 1);
+    QVERIFY2(secondOutput.contains(programWarning(sandbox, "[main] Other instance is already running!")),
+             secondOutput.constData());
+    QVERIFY(!secondOutput.contains(WizardRunning));
+    QCOMPARE(first->state(), QProcess::Running);
+    stop(*first);
+}
+
+void TestOrvistoStartup::newCopyStartsAfterTheFirstWasKilled()
+{
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    const auto first = sandbox.start();
+    QByteArray output;
+    QVERIFY2(waitForOutput(*first, WizardRunning, output), output.constData());
+
+    // SIGKILL: no clean-up code runs, yet the lock goes with the process.
+    stop(*first);
+    QCOMPARE(first->exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFile::exists(sandbox.tempDir + QLatin1Char('/') + LockKey));
+
+    const auto next = sandbox.start();
+    QByteArray nextOutput;
+    QVERIFY2(waitForOutput(*next, WizardRunning, nextOutput), nextOutput.constData());
+    QVERIFY(!nextOutput.contains("Other instance is already running"));
+    stop(*next);
+}
+
+void TestOrvistoStartup::plantedLinkAtTheLockIsNotFollowed()
+{
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    const QString target = sandbox.tempDir + QStringLiteral("/planted-target");
+    QVERIFY(QFile::link(target, sandbox.tempDir + QLatin1Char('/') + LockKey));
+
+    const auto orvisto = sandbox.start();
+    const QByteArray output = finish(*orvisto);
+
+    QCOMPARE(orvisto->exitCode(), 1);
+    QVERIFY2(output.contains(programWarning(sandbox, "[main] Other instance is already running!")),
+             output.constData());
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestOrvistoStartup::noLanguageEndsWithTwo_data()
+{
+    QTest::addColumn<QStringList>("languageFiles");
+    QTest::newRow("no resource file") << QStringList();
+    QTest::newRow("a language without its translation")
+        << QStringList{"OrvistoDEger.rcc"};
+    QTest::newRow("six characters after Orvisto")
+        << QStringList{"OrvistoUSengX.rcc=OrvistoUSeng.rcc", "OrvistoUSengX.qm=OrvistoDEger.qm"};
+}
+
+void TestOrvistoStartup::noLanguageEndsWithTwo()
+{
+    QFETCH(QStringList, languageFiles);
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp(languageFiles));
+
+    const auto orvisto = sandbox.start();
+    const QByteArray output = finish(*orvisto);
+
+    QCOMPARE(orvisto->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(orvisto->exitCode(), 2);
+    QVERIFY2(output.contains(programWarning(sandbox, "[main] Failed to find a valid language!")),
+             output.constData());
+    QVERIFY(!output.contains(WizardRunning));
+    // The lock was given up: the next copy is not turned away.
+    QVERIFY(QFile::copy(LanguageFixtures + QStringLiteral("/OrvistoUSeng.rcc"),
+                        sandbox.binDir + QStringLiteral("/OrvistoUSeng.rcc")));
+    const auto next = sandbox.start();
+    QByteArray nextOutput;
+    QVERIFY2(waitForOutput(*next, WizardRunning, nextOutput), nextOutput.constData());
+    stop(*next);
+}
+
+void TestOrvistoStartup::cleanupToolBeforeTheWizard_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("versionReadable");
+    QTest::addColumn<QByteArray>("toolExitCode");
+    QTest::addColumn<QStringList>("languageFiles");
+    QTest::addColumn<bool>("expectToolRun");
+    QTest::addColumn<int>("expectedExitCode"); // -1: the wizard runs
+
+    const QStringList english{"OrvistoUSeng.rcc"};
+    QTest::newRow("installed Download Manager") << true << true << QByteArray("0") << english << true << -1;
+    QTest::newRow("failing cleanup tool is ignored") << true << true << QByteArray("3") << english << true << -1;
+    QTest::newRow("no Download Manager") << false << false << QByteArray("0") << english << false << -1;
+    QTest::newRow("version unreadable") << true << false << QByteArray("0") << english << false << -1;
+    QTest::newRow("cleanup, then no language") << true << true << QByteArray("0") << QStringList() << true << 2;
+}
+
+void TestOrvistoStartup::cleanupToolBeforeTheWizard()
+{
+    QFETCH(bool, installed);
+    QFETCH(bool, versionReadable);
+    QFETCH(QByteArray, toolExitCode);
+    QFETCH(QStringList, languageFiles);
+    QFETCH(bool, expectToolRun);
+    QFETCH(int, expectedExitCode);
+
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp(languageFiles));
+    if (installed)
+        QVERIFY(sandbox.installDownloadManager(versionReadable));
+
+    const auto orvisto = sandbox.start(toolExitCode);
+    QByteArray output;
+    if (expectedExitCode < 0) {
+        QVERIFY2(waitForOutput(*orvisto, WizardRunning, output), output.constData());
+        stop(*orvisto);
+    } else {
+        output = finish(*orvisto);
+        QCOMPARE(orvisto->exitCode(), expectedExitCode);
+    }
+
+    QCOMPARE(QFile::exists(sandbox.recordFile), expectToolRun);
+    if (!expectToolRun) {
+        QVERIFY(!output.contains(ScourwickRan));
+        return;
+    }
+    QFile record(sandbox.recordFile);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(record.readAll(), QByteArray("-u\n"));
+    // The tool writes to Orvisto's own output, and it had ended before the wizard was shown.
+    const qsizetype toolLine = output.indexOf(ScourwickRan);
+    QVERIFY2(toolLine >= 0, output.constData());
+    if (expectedExitCode < 0)
+        QVERIFY(toolLine < output.indexOf(WizardRunning));
+}
+
+QTEST_GUILESS_MAIN(TestOrvistoStartup)
+#include "tst_orvistostartup.moc"
