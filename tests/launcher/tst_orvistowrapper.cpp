@@ -320,22 +320,25 @@ void TestOrvistoWrapper::unusableRecordStartsNoMonitor_data()
     QTest::addColumn<QByteArray>("record"); // no record when null
     QTest::addColumn<QString>("daFolderName");
     QTest::addColumn<bool>("monitorInstalled");
+    QTest::addColumn<QString>("decoy"); // where a monitor is installed as well, when not empty
 
     const QString da = QStringLiteral("Down Manager");
-    QTest::newRow("no record") << QByteArray() << da << true;
+    QTest::newRow("no record") << QByteArray() << da << true << QString();
     QTest::newRow("root is not DAInstallationPath")
-        << QByteArray("<?xml version=\"1.0\"?>\n<InstallPath>%DA%</InstallPath>\n") << da << true;
+        << QByteArray("<?xml version=\"1.0\"?>\n<InstallPath>%DA%</InstallPath>\n") << da << true << QString();
     QTest::newRow("root name in another case")
-        << QByteArray("<daInstallationPath>%DA%</daInstallationPath>") << da << true;
+        << QByteArray("<daInstallationPath>%DA%</daInstallationPath>") << da << true << QString();
     QTest::newRow("folder below the root, not its text")
-        << QByteArray("<DAInstallationPath><Path>%DA%</Path></DAInstallationPath>") << da << true;
-    QTest::newRow("empty root") << QByteArray("<DAInstallationPath/>") << da << true;
-    QTest::newRow("record not XML") << QByteArray("<DAInstallationPath>%DA%") << da << true;
-    QTest::newRow("empty record file") << QByteArray("") << da << true;
+        << QByteArray("<DAInstallationPath><Path>%DA%</Path></DAInstallationPath>") << da << true << QString();
+    QTest::newRow("empty root") << QByteArray("<DAInstallationPath/>") << da << true << QString();
+    QTest::newRow("record not XML") << QByteArray("<DAInstallationPath>%DA%") << da << true << QString();
+    QTest::newRow("empty record file") << QByteArray("") << da << true << QString();
     QTest::newRow("no monitor in the System folder")
-        << QByteArray("<DAInstallationPath>%DA%</DAInstallationPath>") << da << false;
+        << QByteArray("<DAInstallationPath>%DA%</DAInstallationPath>") << da << false << QString();
+    // Split as a command line, the quoted path would end at the quote and run "Down".
     QTest::newRow("double quote in the folder")
-        << QByteArray("<DAInstallationPath>%DA%</DAInstallationPath>") << QStringLiteral("Down\"Manager") << true;
+        << QByteArray("<DAInstallationPath>%DA%</DAInstallationPath>") << QStringLiteral("Down\"Manager") << true
+        << QStringLiteral("Down");
 }
 
 void TestOrvistoWrapper::unusableRecordStartsNoMonitor()
@@ -343,9 +346,12 @@ void TestOrvistoWrapper::unusableRecordStartsNoMonitor()
     QFETCH(QByteArray, record);
     QFETCH(QString, daFolderName);
     QFETCH(bool, monitorInstalled);
+    QFETCH(QString, decoy);
 
     const QString da = m_dir->path() + QLatin1Char('/') + daFolderName;
     QVERIFY(installLauncher(appFolder()));
+    if (!decoy.isEmpty())
+        QVERIFY(copyProgram(QStringLiteral(MONITOR_FIXTURE_PATH), m_dir->path() + QLatin1Char('/') + decoy));
     if (monitorInstalled)
         QVERIFY(installMonitor(da, QStringLiteral("Watchvane.exe")));
     else
