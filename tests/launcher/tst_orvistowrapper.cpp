@@ -96,6 +96,8 @@ private slots:
     void initTestCase();
     void init();
 
+    void linksNoQt();
+
     void startsMonitorAfterWizard_data();
     void startsMonitorAfterWizard();
     void failedWizardStartsNoMonitor_data();
@@ -209,6 +211,16 @@ void TestOrvistoWrapper::expectMonitor(const QString &monitorPath) const
     const QList<QStringList> runs = recordedRuns(monitorRecord());
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.first(), (QStringList{monitorPath, QStringLiteral("lauch")}));
+}
+
+void TestOrvistoWrapper::linksNoQt()
+{
+    // The launcher must start on a machine without the toolkit's libraries.
+    QFile launcher(QStringLiteral(LAUNCHER_PATH));
+    QVERIFY(launcher.open(QIODevice::ReadOnly));
+    const QByteArray program = launcher.readAll();
+    QVERIFY(program.contains("libtinyxml"));
+    QVERIFY(!program.contains("libQt"));
 }
 
 void TestOrvistoWrapper::startsMonitorAfterWizard_data()
