@@ -1,0 +1,193 @@
+// The Download Manager check: its decision from Orvisto.cfg and the installed version, and
+// the page flow it settles (3 -> 5 download, or 3 -> 6 install path) without a click.
+#include "wizardtestsupport.h"
+
+#include "checkdapage.h"
+#include "installwizard.h"
+#include "languagecontext.h"
+#include "languageenumerator.h"
+#include "loadersettings.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace WizardTest;
+
+namespace {
+
+// What lies on disk for the Download Manager.
+enum class Installed { Nothing, Version, UnreadableConfiguration };
+
+const char CommonCfgWarning[] = "^\\[IniXmlReader::set_file\\] Failed to open the DA configuration file \".*/Common.cfg\"$";
+const char NoRecordWarning[] =
+    "^\\[HZandrelSysInfo::get_install_path\\] Failed to open the installation path record file \".*\"$";
+const char NoConfigurationWarning[] =
+    "^\\[HDASysConfigReader::setup\\] Failed to open the DA configuration file \".*DASysConfiguration.xml\"$";
+const char NoVersionWarning[] =
+    "^\\[HZandrelSysInfo::get_system_version\\] Error get version from the config file \".*DASysConfiguration.xml\"$";
+
+} // namespace
+
+Q_DECLARE_METATYPE(Installed)
+
+class CheckDAPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void decidesTheNextPage_data();
+    void decidesTheNextPage();
+    void showsOnlyTheHeader();
+
+private:
+    void install(Installed installed, const QString &number);
+
+    QTemporaryDir temp;
+    QString appData;
+};
+
+void CheckDAPageTest::initTestCase()
+{
+    QVERIFY(temp.isValid());
+    appData = temp.filePath(QStringLiteral("appdata"));
+    qputenv("ZANDREL_COMMON_APPDATA", appData.toLocal8Bit());
+    qputenv("ZANDREL_PROGRAM_FILES", temp.filePath(QStringLiteral("programs")).toLocal8Bit());
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    LanguageContext::setLanguage(LanguageEnumerator::instance()->current());
+    QVERIFY(LanguageContext::currentLanguage().valid);
+}
+
+void CheckDAPageTest::init()
+{
+    failOnUnexpectedWarnings();
+}
+
+void CheckDAPageTest::install(Installed installed, const QString &number)
+{
+    QVERIFY(QDir(appData).removeRecursively());
+    if (installed == Installed::Nothing)
+        return;
+    const QString folder = temp.filePath(QStringLiteral("programs/Zandrel/DownloadManager"));
+    QVERIFY(writeFile(appData + QStringLiteral("/Zandrel/DA/InstallPath/DAInstallationPath.xml"),
+                      "<?xml version=\"1.0\"?>\n<DAInstallationPath>" + folder.toUtf8() + "</DAInstallationPath>\n"));
+    const QString configuration = folder + QStringLiteral("/System/DASysConfiguration.xml");
+    QFile::remove(configuration);
+    if (installed == Installed::Version) {
+        QVERIFY(writeFile(configuration,
+                          "<DASysConfiguration><AppVersion><key name=\"Zandrel Download Manager\"><integer>"
+                              + number.toUtf8() + "</integer></key></AppVersion></DASysConfiguration>"));
+    }
+}
+
+void CheckDAPageTest::decidesTheNextPage_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<Installed>("installed");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<int>("expectedId");
+
+    const QStringList asked = {QLatin1String(CommonCfgWarning)};
+    const QStringList missing = {QLatin1String(CommonCfgWarning), QLatin1String(NoRecordWarning)};
+    const QStringList unreadable = {QLatin1String(CommonCfgWarning), QLatin1String(NoConfigurationWarning),
+                                    QLatin1String(NoVersionWarning)};
+
+    QTest::newRow("NoDASetup true skips the check")
+        << QByteArray("<NoDASetup>true</NoDASetup><MinimumSystemVersion>121</MinimumSystemVersion>")
+        << Installed::Nothing << QString() << QStringList() << 6;
+    QTest::newRow("NoDASetup TRUE has no effect")
+        << QByteArray("<NoDASetup>TRUE</NoDASetup><MinimumSystemVersion>121</MinimumSystemVersion>")
+        << Installed::Version << QStringLiteral("120") << asked << 5;
+    QTest::newRow("NoDASetup True has no effect") << QByteArray("<NoDASetup>True</NoDASetup>") << Installed::Nothing
+                                                  << QString() << missing << 5;
+    QTest::newRow("not installed, minimum 1") << QByteArray("<MinimumSystemVersion>1</MinimumSystemVersion>")
+                                              << Installed::Nothing << QString() << missing << 5;
+    QTest::newRow("not installed, no minimum") << QByteArray() << Installed::Nothing << QString() << missing << 5;
+    QTest::newRow("installed, no minimum") << QByteArray() << Installed::Version << QStringLiteral("3") << asked << 6;
+    QTest::newRow("installed, empty minimum") << QByteArray("<MinimumSystemVersion/>") << Installed::Version
+                                              << QStringLiteral("3") << asked << 6;
+    QTest::newRow("120 against 121") << QByteArray("<MinimumSystemVersion>121</MinimumSystemVersion>")
+                                     << Installed::Version << QStringLiteral("120") << asked << 5;
+    QTest::newRow("121 against 121") << QByteArray("<MinimumSystemVersion>121</MinimumSystemVersion>")
+                                     << Installed::Version << QStringLiteral("121") << asked << 6;
+    QTest::newRow("122 against 121") << QByteArray("<MinimumSystemVersion>121</MinimumSystemVersion>")
+                                     << Installed::Version << QStringLiteral("122") << asked << 6;
+    QTest::newRow("numbers compare as numbers, not text")
+        << QByteArray("<MinimumSystemVersion>121</MinimumSystemVersion>") << Installed::Version
+        << QStringLiteral("1000") << asked << 6;
+    QTest::newRow("minimum not a number counts as 0")
+        << QByteArray("<MinimumSystemVersion>abc</MinimumSystemVersion>") << Installed::Version
+        << QStringLiteral("0") << asked << 6;
+    QTest::newRow("installed number not a number counts as 0")
+        << QByteArray("<MinimumSystemVersion>1</MinimumSystemVersion>") << Installed::Version
+        << QStringLiteral("v5") << asked << 5;
+    QTest::newRow("unsigned 32-bit numbers")
+        << QByteArray("<MinimumSystemVersion>4294967294</MinimumSystemVersion>") << Installed::Version
+        << QStringLiteral("4294967295") << asked << 6;
+    QTest::newRow("installed number beyond 32 bits counts as 0")
+        << QByteArray("<MinimumSystemVersion>1</MinimumSystemVersion>") << Installed::Version
+        << QStringLiteral("4294967296") << asked << 5;
+    QTest::newRow("unreadable version counts as missing")
+        << QByteArray("<MinimumSystemVersion>1</MinimumSystemVersion>") << Installed::UnreadableConfiguration
+        << QString() << unreadable << 5;
+}
+
+void CheckDAPageTest::decidesTheNextPage()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(Installed, installed);
+    QFETCH(QString, number);
+    QFETCH(QStringList, warnings);
+    QFETCH(int, expectedId);
+
+    const QString cfg = temp.filePath(QStringLiteral("Orvisto.cfg"));
+    QVERIFY(writeFile(cfg, "<OrvistoCfg>" + settings + "</OrvistoCfg>"));
+    QVERIFY(LoaderSettings::instance()->set_file(cfg));
+    install(installed, number);
+    for (const QString &warning : warnings)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+
+    InstallWizard wizard;
+    QWizardPage *checkPage = wizard.page(InstallWizard::CheckDAPageId);
+    wizard.setStartId(InstallWizard::CheckDAPageId);
+    wizard.show();
+
+    // The user cannot act on the page while it decides.
+    QCOMPARE(wizard.currentId(), int(InstallWizard::CheckDAPageId));
+    QVERIFY(firstButton(wizard)->isVisible());
+    QVERIFY(!firstButton(wizard)->isEnabled());
+    QVERIFY(!secondButton(wizard)->isEnabled());
+    QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Next"));
+    QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
+
+    // The decision runs once the event loop does, and advances without a click.
+    QTRY_COMPARE(wizard.currentId(), expectedId);
+    QCOMPARE(checkPage->nextId(), expectedId);
+    QCOMPARE(wizard.pageIds().first(), expectedId);
+}
+
+void CheckDAPageTest::showsOnlyTheHeader()
+{
+    QVERIFY(writeFile(temp.filePath(QStringLiteral("Orvisto.cfg")), "<OrvistoCfg><NoDASetup>true</NoDASetup></OrvistoCfg>"));
+    QVERIFY(LoaderSettings::instance()->set_file(temp.filePath(QStringLiteral("Orvisto.cfg"))));
+    InstallWizard wizard;
+    wizard.setStartId(InstallWizard::CheckDAPageId);
+    wizard.show();
+    QWizardPage *page = wizard.page(InstallWizard::CheckDAPageId);
+    QCOMPARE(page->parentWidget()->styleSheet(),
+             QStringLiteral(".QFrame { background-image: url(:/images/checkdabg.png); }"));
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("titleLabel"))->text(), QStringLiteral("Setup Wizard"));
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("nextStepLabel"))->text(), QString());
+    auto *logo = page->findChild<QLabel *>(QStringLiteral("logoLabel"));
+    QCOMPARE(logo->text(), QString());
+    QCOMPARE(logo->alignment(), Qt::AlignBottom);
+    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+}
+
+QTEST_MAIN(CheckDAPageTest)
+#include "tst_checkdapage.moc"

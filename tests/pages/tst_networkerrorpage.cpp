@@ -1,0 +1,80 @@
+// The network error page: its text, Next disabled, and Cancel as the only way out.
+#include "wizardtestsupport.h"
+
+#include "installwizard.h"
+#include "languagecontext.h"
+#include "languageenumerator.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace WizardTest;
+
+class NetworkErrorPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Orvisto always has a language when the wizard shows.
+        LanguageContext::setLanguage(LanguageEnumerator::instance()->current());
+        QVERIFY(LanguageContext::currentLanguage().valid);
+    }
+    void init()
+    {
+        WizardTest::failOnUnexpectedWarnings();
+    }
+
+    void tellsTheUserToCheckTheConnection()
+    {
+        InstallWizard wizard;
+        wizard.setStartId(InstallWizard::NetworkErrorPageId);
+        wizard.show();
+        QWizardPage *page = wizard.page(InstallWizard::NetworkErrorPageId);
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("hintLabel"))->text(),
+                 QStringLiteral("A connection error has occurred. Please make sure that your computer is connected to the "
+                                "Internet and that no applications are restricting communication through port 80 such as "
+                                "a firewall, anti-virus or anti-spyware application."));
+        QCOMPARE(page->parentWidget()->styleSheet(),
+                 QStringLiteral(".QFrame { background-image: url(:/images/checkdabg.png); }"));
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("verticalLayoutWidget_2")));
+        QCOMPARE(page->nextId(), int(InstallWizard::ChoosePathPageId));
+    }
+
+    void offersOnlyCancel()
+    {
+        InstallWizard wizard;
+        wizard.setStartId(InstallWizard::NetworkErrorPageId);
+        wizard.show();
+        QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Next"));
+        QVERIFY(firstButton(wizard)->isVisible());
+        QVERIFY(!firstButton(wizard)->isEnabled());
+        QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
+        QVERIFY(secondButton(wizard)->isVisible());
+        QVERIFY(secondButton(wizard)->isEnabled());
+        // A click on the disabled Next does nothing.
+        QTest::mouseClick(firstButton(wizard), Qt::LeftButton);
+        QCOMPARE(wizard.currentId(), int(InstallWizard::NetworkErrorPageId));
+    }
+
+    void confirmedCancelEndsTheLoader()
+    {
+        InstallWizard wizard;
+        wizard.setStartId(InstallWizard::NetworkErrorPageId);
+        wizard.show();
+        QSignalSpy finished(&wizard, &QDialog::finished);
+        QVERIFY(finished.isValid());
+        bool answered = false;
+        answerWhenOpen(true, &answered);
+        QTest::mouseClick(secondButton(wizard), Qt::LeftButton);
+        QVERIFY(answered);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), 1);
+    }
+};
+
+QTEST_MAIN(NetworkErrorPageTest)
+#include "tst_networkerrorpage.moc"

@@ -1,0 +1,423 @@
+// The wizard window: its page table, form and skin, the value store, the strictly forward
+// flow, Escape, dragging, and the cancel question with an advance arriving under it.
+#include "wizardtestsupport.h"
+#include "recordingpage.h"
+
+#include "installwizard.h"
+#include "languagecontext.h"
+#include "languageenumerator.h"
+#include "zwizardpage.h"
+
+#include <QBitmap>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace WizardTest;
+
+class InstallWizardTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Orvisto always has a language when the wizard shows.
+        LanguageContext::setLanguage(LanguageEnumerator::instance()->current());
+        QVERIFY(LanguageContext::currentLanguage().valid);
+    }
+    void init()
+    {
+        WizardTest::failOnUnexpectedWarnings();
+    }
+
+    void holdsTheTenPages_data();
+    void holdsTheTenPages();
+    void isAFramelessFixedWindow();
+    void showsOnlyTheTwoCustomButtons();
+    void appliesTheSkin();
+    void valueStore();
+    void choosePathFollowsDASetupExists();
+    void enteringAPageRemovesTheEarlierOnes();
+    void escapeDoesNothing_data();
+    void escapeDoesNothing();
+    void draggingTheBackgroundMovesTheWindow();
+    void pressingAButtonDoesNotDrag();
+    void cancelAnsweredNoLeavesThePage();
+    void cancelAnsweredYesStopsAndCloses();
+    void advanceUnderTheQuestionWaitsForTheAnswer_data();
+    void advanceUnderTheQuestionWaitsForTheAnswer();
+    void secondCancelWhileOpenAsksNothing();
+    void otherButtonCodesAreIgnored();
+};
+
+void InstallWizardTest::holdsTheTenPages_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<bool>("usEnglish");
+
+    QTest::newRow("0") << 0 << "IntroPage" << "introPage" << true;
+    QTest::newRow("1") << 1 << "GetTCDataPage" << "gettcdataPage" << false;
+    QTest::newRow("2") << 2 << "LicensePage" << "licensePage" << false;
+    QTest::newRow("3") << 3 << "CheckDAPage" << "checkDAPage" << true;
+    QTest::newRow("4") << 4 << "NetworkErrorPage" << "networkErrorPage" << false;
+    QTest::newRow("5") << 5 << "DownloadDAPage" << "downloadDAPage" << true;
+    QTest::newRow("6") << 6 << "ChoosePathPage" << "choosePathPage" << true;
+    QTest::newRow("7") << 7 << "InstallDAPage" << "installDAPage" << true;
+    QTest::newRow("8") << 8 << "InstallProdPage" << "installProdPage" << true;
+    QTest::newRow("9") << 9 << "FinishPage" << "finishPage" << true;
+}
+
+void InstallWizardTest::holdsTheTenPages()
+{
+    QFETCH(int, id);
+    QFETCH(QString, className);
+    QFETCH(QString, objectName);
+    QFETCH(bool, usEnglish);
+
+    InstallWizard wizard;
+    QCOMPARE(wizard.pageIds(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    QCOMPARE(wizard.startId(), 0);
+    QWizardPage *page = wizard.page(id);
+    QVERIFY(page);
+    QVERIFY(qobject_cast<ZWizardPage *>(page));
+    QCOMPARE(QString::fromLatin1(page->metaObject()->className()), className);
+    QCOMPARE(page->objectName(), objectName);
+    QVERIFY(wizard.isAncestorOf(page));
+    if (usEnglish)
+        QCOMPARE(page->locale(), QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void InstallWizardTest::isAFramelessFixedWindow()
+{
+    InstallWizard wizard;
+    QCOMPARE(wizard.objectName(), QStringLiteral("InstallWizard"));
+    QVERIFY(wizard.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(wizard.minimumSize(), QSize(720, 500));
+    QCOMPARE(wizard.maximumSize(), QSize(720, 500));
+    QCOMPARE(wizard.font().family(), QStringLiteral("Arial"));
+    QCOMPARE(wizard.font().pointSize(), 16);
+    QVERIFY(wizard.font().bold());
+    QCOMPARE(wizard.locale(), QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(wizard.windowTitle(), QStringLiteral("Setup Wizard"));
+    QCOMPARE(wizard.wizardStyle(), QWizard::ModernStyle);
+    for (const QWizard::WizardOption option :
+         {QWizard::NoBackButtonOnStartPage, QWizard::NoBackButtonOnLastPage, QWizard::NoCancelButton,
+          QWizard::NoDefaultButton, QWizard::HaveCustomButton1, QWizard::HaveCustomButton2})
+        QVERIFY(wizard.testOption(option));
+}
+
+void InstallWizardTest::showsOnlyTheTwoCustomButtons()
+{
+    InstallWizard wizard;
+    wizard.show();
+    for (const QWizard::WizardButton which : {QWizard::BackButton, QWizard::NextButton, QWizard::CommitButton,
+                                              QWizard::FinishButton, QWizard::CancelButton, QWizard::HelpButton})
+        QVERIFY(!wizard.button(which)->isVisible());
+    QVERIFY(firstButton(wizard)->isVisible());
+    QVERIFY(secondButton(wizard)->isVisible());
+    // Both at the right edge, the second to the right of the first.
+    QVERIFY(firstButton(wizard)->x() < secondButton(wizard)->x());
+    QVERIFY(firstButton(wizard)->x() > wizard.width() / 2);
+}
+
+void InstallWizardTest::appliesTheSkin()
+{
+    // The button picture of the language resource is 100 x 30.
+    InstallWizard wizard;
+    QCOMPARE(wizard.styleSheet(),
+             QStringLiteral("QWidget#InstallWizard{background-image: url(\":/images/wizardbg.png\");}"
+                            ".QPushButton{background-image: url(\":/images/norbtnbg.png\");border: none;width: 100;"
+                            "height: 30;font-family: Arial;font-size: 14px;font-weight: bold;color: white;}"
+                            ".QPushButton:hover{background-image: url(\":/images/hlbtnbg.png\");}"
+                            ".QPushButton:pressed{background-image: url(\":/images/prbtnbg.png\");}"
+                            ".QPushButton:disabled{background-image: url(\":/images/disbtnbg.png\");"
+                            "color: rgb(64, 64, 64);}"));
+    // The built-in mask gives the window rounded corners.
+    const QRegion shape = wizard.mask();
+    QVERIFY(!shape.isEmpty());
+    QVERIFY(!shape.contains(QPoint(0, 0)));
+    QVERIFY(!shape.contains(QPoint(719, 499)));
+    QVERIFY(shape.contains(QPoint(360, 250)));
+    QVERIFY(shape.contains(QPoint(0, 250)));
+}
+
+void InstallWizardTest::valueStore()
+{
+    InstallWizard wizard;
+    QVERIFY(!wizard.wizardValue(QStringLiteral("tcHTMLData")).isValid());
+    QCOMPARE(wizard.wizardValue(QStringLiteral("DMSize")).toDouble(), 0.0);
+    QCOMPARE(wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString(), QString());
+    QCOMPARE(wizard.wizardValue(QStringLiteral("DASetupExists")).toBool(), false);
+
+    wizard.setWizardValue(QStringLiteral("DMSize"), 12.5);
+    wizard.setWizardValue(QStringLiteral("DASetupFilePath"), QStringLiteral("/tmp/setup.exe"));
+    QCOMPARE(wizard.wizardValue(QStringLiteral("DMSize")).toDouble(), 12.5);
+    QCOMPARE(wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString(), QStringLiteral("/tmp/setup.exe"));
+    // Keys are exact.
+    QVERIFY(!wizard.wizardValue(QStringLiteral("dmsize")).isValid());
+}
+
+void InstallWizardTest::choosePathFollowsDASetupExists()
+{
+    InstallWizard wizard;
+    QWizardPage *choosePath = wizard.page(InstallWizard::ChoosePathPageId);
+    QCOMPARE(choosePath->nextId(), int(InstallWizard::InstallProdPageId));
+    wizard.setWizardValue(QStringLiteral("DASetupExists"), true);
+    QCOMPARE(choosePath->nextId(), int(InstallWizard::InstallDAPageId));
+}
+
+void InstallWizardTest::enteringAPageRemovesTheEarlierOnes()
+{
+    InstallWizard wizard;
+    wizard.show();
+    QPointer<QWizardPage> intro = wizard.page(InstallWizard::IntroPageId);
+    wizard.goNext();
+    QCOMPARE(wizard.currentId(), int(InstallWizard::GetTCDataPageId));
+    QCOMPARE(wizard.pageIds(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // The removed page stays alive as the wizard's child; there is simply no way back.
+    QVERIFY(intro);
+    QCOMPARE(wizard.visitedIds(), QList<int>{1});
+    wizard.back();
+    QCOMPARE(wizard.currentId(), int(InstallWizard::GetTCDataPageId));
+
+    // A later page removes every lower id, shown or not.
+    InstallWizard other;
+    other.setStartId(InstallWizard::NetworkErrorPageId);
+    other.show();
+    QCOMPARE(other.pageIds(), QList<int>({4, 5, 6, 7, 8, 9}));
+}
+
+void InstallWizardTest::escapeDoesNothing_data()
+{
+    QTest::addColumn<int>("startId");
+    QTest::newRow("intro") << int(InstallWizard::IntroPageId);
+    QTest::newRow("network error") << int(InstallWizard::NetworkErrorPageId);
+    QTest::newRow("finish") << int(InstallWizard::FinishPageId);
+}
+
+void InstallWizardTest::escapeDoesNothing()
+{
+    QFETCH(int, startId);
+    InstallWizard wizard;
+    wizard.setStartId(startId);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QSignalSpy finished(&wizard, &QDialog::finished);
+    QVERIFY(finished.isValid());
+
+    QTest::keyClick(&wizard, Qt::Key_Escape);
+    // Escape typed into the widget that has the focus reaches the window as well.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        focus = secondButton(wizard);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+
+    QVERIFY(wizard.isVisible());
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(wizard.currentId(), startId);
+    QVERIFY(openMessageBoxes().isEmpty());
+}
+
+void InstallWizardTest::draggingTheBackgroundMovesTheWindow()
+{
+    InstallWizard wizard;
+    wizard.move(50, 60);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    const QPoint start = wizard.pos();
+    const QPoint inside(300, 5);
+
+    QMouseEvent press(QEvent::MouseButtonPress, inside, wizard.mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&wizard, &press);
+    const QPoint target = wizard.mapToGlobal(inside) + QPoint(70, 40);
+    QMouseEvent moveEvent(QEvent::MouseMove, wizard.mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(&wizard, &moveEvent);
+    QCOMPARE(wizard.pos(), start + QPoint(70, 40));
+
+    QMouseEvent release(QEvent::MouseButtonRelease, wizard.mapFromGlobal(target), target, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&wizard, &release);
+    const QPoint afterRelease = wizard.pos();
+    const QPoint later = target + QPoint(25, 25);
+    QMouseEvent idleMove(QEvent::MouseMove, wizard.mapFromGlobal(later), later, Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(&wizard, &idleMove);
+    QCOMPARE(wizard.pos(), afterRelease);
+}
+
+void InstallWizardTest::pressingAButtonDoesNotDrag()
+{
+    InstallWizard wizard;
+    wizard.setStartId(InstallWizard::NetworkErrorPageId); // Cancel enabled, Next disabled
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    const QPoint start = wizard.pos();
+    // The press goes to the button, which takes it; the window never starts dragging.
+    QTest::mousePress(secondButton(wizard), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    const QPoint target = wizard.mapToGlobal(QPoint(300, 5)) + QPoint(70, 40);
+    QMouseEvent moveEvent(QEvent::MouseMove, wizard.mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(&wizard, &moveEvent);
+    QCOMPARE(wizard.pos(), start);
+    QTest::mouseRelease(secondButton(wizard), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+}
+
+void InstallWizardTest::cancelAnsweredNoLeavesThePage()
+{
+    InstallWizard wizard;
+    RecordingPage *page = RecordingPage::startWith(wizard, InstallWizard::FinishPageId);
+    wizard.show();
+    page->useNextCancelButtons(true, true);
+    QSignalSpy finished(&wizard, &QDialog::finished);
+
+    bool answered = false;
+    QString question;
+    answerWhenOpen(false, &answered, [&question]() {
+        if (openMessageBoxes().size() == 1)
+            question = openMessageBoxes().first()->findChild<QLabel *>(QStringLiteral("msgLabel"))->text();
+    });
+    QTest::mouseClick(secondButton(wizard), Qt::LeftButton);
+
+    QVERIFY(answered);
+    QCOMPARE(question, QStringLiteral("Setup is not completed.\nAre you sure you want to cancel?"));
+    QVERIFY(wizard.isVisible());
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(wizard.currentId(), RecordingPage::Id);
+    QCOMPARE(page->cancelCalls, 0);
+    QCOMPARE(page->nextCalls, 0);
+    QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Next"));
+    QVERIFY(firstButton(wizard)->isEnabled());
+
+    // The question can be asked again.
+    answered = false;
+    answerWhenOpen(false, &answered);
+    wizard.requestCancel();
+    QVERIFY(answered);
+}
+
+void InstallWizardTest::cancelAnsweredYesStopsAndCloses()
+{
+    InstallWizard wizard;
+    RecordingPage *page = RecordingPage::startWith(wizard, InstallWizard::FinishPageId);
+    wizard.show();
+    QSignalSpy finished(&wizard, &QDialog::finished);
+
+    bool answered = false;
+    answerWhenOpen(true, &answered);
+    wizard.requestCancel();
+
+    QVERIFY(answered);
+    QCOMPARE(page->cancelCalls, 1);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toInt(), 1);
+    QVERIFY(!wizard.isVisible());
+}
+
+void InstallWizardTest::advanceUnderTheQuestionWaitsForTheAnswer_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No then advances") << false;
+    QTest::newRow("Yes closes") << true;
+}
+
+void InstallWizardTest::advanceUnderTheQuestionWaitsForTheAnswer()
+{
+    QFETCH(bool, yes);
+    InstallWizard wizard;
+    RecordingPage *page = RecordingPage::startWith(wizard, InstallWizard::FinishPageId);
+    wizard.show();
+    QSignalSpy finished(&wizard, &QDialog::finished);
+
+    // A download finishing while the question is open asks the wizard to advance.
+    int idWhileOpen = -1;
+    int nextCallsWhileOpen = -1;
+    bool answered = false;
+    answerWhenOpen(yes, &answered, [&]() {
+        wizard.goNext();
+        idWhileOpen = wizard.currentId();
+        nextCallsWhileOpen = page->nextCalls;
+    });
+    wizard.requestCancel();
+
+    QVERIFY(answered);
+    QCOMPARE(idWhileOpen, RecordingPage::Id);
+    QCOMPARE(nextCallsWhileOpen, 0);
+    if (yes) {
+        // The waiting advance is dropped.
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), 1);
+        QCOMPARE(page->cancelCalls, 1);
+        QCOMPARE(page->nextCalls, 0);
+        QCOMPARE(wizard.currentId(), RecordingPage::Id);
+        // Nothing that arrives afterwards advances the closed wizard either.
+        wizard.goNext();
+        QCOMPARE(wizard.currentId(), RecordingPage::Id);
+    } else {
+        // The advance happens at once after No, exactly once.
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(page->cancelCalls, 0);
+        QCOMPARE(page->nextCalls, 1);
+        QCOMPARE(wizard.currentId(), int(InstallWizard::FinishPageId));
+        QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Finish"));
+    }
+}
+
+void InstallWizardTest::secondCancelWhileOpenAsksNothing()
+{
+    InstallWizard wizard;
+    RecordingPage *page = RecordingPage::startWith(wizard, InstallWizard::FinishPageId);
+    wizard.show();
+    QSignalSpy finished(&wizard, &QDialog::finished);
+
+    int boxesBeyondTheFirst = -100; // not looked yet
+    bool secondReturned = false;
+    bool answered = false;
+    answerWhenOpen(false, &answered, [&]() {
+        // Should a second box open, this closes it again so that the test cannot hang.
+        QTimer::singleShot(0, qApp, [&boxesBeyondTheFirst]() {
+            const QList<SingleLineMsgBox *> boxes = openMessageBoxes();
+            boxesBeyondTheFirst = int(boxes.size()) - 1;
+            for (int i = 1; i < boxes.size(); ++i)
+                boxes.at(i)->reject();
+        });
+        wizard.requestCancel();
+        secondReturned = true;
+    });
+    wizard.requestCancel();
+
+    QVERIFY(answered);
+    QVERIFY(secondReturned);
+    QTRY_VERIFY(boxesBeyondTheFirst != -100);
+    QVERIFY(boxesBeyondTheFirst <= 0);
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(page->cancelCalls, 0);
+    QVERIFY(wizard.isVisible());
+}
+
+void InstallWizardTest::otherButtonCodesAreIgnored()
+{
+    InstallWizard wizard;
+    RecordingPage *page = RecordingPage::startWith(wizard, InstallWizard::FinishPageId);
+    wizard.show();
+    page->useNextCancelButtons(true, true);
+    for (const int code : {int(QWizard::BackButton), int(QWizard::NextButton), int(QWizard::FinishButton),
+                           int(QWizard::CancelButton), int(QWizard::CustomButton3), 42})
+        wizard.onCustomButtonClicked(code);
+    QCOMPARE(wizard.currentId(), RecordingPage::Id);
+    QVERIFY(openMessageBoxes().isEmpty());
+    // Code 6 is the first button: Next.
+    wizard.onCustomButtonClicked(QWizard::CustomButton1);
+    QCOMPARE(wizard.currentId(), int(InstallWizard::FinishPageId));
+}
+
+QTEST_MAIN(InstallWizardTest)
+#include "tst_installwizard.moc"

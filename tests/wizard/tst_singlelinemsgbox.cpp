@@ -1,0 +1,156 @@
+// The skinned question box: answers, Escape, skin from the button picture, dragging.
+#include "wizardtestsupport.h"
+
+#include "singlelinemsgbox.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace WizardTest;
+
+class SingleLineMsgBoxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        WizardTest::failOnUnexpectedWarnings();
+    }
+
+    void questionReturnsTheAnswer_data();
+    void questionReturnsTheAnswer();
+    void escapeCountsAsNo();
+    void isFramelessWithItsForm();
+    void buttonsTakeTheSizeOfTheirPicture();
+    void longTextWrapsCentred();
+    void draggingTheBackgroundMovesTheBox();
+};
+
+void SingleLineMsgBoxTest::questionReturnsTheAnswer_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("Yes") << true << 1;
+    QTest::newRow("No") << false << 0;
+}
+
+void SingleLineMsgBoxTest::questionReturnsTheAnswer()
+{
+    QFETCH(bool, yes);
+    QFETCH(int, expected);
+    bool answered = false;
+    QString shownText;
+    answerWhenOpen(yes, &answered, [&shownText]() {
+        const QList<SingleLineMsgBox *> boxes = openMessageBoxes();
+        if (boxes.size() == 1)
+            shownText = boxes.first()->findChild<QLabel *>(QStringLiteral("msgLabel"))->text();
+    });
+    QCOMPARE(SingleLineMsgBox::question(nullptr, QStringLiteral("Really?")), expected);
+    QVERIFY(answered);
+    QCOMPARE(shownText, QStringLiteral("Really?"));
+    // The box lived for this one question only.
+    QVERIFY(openMessageBoxes().isEmpty());
+}
+
+void SingleLineMsgBoxTest::escapeCountsAsNo()
+{
+    bool pressed = false;
+    QTimer::singleShot(0, qApp, [&pressed]() {
+        const QList<SingleLineMsgBox *> boxes = openMessageBoxes();
+        if (boxes.size() != 1)
+            return;
+        pressed = true;
+        QTest::keyClick(boxes.first(), Qt::Key_Escape);
+    });
+    QCOMPARE(SingleLineMsgBox::question(nullptr, QStringLiteral("Leave?")), 0);
+    QVERIFY(pressed);
+}
+
+void SingleLineMsgBoxTest::isFramelessWithItsForm()
+{
+    SingleLineMsgBox box;
+    QVERIFY(box.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(box.isWindow());
+    QCOMPARE(box.objectName(), QStringLiteral("SingleLineMsgBox"));
+    QCOMPARE(box.windowTitle(), QStringLiteral("Setup Wizard"));
+    QCOMPARE(box.size(), QSize(406, 236));
+    QCOMPARE(box.findChild<QPushButton *>(QStringLiteral("yesBtn"))->text(), QStringLiteral("Yes"));
+    QCOMPARE(box.findChild<QPushButton *>(QStringLiteral("noBtn"))->text(), QStringLiteral("No"));
+    auto *label = box.findChild<QLabel *>(QStringLiteral("msgLabel"));
+    QCOMPARE(label->text(), QStringLiteral("TextLabel"));
+    QCOMPARE(label->styleSheet(), QStringLiteral("color: white;"));
+
+    // A parent does not turn the box into a child widget.
+    QWidget parent;
+    SingleLineMsgBox child(&parent);
+    QVERIFY(child.isWindow());
+}
+
+void SingleLineMsgBoxTest::buttonsTakeTheSizeOfTheirPicture()
+{
+    const QPixmap picture(QStringLiteral(":/images/nordlgbtnbg.png"));
+    QVERIFY(!picture.isNull());
+    SingleLineMsgBox box;
+    QCOMPARE(box.styleSheet(),
+             QStringLiteral("QWidget#SingleLineMsgBox{background-image: url(\":/images/msgboxbg.png\");}"
+                            "QPushButton{background-image: url(\":/images/nordlgbtnbg.png\");border: none;width: %1;"
+                            "height: %2;font-family: Arial;font-size: 14px;font-weight: bold;color: white;}"
+                            "QPushButton:hover{background-image: url(\":/images/hldlgbtnbg.png\");}"
+                            "QPushButton:pressed{background-image: url(\":/images/prdlgbtnbg.png\");}")
+                 .arg(picture.width())
+                 .arg(picture.height()));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.findChild<QPushButton *>(QStringLiteral("yesBtn"))->size(), picture.size());
+    QCOMPARE(box.findChild<QPushButton *>(QStringLiteral("noBtn"))->size(), picture.size());
+}
+
+void SingleLineMsgBoxTest::longTextWrapsCentred()
+{
+    SingleLineMsgBox box;
+    box.setMessage(QStringLiteral("Setup is not completed.\nAre you sure you want to cancel? ").repeated(4));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *label = box.findChild<QLabel *>(QStringLiteral("msgLabel"));
+    QVERIFY(label->wordWrap());
+    QCOMPARE(label->alignment(), Qt::AlignCenter);
+    // Wrapped inside the box, not widened beyond it.
+    QVERIFY(label->geometry().right() < box.width());
+}
+
+void SingleLineMsgBoxTest::draggingTheBackgroundMovesTheBox()
+{
+    SingleLineMsgBox box;
+    box.move(100, 100);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QPoint start = box.pos();
+    const QPoint inside(5, 5);
+
+    QMouseEvent press(QEvent::MouseButtonPress, inside, box.mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&box, &press);
+    const QPoint target = box.mapToGlobal(inside) + QPoint(40, 25);
+    QMouseEvent moveEvent(QEvent::MouseMove, box.mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(&box, &moveEvent);
+    QCOMPARE(box.pos(), start + QPoint(40, 25));
+
+    QMouseEvent release(QEvent::MouseButtonRelease, box.mapFromGlobal(target), target, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &release);
+    const QPoint afterRelease = box.pos();
+    const QPoint later = target + QPoint(30, 30);
+    QMouseEvent idleMove(QEvent::MouseMove, box.mapFromGlobal(later), later, Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(&box, &idleMove);
+    QCOMPARE(box.pos(), afterRelease);
+}
+
+QTEST_MAIN(SingleLineMsgBoxTest)
+#include "tst_singlelinemsgbox.moc"

@@ -1,0 +1,86 @@
+// Helpers shared by the wizard's and the pages' tests.
+#pragma once
+
+#include "installwizard.h"
+#include "singlelinemsgbox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace WizardTest {
+
+// Every warning fails the test, except the notes of the offscreen test platform about what
+// it cannot do (window masks, raise). Where a test runs without the language's pictures on
+// purpose, the style engine's notes about the missing pictures are expected too.
+inline void failOnUnexpectedWarnings(bool picturesMayBeMissing = false)
+{
+    QTest::failOnWarning(QRegularExpression(picturesMayBeMissing
+        ? QStringLiteral("^(?!This plugin does not support |Could not create pixmap from :/images/).*")
+        : QStringLiteral("^(?!This plugin does not support ).*")));
+}
+
+inline QAbstractButton *firstButton(InstallWizard &wizard)
+{
+    return wizard.button(QWizard::CustomButton1);
+}
+
+inline QAbstractButton *secondButton(InstallWizard &wizard)
+{
+    return wizard.button(QWizard::CustomButton2);
+}
+
+// The question boxes on screen now.
+inline QList<SingleLineMsgBox *> openMessageBoxes()
+{
+    QList<SingleLineMsgBox *> boxes;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *box = qobject_cast<SingleLineMsgBox *>(window); box && box->isVisible())
+            boxes.append(box);
+    }
+    return boxes;
+}
+
+// Clicks Yes or No on the one open question box; false when there is not exactly one.
+inline bool answerMessageBox(bool yes)
+{
+    const QList<SingleLineMsgBox *> boxes = openMessageBoxes();
+    if (boxes.size() != 1)
+        return false;
+    auto *button = boxes.first()->findChild<QPushButton *>(yes ? QStringLiteral("yesBtn") : QStringLiteral("noBtn"));
+    if (!button)
+        return false;
+    button->click();
+    return true;
+}
+
+// Once the question box's own event loop runs: calls whileOpen, then answers the box.
+// *answered tells whether there was exactly one box to answer.
+inline void answerWhenOpen(bool yes, bool *answered, std::function<void()> whileOpen = {})
+{
+    QTimer::singleShot(0, qApp, [yes, answered, whileOpen]() {
+        if (whileOpen)
+            whileOpen();
+        *answered = answerMessageBox(yes);
+    });
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace WizardTest
