@@ -10,8 +10,8 @@ namespace {
 constexpr quint32 NullStringCount = 0xFFFFFFFFu;
 constexpr quint8 UtcSpecCode = 1;
 
-// A field that claims more bytes than are left: like a plain read past the end, it uses up
-// the rest of the input, so every later field reads as zero.
+// A field that is damaged or claims more bytes than are left: like a plain read past the
+// end, it uses up the rest of the input, so every later field reads as zero.
 void consumeRest(QDataStream &in)
 {
     in.skipRawData(static_cast<int>(qMin<qint64>(PackageStream::bytes_left(in), INT_MAX)));
@@ -52,11 +52,7 @@ QString PackageStream::read_string(QDataStream &in)
         return QString();
     // UTF-16 needs an even count; a count beyond the bytes left is cut-off input, which
     // must not turn into a large allocation.
-    if (count % 2 != 0) {
-        in.setStatus(QDataStream::ReadCorruptData);
-        return QString();
-    }
-    if (count > bytes_left(in)) {
+    if (count % 2 != 0 || count > bytes_left(in)) {
         consumeRest(in);
         return QString();
     }

@@ -18,8 +18,9 @@ public:
     static qint64 bytes_left(const QDataStream &stream);
 
     // A byte count n, then n bytes of UTF-16 big-endian; 0xFFFFFFFF is a null string, read as
-    // empty. An odd count or one beyond the bytes left gives an empty string and a stream
-    // status other than Ok; nothing is allocated for it.
+    // empty. An odd count or one beyond the bytes left gives an empty string, uses up the
+    // rest of the input (later fields read as zero) and sets status ReadPastEnd; nothing is
+    // allocated for it.
     static QString read_string(QDataStream &in);
     static void write_string(QDataStream &out, const QString &text);
 

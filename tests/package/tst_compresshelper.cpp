@@ -1,0 +1,154 @@
+#include "compresshelper.h"
+#include "handbytes.h"
+#include "handmadepackage.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Uncompresses bytes (count of them) into a buffer; the result or a null array on failure.
+QByteArray uncompressed(const QByteArray &bytes, qint64 count, bool *ok)
+{
+    QByteArray result;
+    QBuffer buffer(&result);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    QDataStream in(bytes);
+    *ok = CompressHelper::uncompress(out, in, count);
+    return result;
+}
+
+} // namespace
+
+class TestCompressHelper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(".*")); }
+
+    void uncompressesHandWrittenStream();
+    void uncompressesToolkitFormat_data();
+    void uncompressesToolkitFormat();
+    void compressIsToolkitFormat();
+    void refusesDamagedPayload_data();
+    void refusesDamagedPayload();
+    void refusesUnsupportedCount_data();
+    void refusesUnsupportedCount();
+    void cutOffPayloadFailsToRead();
+    void reportsWriteFailure();
+};
+
+void TestCompressHelper::uncompressesHandWrittenStream()
+{
+    const QByteArray payload = HandmadePackage::payload();
+    bool ok = false;
+    QCOMPARE(uncompressed(payload, payload.size(), &ok), HandmadePackage::tree());
+    QVERIFY(ok);
+}
+
+void TestCompressHelper::uncompressesToolkitFormat_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("short text") << QByteArray("hello, package");
+    QByteArray big;
+    for (quint32 i = 0; i < 300000; ++i)
+        big.append(char((i * 7919u) % 251u));
+    QTest::newRow("larger than one inflate chunk") << big;
+}
+
+void TestCompressHelper::uncompressesToolkitFormat()
+{
+    QFETCH(QByteArray, data);
+    const QByteArray payload = qCompress(data);
+    bool ok = false;
+    QCOMPARE(uncompressed(payload, payload.size(), &ok), data);
+    QVERIFY(ok);
+}
+
+void TestCompressHelper::compressIsToolkitFormat()
+{
+    const QByteArray data("some tree bytes, some tree bytes");
+    QCOMPARE(qUncompress(CompressHelper::compress(data, 9)), data);
+    QCOMPARE(CompressHelper::compress(data, 0).left(4), HandBytes::u32(quint32(data.size())));
+}
+
+void TestCompressHelper::refusesDamagedPayload_data()
+{
+    using namespace HandBytes;
+    QTest::addColumn<QByteArray>("payload");
+    const QByteArray good = HandmadePackage::payload();
+    QByteArray corrupt = good;
+    corrupt[20] = char(corrupt[20] ^ 0x40); // breaks the Adler-32 check
+    QTest::newRow("length prefix 0") << u32(0) + good.mid(4);
+    QTest::newRow("prefix 0 of an empty stream") << qCompress(QByteArray());
+    QTest::newRow("prefix larger than the data") << u32(270) + good.mid(4);
+    QTest::newRow("prefix smaller than the data") << u32(268) + good.mid(4);
+    QTest::newRow("prefix 4 GiB over a tiny stream") << u32(0xFFFFFFFFu) + good.mid(4);
+    QTest::newRow("corrupted data") << corrupt;
+    QTest::newRow("cut-off zlib stream") << good.left(good.size() - 10);
+    QTest::newRow("no zlib header") << u32(3) + QByteArray("abc");
+    QTest::newRow("shorter than the prefix") << QByteArray("ab");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestCompressHelper::refusesDamagedPayload()
+{
+    QFETCH(QByteArray, payload);
+    QTest::ignoreMessage(QtWarningMsg, "[CompressHelper::uncompress] Failed to uncompress the data!");
+    bool ok = true;
+    uncompressed(payload, payload.size(), &ok);
+    QVERIFY(!ok);
+}
+
+void TestCompressHelper::refusesUnsupportedCount_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::newRow("-1") << qint64(-1);
+    QTest::newRow("2^31") << (qint64(1) << 31);
+    QTest::newRow("2^62") << (qint64(1) << 62);
+}
+
+void TestCompressHelper::refusesUnsupportedCount()
+{
+    QFETCH(qint64, count);
+    QTest::ignoreMessage(QtWarningMsg, "[CompressHelper::uncompress] Not enough memory!");
+    bool ok = true;
+    uncompressed(HandmadePackage::payload(), count, &ok);
+    QVERIFY(!ok);
+}
+
+void TestCompressHelper::cutOffPayloadFailsToRead()
+{
+    const QByteArray payload = HandmadePackage::payload();
+    QTest::ignoreMessage(QtWarningMsg, "[FSHelper::stream2data] Failed to read data from the stream!");
+    bool ok = true;
+    uncompressed(payload, payload.size() + 1, &ok);
+    QVERIFY(!ok);
+}
+
+void TestCompressHelper::reportsWriteFailure()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("tree");
+    QFile target(path);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    target.close();
+    QVERIFY(target.open(QIODevice::ReadOnly)); // writing to it fails
+    QDataStream out(&target);
+    const QByteArray payload = HandmadePackage::payload();
+    QDataStream in(payload);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+        "[FSHelper::data2stream] Failed to write data to the file \"%1\"").arg(path)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QIODevice::write.*"));
+    QVERIFY(!CompressHelper::uncompress(out, in, payload.size()));
+}
+
+QTEST_GUILESS_MAIN(TestCompressHelper)
+#include "tst_compresshelper.moc"

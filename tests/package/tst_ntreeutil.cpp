@@ -1,0 +1,384 @@
+#include "handbytes.h"
+#include "handmadepackage.h"
+#include "ntreeutil.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using HandBytes::Record;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every file and folder below root as "path" or "path/" (folders), with file contents.
+QStringList listing(const QString &root)
+{
+    QStringList entries;
+    QDir dir(root);
+    const QFileInfoList infos = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                  QDir::Name);
+    for (const QFileInfo &info : infos) {
+        if (info.isDir()) {
+            entries << info.fileName() + "/";
+            for (const QString &inner : listing(info.filePath()))
+                entries << info.fileName() + "/" + inner;
+        } else {
+            entries << info.fileName() + "=" + QString::fromLatin1(readFile(info.filePath()));
+        }
+    }
+    return entries;
+}
+
+QByteArray folder(const QString &name, bool parent, bool previous, bool next, bool child)
+{
+    return HandBytes::record(Record{parent, previous, next, child, true, name, 0});
+}
+
+QByteArray file(const QString &name, bool parent, bool previous, bool next, qint64 size)
+{
+    return HandBytes::record(Record{parent, previous, next, false, false, name, size});
+}
+
+} // namespace
+
+class TestNTreeUtil : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void buildsHandWrittenTree();
+    void exportsHandWrittenTree();
+    void exportsShapes_data();
+    void exportsShapes();
+    void reusesExistingFolderAndOverwritesReadOnlyFile();
+    void emptyFileGetsItsTimes();
+    void refusesNamesLeavingTarget_data();
+    void refusesNamesLeavingTarget();
+    void exportRefusesHandBuiltTreeWithBadName();
+    void acceptsAnyRootFolderName();
+    void cutOffRecordsEndTheTree();
+    void emptyStreamBuildsNoTree();
+    void hugeNameLengthIsNotAllocated();
+    void reportsMissingContent();
+    void longChainAndDeepTreeNeedNoRecursion();
+    void tooDeepExportFailsCleanly();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestNTreeUtil::init()
+{
+    QTest::failOnWarning(QRegularExpression(".*"));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestNTreeUtil::buildsHandWrittenTree()
+{
+    const QByteArray bytes = HandmadePackage::tree();
+    QDataStream in(bytes);
+    const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    QVERIFY(root);
+    QCOMPARE(in.device()->pos(), HandmadePackage::TreeRecordBytes);
+
+    QVERIFY(root->isDir);
+    QCOMPARE(root->name, QStringLiteral("pkg"));
+    QVERIFY(!root->parent && !root->previous && !root->next);
+    const NTreeNode *a = root->firstChild.get();
+    QVERIFY(a);
+    QCOMPARE(a->name, QStringLiteral("a.txt"));
+    QVERIFY(!a->isDir);
+    QCOMPARE(a->fileSize, 3);
+    QCOMPARE(a->parent, root.get());
+    QVERIFY(!a->previous);
+    QCOMPARE(a->modifiedTime, QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    const NTreeNode *sub = a->next.get();
+    QVERIFY(sub);
+    QCOMPARE(sub->name, QStringLiteral("sub"));
+    QVERIFY(sub->isDir);
+    QCOMPARE(sub->parent, root.get());
+    QCOMPARE(sub->previous, a);
+    QVERIFY(!sub->next);
+    const NTreeNode *b = sub->firstChild.get();
+    QVERIFY(b);
+    QCOMPARE(b->name, QStringLiteral("b.txt"));
+    QCOMPARE(b->parent, sub);
+    QVERIFY(!b->next && !b->firstChild);
+}
+
+void TestNTreeUtil::exportsHandWrittenTree()
+{
+    const QByteArray bytes = HandmadePackage::tree();
+    QDataStream in(bytes);
+    const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    QVERIFY(root);
+    const QString target = m_dir->filePath("target");
+    QVERIFY(QDir().mkpath(target));
+    QDir current(target);
+    QVERIFY(NTreeUtil::export_tree(root.get(), in, current));
+    QCOMPARE(listing(target), QStringList({"a.txt=hi\n", "sub/", "sub/b.txt=abc"}));
+    QCOMPARE(QDir(current).absolutePath(), QDir(target).absolutePath());
+    QCOMPARE(in.device()->pos(), bytes.size());
+    const QFileInfo b(target + "/sub/b.txt");
+    QCOMPARE(b.lastModified().toSecsSinceEpoch(), HandmadePackage::SampleSeconds);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(b.filePath()).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0755));
+}
+
+void TestNTreeUtil::exportsShapes_data()
+{
+    QTest::addColumn<QByteArray>("tree");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("root folder followed by a sibling file")
+        << folder("pkg", false, false, true, true) + file("in.txt", true, false, false, 2)
+               + file("beside.txt", false, true, false, 3) + "ab" + "xyz"
+        << QStringList({"beside.txt=xyz", "in.txt=ab"});
+    QTest::newRow("chain ending with a folder, then the parent's sibling")
+        << folder("pkg", false, false, false, true)
+               + folder("outer", true, false, true, true)
+               + file("o1", true, false, true, 1)
+               + folder("inner", true, true, false, true)
+               + file("i1", true, false, false, 1)
+               + file("after", true, true, false, 1) + "OIA"
+        << QStringList({"after=A", "outer/", "outer/inner/", "outer/inner/i1=I", "outer/o1=O"});
+    QTest::newRow("root folder followed by a sibling folder")
+        << folder("pkg", false, false, true, true) + file("x", true, false, false, 1)
+               + folder("side", false, true, false, true) + file("y", true, false, false, 1) + "XY"
+        << QStringList({"side/", "side/y=Y", "x=X"});
+    QTest::newRow("a single file as root")
+        << file("only.txt", false, false, false, 4) + "only"
+        << QStringList({"only.txt=only"});
+    QTest::newRow("empty folders")
+        << folder("pkg", false, false, false, true) + folder("e1", true, false, true, false)
+               + folder("e2", true, true, false, false)
+        << QStringList({"e1/", "e2/"});
+}
+
+void TestNTreeUtil::exportsShapes()
+{
+    QFETCH(QByteArray, tree);
+    QFETCH(QStringList, expected);
+    QDataStream in(tree);
+    const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    QVERIFY(root);
+    const QString target = m_dir->filePath("target");
+    QVERIFY(QDir().mkpath(target));
+    QDir current(target);
+    QVERIFY(NTreeUtil::export_tree(root.get(), in, current));
+    QCOMPARE(listing(target), expected);
+    QCOMPARE(current.absolutePath(), QDir(target).absolutePath());
+}
+
+void TestNTreeUtil::reusesExistingFolderAndOverwritesReadOnlyFile()
+{
+    const QString target = m_dir->filePath("target");
+    QVERIFY(QDir().mkpath(target + "/sub"));
+    QFile old(target + "/sub/b.txt");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old and longer content");
+    old.close();
+    QVERIFY(QFile::setPermissions(old.fileName(), QFile::ReadOwner));
+    QFile keep(target + "/sub/unrelated.txt");
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.write("u");
+    keep.close();
+
+    const QByteArray bytes = HandmadePackage::tree();
+    QDataStream in(bytes);
+    const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    QVERIFY(root);
+    QDir current(target);
+    QVERIFY(NTreeUtil::export_tree(root.get(), in, current));
+    QCOMPARE(listing(target), QStringList({"a.txt=hi\n", "sub/", "sub/b.txt=abc", "sub/unrelated.txt=u"}));
+}
+
+void TestNTreeUtil::emptyFileGetsItsTimes()
+{
+    const QByteArray tree = folder("pkg", false, false, false, true) + file("empty", true, false, false, 0);
+    QDataStream in(tree);
+    const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    QVERIFY(root);
+    QDir current(m_dir->path());
+    QVERIFY(NTreeUtil::export_tree(root.get(), in, current));
+    const QFileInfo empty(m_dir->filePath("empty"));
+    QVERIFY(empty.isFile());
+    QCOMPARE(empty.size(), 0);
+    QCOMPARE(empty.lastModified().toSecsSinceEpoch(), HandBytes::SampleSeconds);
+}
+
+void TestNTreeUtil::refusesNamesLeavingTarget_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isDir");
+    QTest::newRow("parent folder") << QStringLiteral("..") << true;
+    QTest::newRow("parent folder as file") << QStringLiteral("..") << false;
+    QTest::newRow("current folder") << QStringLiteral(".") << true;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("slash") << QStringLiteral("../../escape.txt") << false;
+    QTest::newRow("absolute") << QStringLiteral("/tmp/escape.txt") << false;
+    QTest::newRow("backslash") << QStringLiteral("..\\escape.txt") << false;
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
+}
+
+void TestNTreeUtil::refusesNamesLeavingTarget()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isDir);
+    const QByteArray tree = folder("pkg", false, false, false, true)
+        + file("first.txt", true, false, true, 1)
+        + HandBytes::record(Record{true, true, false, false, isDir, name, isDir ? 0 : 1}) + "AB";
+    QDataStream in(tree);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+        "[NTreeUtil] Refused the entry name that leaves the target folder: \"%1\"")
+        .arg(QString(name)
+                 .replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                 .replace(QChar(0), QStringLiteral("\\u0000")))));
+    QVERIFY(!NTreeUtil::build_tree(in));
+    QCOMPARE(listing(m_dir->path()), QStringList());
+}
+
+void TestNTreeUtil::exportRefusesHandBuiltTreeWithBadName()
+{
+    NTreeNode root;
+    root.isDir = true;
+    root.firstChild = std::make_unique<NTreeNode>();
+    root.firstChild->name = QStringLiteral("fine.txt");
+    root.firstChild->parent = &root;
+    root.firstChild->next = std::make_unique<NTreeNode>();
+    root.firstChild->next->name = QStringLiteral("..");
+    root.firstChild->next->isDir = true;
+    const QByteArray contents("x");
+    QDataStream in(contents);
+    const QString target = m_dir->filePath("target");
+    QVERIFY(QDir().mkpath(target));
+    QDir current(target);
+    QTest::ignoreMessage(QtWarningMsg, "[NTreeUtil] Refused the entry name that leaves the target folder: \"..\"");
+    QVERIFY(!NTreeUtil::export_tree(&root, in, current));
+    QCOMPARE(listing(m_dir->path()), QStringList({"target/"}));
+}
+
+void TestNTreeUtil::acceptsAnyRootFolderName()
+{
+    // The root folder stands for the target folder; its name never becomes a path.
+    const QByteArray tree = folder("..", false, false, false, true) + file("in.txt", true, false, false, 1) + "I";
+    QDataStream in(tree);
+    const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    QVERIFY(root);
+    const QString target = m_dir->filePath("target");
+    QVERIFY(QDir().mkpath(target));
+    QDir current(target);
+    QVERIFY(NTreeUtil::export_tree(root.get(), in, current));
+    QCOMPARE(listing(m_dir->path()), QStringList({"target/", "target/in.txt=I"}));
+}
+
+void TestNTreeUtil::cutOffRecordsEndTheTree()
+{
+    const QByteArray records = folder("pkg", false, false, false, true) + file("a", true, false, true, 1)
+        + file("b", true, true, false, 1);
+    const QByteArray tree = records.left(records.size() - 5);
+    QDataStream in(tree);
+    const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    QVERIFY(root);
+    QVERIFY(root->firstChild);
+    QCOMPARE(root->firstChild->name, QStringLiteral("a"));
+    QVERIFY(!root->firstChild->next);
+}
+
+void TestNTreeUtil::emptyStreamBuildsNoTree()
+{
+    const QByteArray nothing;
+    QDataStream in(nothing);
+    QTest::ignoreMessage(QtWarningMsg, "[NTreeUtil::build_tree] No complete node record in the data!");
+    QVERIFY(!NTreeUtil::build_tree(in));
+}
+
+void TestNTreeUtil::hugeNameLengthIsNotAllocated()
+{
+    using namespace HandBytes;
+    // The root's name claims 4 GiB - 2 bytes; the record is cut off, nothing is allocated.
+    const QByteArray tree = link(false) + link(false) + link(false) + link(true) + u8(1)
+        + u32(0xFFFFFFFEu) + QByteArray(100, 'n');
+    QDataStream in(tree);
+    QTest::ignoreMessage(QtWarningMsg, "[NTreeUtil::build_tree] No complete node record in the data!");
+    QVERIFY(!NTreeUtil::build_tree(in));
+}
+
+void TestNTreeUtil::reportsMissingContent()
+{
+    const QByteArray tree = folder("pkg", false, false, false, true) + file("a.txt", true, false, true, 2)
+        + file("b.txt", true, true, false, 5) + "AA" + "BB";
+    QDataStream in(tree);
+    const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    QVERIFY(root);
+    QDir current(m_dir->path());
+    const QString path = QDir(m_dir->path()).absolutePath() + "/b.txt";
+    QTest::ignoreMessage(QtWarningMsg, "[FSHelper::streamncopy] Failed to read data from the file \"\"");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+        "[NTreeUtil::export_tree] Failed to export data to the file: \"%1\"").arg(path)));
+    QVERIFY(!NTreeUtil::export_tree(root.get(), in, current));
+    QCOMPARE(readFile(m_dir->filePath("a.txt")), QByteArray("AA"));
+}
+
+void TestNTreeUtil::longChainAndDeepTreeNeedNoRecursion()
+{
+    // 200000 siblings, then a file nested 200000 folders deep: built, walked and destroyed
+    // without a call per node.
+    const int count = 200000;
+    QByteArray tree = folder("pkg", false, false, true, true);
+    for (int i = 0; i < count; ++i)
+        tree += folder("s", true, i > 0, i + 1 < count, false);
+    for (int i = 0; i < count; ++i)
+        tree += folder("d", i > 0, i == 0, false, true);
+    tree += file("leaf", true, false, false, 0);
+    QDataStream in(tree);
+    std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    QVERIFY(root);
+    QCOMPARE(in.device()->pos(), tree.size());
+    int siblings = 0;
+    for (const NTreeNode *node = root->firstChild.get(); node; node = node->next.get())
+        ++siblings;
+    QCOMPARE(siblings, count);
+    int depth = 0;
+    const NTreeNode *node = root->next.get();
+    for (; node->firstChild; node = node->firstChild.get())
+        ++depth;
+    QCOMPARE(depth, count);
+    QCOMPARE(node->name, QStringLiteral("leaf"));
+    QCOMPARE(node->parent->name, QStringLiteral("d"));
+    root.reset();
+}
+
+void TestNTreeUtil::tooDeepExportFailsCleanly()
+{
+    // Deeper than any path the system takes: the walk stops with a warning, not a crash.
+    const int depth = 5000;
+    QByteArray tree = folder("pkg", false, false, false, true);
+    for (int i = 0; i < depth; ++i)
+        tree += folder("d", true, false, false, i + 1 < depth);
+    QDataStream in(tree);
+    const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    QVERIFY(root);
+    QDir current(m_dir->path());
+    QTest::ignoreMessage(QtWarningMsg, "[NTreeUtil::export_tree] Failed to create the folder: \"d\"");
+    QVERIFY(!NTreeUtil::export_tree(root.get(), in, current));
+}
+
+QTEST_GUILESS_MAIN(TestNTreeUtil)
+#include "tst_ntreeutil.moc"
