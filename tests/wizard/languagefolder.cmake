@@ -3,6 +3,7 @@
 set(ZANDREL_LANGUAGE_DATA ${CMAKE_CURRENT_LIST_DIR}/../pages/data)
 set(ZANDREL_THREE_LANGUAGES_DIR ${CMAKE_BINARY_DIR}/tests/bin/three-languages)
 set(ZANDREL_ENGLISH_ONLY_DIR ${CMAKE_BINARY_DIR}/tests/bin/english-only)
+set(ZANDREL_RIGHT_TO_LEFT_DIR ${CMAKE_BINARY_DIR}/tests/bin/right-to-left)
 
 # Makes folder hold Orvisto.cfg and, per language id, Orvisto<id>.rcc and (for ids other
 # than USeng) Orvisto<id>.qm; target builds them.
@@ -13,7 +14,7 @@ function(zandrel_language_folder target folder)
         COMMAND ${CMAKE_COMMAND} -E copy ${ZANDREL_LANGUAGE_DATA}/intro-Orvisto.cfg ${folder}/Orvisto.cfg
         DEPENDS ${ZANDREL_LANGUAGE_DATA}/intro-Orvisto.cfg)
     foreach(lang ${ARGN})
-        file(GLOB pictures ${ZANDREL_LANGUAGE_DATA}/${lang}/images/*.png)
+        file(GLOB pictures ${ZANDREL_LANGUAGE_DATA}/*/images/*.png)
         add_custom_command(OUTPUT ${folder}/Orvisto${lang}.rcc
             COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
             COMMAND Qt6::rcc -binary ${ZANDREL_LANGUAGE_DATA}/${lang}/language.qrc -o ${folder}/Orvisto${lang}.rcc
@@ -33,6 +34,7 @@ endfunction()
 if(NOT TARGET zandrel_three_languages)
     zandrel_language_folder(zandrel_three_languages ${ZANDREL_THREE_LANGUAGES_DIR} USeng DEger FRfre)
     zandrel_language_folder(zandrel_english_only ${ZANDREL_ENGLISH_ONLY_DIR} USeng)
+    zandrel_language_folder(zandrel_right_to_left ${ZANDREL_RIGHT_TO_LEFT_DIR} USeng ARara)
 endif()
 
 # A wizard or page test that runs from folder, after the language target has built it.
