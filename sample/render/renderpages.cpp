@@ -1,0 +1,146 @@
+// Renders every wizard page, and the cancel question, in each installed language to PNG
+// files, on the offscreen platform, so that the look can be checked without a display.
+//
+//   render-pages <output folder>
+//
+// The languages are the ones beside this program (Orvisto?????.rcc with their .qm), named in
+// the Orvisto.cfg beside it, exactly as Orvisto finds them. Each page is shown in its entry
+// state: the page is entered, posted events (layout, polish) are delivered, and the picture
+// is taken before any timer of the page can move the wizard on.
+#include "installwizard.h"
+#include "languagecontext.h"
+#include "languageenumerator.h"
+#include "singlelinemsgbox.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QWizardPage>
+
+namespace {
+
+// Keeps the pages away from the real system folders: whatever a page looks up or creates
+// lands in a throw-away folder.
+bool isolateSystemFolders(const QTemporaryDir &sandbox)
+{
+    if (!sandbox.isValid())
+        return false;
+    for (const char *name : {"appdata", "programs", "tmp"})
+        QDir(sandbox.path()).mkdir(QLatin1String(name));
+    qputenv("ZANDREL_COMMON_APPDATA", QFile::encodeName(sandbox.filePath(QStringLiteral("appdata"))));
+    qputenv("ZANDREL_PROGRAM_FILES", QFile::encodeName(sandbox.filePath(QStringLiteral("programs"))));
+    qputenv("TMPDIR", QFile::encodeName(sandbox.filePath(QStringLiteral("tmp"))));
+    qputenv("ZANDREL_TEST_REBOOT_FILE", QFile::encodeName(sandbox.filePath(QStringLiteral("reboot.txt"))));
+    return true;
+}
+
+// Delivers what showing a window posts (polish and layout requests) but nothing a page
+// queued for itself: a zero-delay timer is a posted call as well, and it would move the
+// wizard on.
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+}
+
+// The window as the user sees it: outside its shape mask the picture stays transparent.
+QImage snapshot(QWidget &window)
+{
+    const QPixmap grabbed = window.grab();
+    QImage image(grabbed.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    if (!window.mask().isEmpty())
+        painter.setClipRegion(window.mask());
+    painter.drawPixmap(0, 0, grabbed);
+    return image;
+}
+
+bool save(const QImage &image, const QString &path)
+{
+    if (image.isNull() || !image.save(path, "PNG")) {
+        qWarning() << "[render-pages] Failed to write" << path;
+        return false;
+    }
+    qDebug() << "[render-pages] Wrote" << path;
+    return true;
+}
+
+bool renderPage(int id, const QString &folder)
+{
+    InstallWizard wizard;
+    if (!wizard.page(id)) {
+        qWarning() << "[render-pages] The wizard has no page" << id;
+        return false;
+    }
+    const QString name = QStringLiteral("%1-%2.png").arg(id).arg(wizard.page(id)->objectName());
+    wizard.setStartId(id);
+    wizard.show();
+    settle();
+    // A page that decides at once where to go shows its successor; say so.
+    if (wizard.currentId() != id)
+        qDebug() << "[render-pages] Page" << id << "moved on to page" << wizard.currentId();
+    const bool saved = save(snapshot(wizard), folder + QLatin1Char('/') + name);
+    wizard.hide();
+    return saved;
+}
+
+bool renderCancelQuestion(const QString &folder)
+{
+    SingleLineMsgBox box;
+    box.setMessage(QCoreApplication::translate("InstallWizard", "Setup is not completed.\nAre you sure you want to cancel?"));
+    box.show();
+    settle();
+    const bool saved = save(snapshot(box), folder + QStringLiteral("/question.png"));
+    box.hide();
+    return saved;
+}
+
+bool renderLanguage(const LanguageRecord &language, const QString &outputFolder)
+{
+    const QString folder = outputFolder + QLatin1Char('/') + language.id;
+    if (!QDir().mkpath(folder)) {
+        qWarning() << "[render-pages] Failed to make the folder" << folder;
+        return false;
+    }
+    LanguageContext::setLanguage(language);
+    // The language change is for windows of an earlier language; none is open.
+    QCoreApplication::sendPostedEvents();
+    bool ok = true;
+    for (int id = InstallWizard::IntroPageId; id <= InstallWizard::FinishPageId; ++id)
+        ok &= renderPage(id, folder);
+    ok &= renderCancelQuestion(folder);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir sandbox;
+    if (!isolateSystemFolders(sandbox))
+        return 1;
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        qWarning() << "[render-pages] Usage: render-pages <output folder>";
+        return 2;
+    }
+    const LanguageEnumerator *languages = LanguageEnumerator::instance();
+    if (languages->count() == 0) {
+        qWarning() << "[render-pages] No language beside the program:" << QCoreApplication::applicationDirPath();
+        return 1;
+    }
+    bool ok = true;
+    for (int i = 0; i < languages->count(); ++i)
+        ok &= renderLanguage(languages->at(i), arguments.at(1));
+    return ok ? 0 : 1;
+}
