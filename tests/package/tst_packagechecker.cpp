@@ -1,0 +1,131 @@
+#include "handbytes.h"
+#include "handmadepackage.h"
+#include "packagechecker.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A second package, distinguishable from the hand-made one by its version.
+QByteArray otherPackage()
+{
+    const QByteArray payload = HandmadePackage::payload();
+    return HandBytes::header("$temp", "Other", "99", "other.xml", "setup.exe", "-q", payload) + payload;
+}
+
+} // namespace
+
+class TestPackageChecker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void readsDataBinBesideProgram();
+    void dataBinWinsOverAppendedPackage();
+    void findsFirstOfTwoAppendedPackages();
+    void dataBinIsReadFromOffsetZero();
+    void shortDataBinIsStillValid();
+    void failures_data();
+    void failures();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_program;
+};
+
+void TestPackageChecker::init()
+{
+    QTest::failOnWarning(QRegularExpression(".*"));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_program = m_dir->filePath("Brevanta.exe");
+}
+
+void TestPackageChecker::readsDataBinBesideProgram()
+{
+    writeFile(m_program, "program bytes");
+    writeFile(m_dir->filePath("data.bin"), HandmadePackage::package());
+    const PackageChecker checker(m_program);
+    QVERIFY(checker.isValid());
+    QCOMPARE(checker.packageInfo().versionName, QStringLiteral("Prod"));
+    QCOMPARE(checker.packageInfo().versionNumber, QStringLiteral("12"));
+    QCOMPARE(checker.packageInfo().configFile, QStringLiteral("Cfg/prod.xml"));
+}
+
+void TestPackageChecker::dataBinWinsOverAppendedPackage()
+{
+    writeFile(m_program, QByteArray("program bytes") + otherPackage());
+    writeFile(m_dir->filePath("data.bin"), HandmadePackage::package());
+    const PackageChecker checker(m_program);
+    QVERIFY(checker.isValid());
+    QCOMPARE(checker.packageInfo().versionName, QStringLiteral("Prod"));
+}
+
+void TestPackageChecker::findsFirstOfTwoAppendedPackages()
+{
+    writeFile(m_program, QByteArray("\x7f" "ELF program bytes") + otherPackage() + HandmadePackage::package());
+    const PackageChecker checker(m_program);
+    QVERIFY(checker.isValid());
+    QCOMPARE(checker.packageInfo().targetFolder, QStringLiteral("$temp"));
+    QCOMPARE(checker.packageInfo().versionName, QStringLiteral("Other"));
+    QCOMPARE(checker.packageInfo().autoExecFile, QStringLiteral("setup.exe"));
+    QCOMPARE(checker.packageInfo().autoExecArgs, QStringLiteral("-q"));
+}
+
+void TestPackageChecker::dataBinIsReadFromOffsetZero()
+{
+    // "data.bin" is not searched: whatever stands at its start is read as the header.
+    writeFile(m_program, "program bytes");
+    writeFile(m_dir->filePath("data.bin"), QByteArray("xxxx") + HandBytes::str("garbage") + HandmadePackage::package());
+    const PackageChecker checker(m_program);
+    QVERIFY(checker.isValid());
+    QCOMPARE(checker.packageInfo().targetFolder, QStringLiteral("garbage"));
+}
+
+void TestPackageChecker::shortDataBinIsStillValid()
+{
+    writeFile(m_program, "program bytes");
+    writeFile(m_dir->filePath("data.bin"), "ZN");
+    const PackageChecker checker(m_program);
+    QVERIFY(checker.isValid());
+    QVERIFY(checker.packageInfo().versionName.isEmpty());
+    QCOMPARE(checker.packageInfo().dataLength, 0);
+}
+
+void TestPackageChecker::failures_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no program, no data.bin") << "none" << "[PackageChecker::PackageChecker] Failed to open the package file!";
+    QTest::newRow("program without a package") << "plain" << "[PackageChecker::PackageChecker] Failed to find the data!";
+    QTest::newRow("data.bin is a folder") << "folder" << "[PackageChecker::PackageChecker] Failed to open the package file!";
+}
+
+void TestPackageChecker::failures()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    if (setup == "plain")
+        writeFile(m_program, "program bytes ZNA U but no marker");
+    if (setup == "folder")
+        QVERIFY(QDir().mkdir(m_dir->filePath("data.bin")));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
+    const PackageChecker checker(m_program);
+    QVERIFY(!checker.isValid());
+    QVERIFY(checker.packageInfo().versionName.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPackageChecker)
+#include "tst_packagechecker.moc"
