@@ -17,6 +17,8 @@ public:
 
     // Refreshes the caption, then shows the button (a state without a function hides it).
     virtual void activate();
+    // A click that advances the wizard makes the next page install its own pair, which
+    // deletes this state: nothing may touch the state after that call.
     virtual void onClicked() = 0;
     // Sets the caption in the current language; visibility and enabling stay as they are.
     virtual void retranslate() = 0;
