@@ -124,17 +124,16 @@ bool PackageInstaller::readData()
 {
     qDebug() << "[Molvane.exe] Enter readData()";
     const qint64 size = m_packageFile.size();
-    m_packageBytes = m_packageFile.read(size);
-    if (m_packageBytes.size() < size) {
+    if (!m_package.readFrom(m_packageFile, size)) {
         qWarning() << "[Molvane.exe readData] Failed to read data from the Molvane package file!";
         return false;
     }
-    const qsizetype start = m_packageBytes.indexOf(package_marker());
+    const qsizetype start = m_package.bytes().indexOf(package_marker());
     if (start < 0) {
         qWarning() << "[Molvane.exe readData] Failed to find the data!";
         return false;
     }
-    m_packageBytes.remove(0, start);
+    m_package.dropFront(start);
     qDebug() << "[Molvane.exe] Leave readData()";
     return true;
 }
@@ -142,7 +141,7 @@ bool PackageInstaller::readData()
 bool PackageInstaller::countDataCheckSum()
 {
     qDebug() << "[Molvane.exe] Enter countDataCheckSum()";
-    QDataStream stream(m_packageBytes);
+    QDataStream stream(m_package.bytes());
     PackageStream::prepare(stream);
     read_package_info(stream, m_info);
 
@@ -162,7 +161,7 @@ bool PackageInstaller::countDataCheckSum()
 bool PackageInstaller::detachData()
 {
     qDebug() << "[Molvane.exe] Enter detachData()";
-    QDataStream in(m_packageBytes);
+    QDataStream in(m_package.bytes());
     PackageStream::prepare(in);
     read_package_info(in, m_info);
 

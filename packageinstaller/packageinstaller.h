@@ -4,6 +4,7 @@
 // "[Molvane.exe]" origin; the first failed step decides the exit code.
 #pragma once
 
+#include "packagebuffer.h"
 #include "packageinfo.h"
 
 #include <QByteArray>
@@ -75,7 +76,7 @@ private:
 
     std::unique_ptr<FileRestore> m_restore;
     QFile m_packageFile;
-    QByteArray m_packageBytes;
+    PackageBuffer m_package;
     PackageInfo m_info;
     QString m_uncompressedFile;
     QString m_targetDir;
