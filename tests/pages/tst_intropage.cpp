@@ -198,14 +198,15 @@ void IntroPageTest::switchingBackRestoresEnglish()
 void IntroPageTest::languageWithoutPageTranslationKeepsEnglishWording()
 {
     // The French files translate only the button captions; the page keeps its English
-    // sentences around the French product name, and the resource has no page picture.
+    // sentences around the French product name (with no text in front of it), and the
+    // resource has no page picture.
     InstallWizard wizard;
     wizard.show();
     const Screen screen = screenOf(wizard);
     screen.languages->setCurrentIndex(screen.languages->findText(QStringLiteral("Français")));
 
     QTRY_COMPARE(firstButton(wizard)->text(), QStringLiteral("Suivant"));
-    QCOMPARE(screen.title->text(), QStringLiteral("Welcome to the Zandrel Orbit Coupeur Setup Wizard"));
+    QCOMPARE(screen.title->text(), QStringLiteral("Welcome to the Orbit Coupeur Setup Wizard"));
     QVERIFY(QPixmap(QStringLiteral(":/images/introbg.png")).isNull());
     QVERIFY(wizard.styleSheet().contains(QStringLiteral("width: 110;height: 32;")));
 }

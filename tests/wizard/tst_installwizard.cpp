@@ -45,6 +45,7 @@ private slots:
     void escapeDoesNothing_data();
     void escapeDoesNothing();
     void draggingTheBackgroundMovesTheWindow();
+    void pressingALabelDragsTheWindow();
     void pressingAButtonDoesNotDrag();
     void cancelAnsweredNoLeavesThePage();
     void cancelAnsweredYesStopsAndCloses();
@@ -252,6 +253,25 @@ void InstallWizardTest::draggingTheBackgroundMovesTheWindow()
                          Qt::NoModifier);
     QApplication::sendEvent(&wizard, &idleMove);
     QCOMPARE(wizard.pos(), afterRelease);
+}
+
+void InstallWizardTest::pressingALabelDragsTheWindow()
+{
+    InstallWizard wizard;
+    wizard.move(50, 60);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    auto *title = wizard.page(InstallWizard::IntroPageId)->findChild<QLabel *>(QStringLiteral("titleLabel"));
+    QVERIFY(title);
+    const QPoint start = wizard.pos();
+    // A label takes no press: it reaches the window, which starts dragging.
+    QTest::mousePress(title, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    const QPoint target = title->mapToGlobal(QPoint(5, 5)) + QPoint(30, 20);
+    QMouseEvent moveEvent(QEvent::MouseMove, wizard.mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(&wizard, &moveEvent);
+    QCOMPARE(wizard.pos(), start + QPoint(30, 20));
+    QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, title->mapFromGlobal(target));
 }
 
 void InstallWizardTest::pressingAButtonDoesNotDrag()
