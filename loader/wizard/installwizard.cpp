@@ -33,7 +33,10 @@ const char SkinTemplate[] =
     ".QPushButton:pressed{background-image: url(\":/images/prbtnbg.png\");}"
     ".QPushButton:disabled{background-image: url(\":/images/disbtnbg.png\");color: rgb(64, 64, 64);}";
 
-const QLocale UsEnglish(QLocale::English, QLocale::UnitedStates);
+QLocale usEnglish()
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
 
 } // namespace
 
@@ -63,7 +66,7 @@ void InstallWizard::createPages()
     const auto add = [this](int id, ZWizardPage *page, const char *name, bool usEnglish) {
         page->setObjectName(QLatin1String(name));
         if (usEnglish)
-            page->setLocale(UsEnglish);
+            page->setLocale(usEnglish());
         setPage(id, page);
     };
     // Each page is a child of the wizard; it builds its widgets only when it is entered.
