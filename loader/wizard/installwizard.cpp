@@ -63,9 +63,9 @@ InstallWizard::~InstallWizard() = default;
 
 void InstallWizard::createPages()
 {
-    const auto add = [this](int id, ZWizardPage *page, const char *name, bool usEnglish) {
+    const auto add = [this](int id, ZWizardPage *page, const char *name, bool inUsEnglish) {
         page->setObjectName(QLatin1String(name));
-        if (usEnglish)
+        if (inUsEnglish)
             page->setLocale(usEnglish());
         setPage(id, page);
     };
