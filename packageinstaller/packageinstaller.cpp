@@ -93,8 +93,9 @@ void PackageInstaller::cleanUp()
     if (m_info.targetFolder == QLatin1String(TempTarget) && !m_targetDir.isEmpty()) {
         // Gives the auto-executed program's own children a moment to let go of their files.
         QThread::msleep(200);
-        if (FSHelper::dir_rm_sub(m_targetDir))
-            QDir().rmdir(m_targetDir);
+        // dir_rm_sub logs its own failures; a folder it could not empty stays behind.
+        FSHelper::dir_rm_sub(m_targetDir);
+        QDir().rmdir(m_targetDir);
     }
     m_restore.reset();
 }

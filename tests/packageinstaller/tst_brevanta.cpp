@@ -116,6 +116,8 @@ private slots:
     void failedExtractionRestoresEveryFile_data();
     void failedExtractionRestoresEveryFile();
 
+    void plantedBackupLinkIsNotFollowed();
+
     void tempTargetRunsProgram_data();
     void tempTargetRunsProgram();
 
@@ -151,7 +153,13 @@ void TestBrevanta::checkRunFrame(const BrevantaSandbox &sandbox)
     const QStringList messages = sandbox.logMessages();
     QCOMPARE(messages.first(), QStringLiteral("Debug: [Molvane.exe] Enter main() "));
     QCOMPARE(messages.last(), QStringLiteral("Debug: [Molvane.exe] Leave main() "));
-    QVERIFY2(!sandbox.tempEntries().contains(QStringLiteral("zfrtemp")), qPrintable(sandbox.tempEntries().join(' ')));
+    // A planted link may stay where it was; a backup folder of the run may not.
+    const QStringList entries = sandbox.tempEntries();
+    for (const QString &entry : entries) {
+        QVERIFY2(!entry.startsWith(QLatin1String("zfrtemp"))
+                     || QFileInfo(sandbox.tempDir() + QLatin1Char('/') + entry).isSymLink(),
+                 qPrintable(entries.join(' ')));
+    }
 }
 
 void TestBrevanta::programHoldsNoMarker()
@@ -409,6 +417,31 @@ void TestBrevanta::failedExtractionRestoresEveryFile()
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
 }
 
+void TestBrevanta::plantedBackupLinkIsNotFollowed()
+{
+    // Someone else's link at the shared backup folder's name: the backups go to a fresh
+    // private folder instead, the link's target gets nothing, and restoring still works.
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    const QString elsewhere = sandbox.root() + QLatin1String("/elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QFile::link(elsewhere, sandbox.tempDir() + QLatin1String("/zfrtemp")));
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    const QString da = sandbox.downloadManagerDir();
+    QVERIFY(BrevantaSandbox::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    QVERIFY(QDir().mkpath(da + QLatin1String("/zlast.txt")));
+    QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+
+    checkRunFrame(sandbox);
+    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/readme.txt")), QByteArray("old readme\n"));
+    QVERIFY(QFileInfo(sandbox.tempDir() + QLatin1String("/zfrtemp")).isSymLink());
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(sandbox.tempEntries(), QStringList{"zfrtemp"});
+}
+
 void TestBrevanta::tempTargetRunsProgram_data()
 {
     QTest::addColumn<QString>("programName");
@@ -460,6 +493,8 @@ void TestBrevanta::tempTargetRunsProgram()
         QVERIFY2(sandbox.logHas(line.left(colon), line.mid(colon + 2)), qPrintable(sandbox.logText()));
     }
     QCOMPARE(BrevantaSandbox::readFile(sandbox.autoExecRecordPath() + QLatin1String(".pid")), pidFile);
+    // The extraction folder was private to the running user.
+    QCOMPARE(BrevantaSandbox::readFile(sandbox.autoExecRecordPath() + QLatin1String(".mode")), QByteArray("700"));
     QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] needRestore:  false")));
     QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter backupFiles()")));
     QVERIFY(sandbox.logHas(QStringLiteral("Debug"),
