@@ -359,11 +359,18 @@ struct LanguageArt
     bool rightToLeft;    // the decorations move to the side where the text ends
 };
 
-QImage logo()
+// The header logo. The header centres the title in a column that starts 30 pixels down, and
+// the logo column is as tall as the picture plus 6, so the emblem sits low in a taller
+// picture to line up with the title. The free side faces the title.
+QImage logo(bool rightToLeft)
 {
-    QImage image = blank(58, 58);
+    const int width = 56;
+    const int height = 73;
+    const qreal emblem = 44;
+    QImage image = blank(width, height);
     QPainter painter(&image);
-    paintEmblem(painter, QRectF(3, 3, 52, 52), 255);
+    const qreal left = rightToLeft ? width - emblem - 2 : 2;
+    paintEmblem(painter, QRectF(left, height - 2 - emblem, emblem, emblem), 255);
     return image;
 }
 
@@ -395,10 +402,13 @@ bool writeLanguagePictures(const QString &languagesFolder, const LanguageArt &ar
 {
     const QString folder = languagesFolder + QLatin1Char('/') + QLatin1String(art.id) + QStringLiteral("/images");
     const int buttonHeight = 32;
-    bool ok = save(logo(), folder, QStringLiteral("logo.png"));
+    bool ok = save(logo(art.rightToLeft), folder, QStringLiteral("logo.png"));
     // The motifs sit low on the side where no text runs, below the language list.
     const QRectF motif(548, 236, 150, 150);
-    ok &= save(decoratedPage(paintEmblemMotif, motif, 60, art.rightToLeft), folder, QStringLiteral("introbg.png"));
+    // The intro page keeps its language list on the left in every language, so its motif
+    // stays on the right, clear of the list.
+    ok &= save(decoratedPage(paintEmblemMotif, motif.translated(0, 14), 60, false), folder,
+               QStringLiteral("introbg.png"));
     ok &= save(decoratedPage(paintCheckBadge, motif, 110, art.rightToLeft), folder, QStringLiteral("finishbg.png"));
     ok &= save(decoratedPage(paintParcel, motif, 70, art.rightToLeft), folder, QStringLiteral("installprodbg.png"));
     ok &= save(buttonFace(art.buttonWidth, buttonHeight, ButtonLook::Normal, 6), folder, QStringLiteral("norbtnbg.png"));

@@ -13,6 +13,7 @@
 #include "singlelinemsgbox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDebug>
 #include <QDir>
 #include <QImage>
@@ -119,6 +120,32 @@ bool renderLanguage(const LanguageRecord &language, const QString &outputFolder)
     return ok;
 }
 
+// The intro page after the user picked another language in its list: the texts, the button
+// captions and the button pictures must all be the new language's.
+bool renderLanguageSwitch(const LanguageRecord &from, const LanguageRecord &to, const QString &outputFolder)
+{
+    const QString folder = outputFolder + QStringLiteral("/switches");
+    QDir().mkpath(folder);
+    LanguageContext::setLanguage(from);
+    QCoreApplication::sendPostedEvents();
+    InstallWizard wizard;
+    wizard.show();
+    settle();
+    auto *languageList = wizard.findChild<QComboBox *>(QStringLiteral("languageComboBox"));
+    const int item = languageList ? languageList->findText(to.description) : -1;
+    if (item < 0) {
+        qWarning() << "[render-pages] The intro page offers no" << to.description;
+        return false;
+    }
+    languageList->setCurrentIndex(item);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    settle();
+    const QString name = QStringLiteral("%1-to-%2.png").arg(from.id, to.id);
+    const bool saved = save(snapshot(wizard), folder + QLatin1Char('/') + name);
+    wizard.hide();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -142,5 +169,9 @@ int main(int argc, char *argv[])
     bool ok = true;
     for (int i = 0; i < languages->count(); ++i)
         ok &= renderLanguage(languages->at(i), arguments.at(1));
+    for (int i = 0; i < languages->count(); ++i) {
+        if (i != languages->currentIndex())
+            ok &= renderLanguageSwitch(languages->current(), languages->at(i), arguments.at(1));
+    }
     return ok ? 0 : 1;
 }
