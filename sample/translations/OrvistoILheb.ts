@@ -1,143 +1,143 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="he_IL">
-    <context>
-        <name>CheckDAPage</name>
-        <message>
-            <source>WizardPage</source>
-            <translation>דף אשף</translation>
-        </message>
-        <message>
-            <source>Dummy</source>
-            <translation>מציין מיקום</translation>
-        </message>
-        <message>
-            <source>Setup Wizard</source>
-            <translation>אשף ההתקנה</translation>
-        </message>
-    </context>
-    <context>
-        <name>FinishPage</name>
-        <message>
-            <source>WizardPage</source>
-            <translation>דף אשף</translation>
-        </message>
-        <message>
-            <source>Dummy</source>
-            <translation>מציין מיקום</translation>
-        </message>
-        <message>
-            <source>Setup Wizard</source>
-            <translation>אשף ההתקנה</translation>
-        </message>
-        <message>
-            <source>Thank you! You have successfully installed the %1 onto your computer.</source>
-            <translation>תודה! %1 הותקן בהצלחה במחשב שלך.</translation>
-        </message>
-    </context>
-    <context>
-        <name>InstallWizard</name>
-        <message>
-            <source>Setup Wizard</source>
-            <translation>אשף ההתקנה</translation>
-        </message>
-        <message>
-            <source>Setup is not completed.
+<context>
+    <name>CheckDAPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>דף אשף</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>מציין מיקום</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>אשף ההתקנה</translation>
+    </message>
+</context>
+<context>
+    <name>FinishPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>דף אשף</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>מציין מיקום</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>אשף ההתקנה</translation>
+    </message>
+    <message>
+        <source>Thank you! You have successfully installed the %1 onto your computer.</source>
+        <translation>תודה! %1 הותקן בהצלחה במחשב שלך.</translation>
+    </message>
+</context>
+<context>
+    <name>InstallWizard</name>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>אשף ההתקנה</translation>
+    </message>
+    <message>
+        <source>Setup is not completed.
 Are you sure you want to cancel?</source>
-            <translation>ההתקנה לא הושלמה.
+        <translation>ההתקנה לא הושלמה.
 האם אתה בטוח שברצונך לבטל?</translation>
-        </message>
-    </context>
-    <context>
-        <name>IntroPage</name>
-        <message>
-            <source>WizardPage</source>
-            <translation>דף אשף</translation>
-        </message>
-        <message>
-            <source>Dummy</source>
-            <translation>מציין מיקום</translation>
-        </message>
-        <message>
-            <source>Welcome to the %1%2 Setup Wizard</source>
-            <translation>ברוכים הבאים לאשף ההתקנה של %1%2</translation>
-        </message>
-        <message>
-            <source>This wizard will help you set up the %1%2 and install the necessary components onto your computer.
+    </message>
+</context>
+<context>
+    <name>IntroPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>דף אשף</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>מציין מיקום</translation>
+    </message>
+    <message>
+        <source>Welcome to the %1%2 Setup Wizard</source>
+        <translation>ברוכים הבאים לאשף ההתקנה של %1%2</translation>
+    </message>
+    <message>
+        <source>This wizard will help you set up the %1%2 and install the necessary components onto your computer.
 It is recommended that you close all other applications before continuing.
 Click Next to continue, or Cancel to exit the Setup Wizard.</source>
-            <translation>אשף זה יעזור לך להגדיר את %1%2 ולהתקין את הרכיבים הדרושים במחשב שלך.
+        <translation>אשף זה יעזור לך להגדיר את %1%2 ולהתקין את הרכיבים הדרושים במחשב שלך.
 מומלץ לסגור את כל היישומים האחרים לפני שתמשיך.
-לחץ על "הבא" כדי להמשיך, או על "ביטול" כדי לצאת מאשף ההתקנה.</translation>
-        </message>
-        <message>
-            <source>Change the language for the installation.</source>
-            <translation>שנה את שפת ההתקנה.</translation>
-        </message>
-    </context>
-    <context>
-        <name>NetworkErrorPage</name>
-        <message>
-            <source>WizardPage</source>
-            <translation>דף אשף</translation>
-        </message>
-        <message>
-            <source>Dummy</source>
-            <translation>מציין מיקום</translation>
-        </message>
-        <message>
-            <source>Setup Wizard</source>
-            <translation>אשף ההתקנה</translation>
-        </message>
-        <message>
-            <source>A connection error has occurred. Please make sure that your computer is connected to the Internet and that no applications are restricting communication through port 80 such as a firewall, anti-virus or anti-spyware application.</source>
-            <translation>אירעה שגיאת חיבור. ודא שהמחשב שלך מחובר לאינטרנט ושאף יישום, כגון חומת אש, תוכנת אנטי-וירוס או תוכנה נגד רוגלות, אינו מגביל את התקשורת דרך יציאה 80.</translation>
-        </message>
-    </context>
-    <context>
-        <name>QObject</name>
-        <message>
-            <source>I Agree</source>
-            <translation>אני מסכים</translation>
-        </message>
-        <message>
-            <source>Cancel</source>
-            <translation>ביטול</translation>
-        </message>
-        <message>
-            <source>Finish</source>
-            <translation>סיום</translation>
-        </message>
-        <message>
-            <source>Next</source>
-            <translation>הבא</translation>
-        </message>
-        <message>
-            <source>OK</source>
-            <translation>אישור</translation>
-        </message>
-        <message>
-            <source>Reboot</source>
-            <translation>הפעל מחדש</translation>
-        </message>
-    </context>
-    <context>
-        <name>SingleLineMsgBox</name>
-        <message>
-            <source>Setup Wizard</source>
-            <translation>אשף ההתקנה</translation>
-        </message>
-        <message>
-            <source>TextLabel</source>
-            <translation>תווית טקסט</translation>
-        </message>
-        <message>
-            <source>Yes</source>
-            <translation>כן</translation>
-        </message>
-        <message>
-            <source>No</source>
-            <translation>לא</translation>
-        </message>
-    </context>
+לחץ על &quot;הבא&quot; כדי להמשיך, או על &quot;ביטול&quot; כדי לצאת מאשף ההתקנה.</translation>
+    </message>
+    <message>
+        <source>Change the language for the installation.</source>
+        <translation>שנה את שפת ההתקנה.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkErrorPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>דף אשף</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>מציין מיקום</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>אשף ההתקנה</translation>
+    </message>
+    <message>
+        <source>A connection error has occurred. Please make sure that your computer is connected to the Internet and that no applications are restricting communication through port 80 such as a firewall, anti-virus or anti-spyware application.</source>
+        <translation>אירעה שגיאת חיבור. ודא שהמחשב שלך מחובר לאינטרנט ושאף יישום, כגון חומת אש, תוכנת אנטי-וירוס או תוכנה נגד רוגלות, אינו מגביל את התקשורת דרך יציאה 80.</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>I Agree</source>
+        <translation>אני מסכים</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ביטול</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>סיום</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>הבא</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>אישור</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>הפעל מחדש</translation>
+    </message>
+</context>
+<context>
+    <name>SingleLineMsgBox</name>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>אשף ההתקנה</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>תווית טקסט</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>כן</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>לא</translation>
+    </message>
+</context>
 </TS>
