@@ -116,6 +116,7 @@ private slots:
     void failedExtractionRestoresEveryFile_data();
     void failedExtractionRestoresEveryFile();
 
+    void backupFollowsTopLevelChain();
     void plantedBackupLinkIsNotFollowed();
 
     void tempTargetRunsProgram_data();
@@ -186,6 +187,10 @@ void TestBrevanta::failingStep_data()
                                          << QStringList{"Warning: [Molvane.exe openDataFile] Failed to open the data file!"};
     QTest::newRow("one payload byte changed")
         << withPayloadByte(good, 20, 1) << "record" << 3
+        << QStringList{"Warning: [Molvane.exe countDataCheckSum] The Molvane package file checksum error!"};
+
+    QTest::newRow("$temp, one payload byte changed")
+        << withPayloadByte(tempPackage(), 100, -1) << "record" << 3
         << QStringList{"Warning: [Molvane.exe countDataCheckSum] The Molvane package file checksum error!"};
 
     TestPackage beyondEnd = good;
@@ -415,6 +420,40 @@ void TestBrevanta::failedExtractionRestoresEveryFile()
     QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/Plugin/lib/core.bin")), QByteArray("old core\n"));
     QCOMPARE(filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/lib/core.bin", "readme.txt"}));
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevanta::backupFollowsTopLevelChain()
+{
+    // Nodes after the root lie in the target folder, the children of a top-level folder in
+    // that folder: each replaced file is backed up at the path the extraction writes.
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    const QString da = sandbox.downloadManagerDir();
+    QVERIFY(QDir().mkpath(da + QLatin1String("/top")));
+    QVERIFY(QDir().mkpath(da + QLatin1String("/blocker")));
+    const QStringList existing = {"a.txt", "extra.txt", "top/t.txt"};
+    for (const QString &file : existing)
+        QVERIFY(BrevantaSandbox::writeFile(da + QLatin1Char('/') + file, "old " + file.toUtf8()));
+    TestPackage package = installPackage();
+    package.setTree(TestPackage::serializeTree(
+        {TestNode::folder(QStringLiteral("pkg"), {TestNode::file(QStringLiteral("a.txt"), "new")}),
+         TestNode::file(QStringLiteral("extra.txt"), "new"),
+         TestNode::folder(QStringLiteral("top"), {TestNode::file(QStringLiteral("t.txt"), "new")}),
+         TestNode::file(QStringLiteral("blocker"), "new")}));
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+
+    checkRunFrame(sandbox);
+    for (const QString &file : existing)
+        QCOMPARE(BrevantaSandbox::readFile(da + QLatin1Char('/') + file), "old " + file.toUtf8());
+    // Only the folder in the way had nothing to back up.
+    const QStringList storeFailures = sandbox.logMessages().filter(QStringLiteral("[FileRestore::storeFile]"));
+    QCOMPARE(storeFailures,
+             QStringList{QStringLiteral("Warning: [FileRestore::storeFile] Failed to store the file \"%1/blocker\" ").arg(da)});
+    QCOMPARE(sandbox.logCount(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter backupFiles()")), 6);
 }
 
 void TestBrevanta::plantedBackupLinkIsNotFollowed()
