@@ -1,0 +1,117 @@
+// Fuzz entry point: arbitrary bytes read as a package (header, checksum, payload, tree,
+// extraction), as a program file with a package appended, and as an uncompressed tree.
+// Built with libFuzzer for fuzzing, and with a small main() that replays the corpus as an
+// ordinary test.
+#include "compresshelper.h"
+#include "filechecksumhelper.h"
+#include "fshelper.h"
+#include "ntreeutil.h"
+#include "packagechecker.h"
+#include "packageinfo.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// One scratch folder per process, emptied after every input.
+const QString &scratchFolder()
+{
+    static QTemporaryDir scratch;
+    static const QString path = scratch.path();
+    return path;
+}
+
+void visitTree(const NTreeNode *root)
+{
+    std::vector<const NTreeNode *> pending{root};
+    qint64 total = 0;
+    while (!pending.empty()) {
+        const NTreeNode *node = pending.back();
+        pending.pop_back();
+        total += node->fileSize + node->name.size();
+        if (node->next)
+            pending.push_back(node->next.get());
+        if (node->firstChild)
+            pending.push_back(node->firstChild.get());
+    }
+    (void)total;
+}
+
+void fuzzTree(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    if (!root)
+        return;
+    visitTree(root.get());
+    const QString target = scratchFolder() + QLatin1String("/target");
+    QDir().mkpath(target);
+    QDir current(target);
+    NTreeUtil::export_tree(root.get(), in, current);
+    FSHelper::dir_rm_sub(scratchFolder());
+}
+
+void fuzzPackage(const QByteArray &input)
+{
+    const qsizetype start = input.indexOf(package_marker());
+    const QByteArray bytes = input.mid(qMax<qsizetype>(start, 0));
+
+    QDataStream in(bytes);
+    PackageInfo info;
+    read_package_info(in, info);
+    quint64 sum = 0;
+    FileCheckSumHelper::countCheckSum(in, info.dataLength, sum);
+
+    QDataStream again(bytes);
+    read_package_info(again, info);
+    QByteArray tree;
+    QBuffer buffer(&tree);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    if (CompressHelper::uncompress(out, again, info.dataLength)) {
+        buffer.close();
+        fuzzTree(tree);
+    }
+}
+
+void fuzzProgramFile(const QByteArray &input)
+{
+    const QString program = scratchFolder() + QLatin1String("/Brevanta.exe");
+    QFile file(program);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(input);
+    file.close();
+    const PackageChecker checker(program);
+    (void)checker.packageInfo().versionName.size();
+    QFile::remove(program);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool quiet = [] {
+        qInstallMessageHandler(discardMessages);
+        return true;
+    }();
+    (void)quiet;
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+                                                     static_cast<qsizetype>(size));
+    fuzzPackage(input);
+    fuzzProgramFile(input);
+    fuzzTree(input);
+    return 0;
+}
