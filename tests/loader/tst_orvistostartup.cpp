@@ -79,7 +79,14 @@ public:
                          "<integer>130</integer></key></AppVersion></DASysConfiguration>\n");
     }
 
-    std::unique_ptr<QProcess> start(const QByteArray &scourwickExitCode = "0") const
+    // Orvisto without the record: no Download Manager is installed any more.
+    bool uninstallDownloadManager()
+    {
+        return QFile::remove(appDataDir + QStringLiteral("/Zandrel/DA/InstallPath/DAInstallationPath.xml"));
+    }
+
+    std::unique_ptr<QProcess> start(const QByteArray &scourwickExitCode = "0",
+                                    const QString &scourwickWaitFile = QString()) const
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -90,6 +97,8 @@ public:
         environment.insert(QStringLiteral("ZANDREL_PROGRAM_FILES"), m_root.path() + QStringLiteral("/programs"));
         environment.insert(QStringLiteral("SCOURWICK_RECORD_FILE"), recordFile);
         environment.insert(QStringLiteral("SCOURWICK_EXIT_CODE"), QString::fromLatin1(scourwickExitCode));
+        if (!scourwickWaitFile.isEmpty())
+            environment.insert(QStringLiteral("SCOURWICK_WAIT_FILE"), scourwickWaitFile);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(orvistoPath(), QStringList());
@@ -147,6 +156,7 @@ private slots:
     void secondCopyEndsWithOne();
     void newCopyStartsAfterTheFirstWasKilled();
     void plantedLinkAtTheLockIsNotFollowed();
+    void programsStartedDoNotKeepTheLock();
     void noLanguageEndsWithTwo_data();
     void noLanguageEndsWithTwo();
     void cleanupToolBeforeTheWizard_data();
@@ -207,6 +217,27 @@ void TestOrvistoStartup::plantedLinkAtTheLockIsNotFollowed()
     QVERIFY2(output.contains(programWarning(sandbox, "[main] Other instance is already running!")),
              output.constData());
     QVERIFY(!QFile::exists(target));
+}
+
+void TestOrvistoStartup::programsStartedDoNotKeepTheLock()
+{
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    QVERIFY(sandbox.installDownloadManager(true));
+    const QString releaseFile = sandbox.tempDir + QStringLiteral("/release-scourwick");
+    const auto first = sandbox.start("0", releaseFile);
+    // The cleanup tool has started (its arguments are recorded) and now waits.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(sandbox.recordFile), SafetyTimeoutMs);
+
+    // Orvisto dies while its child lives on; the child must not have taken the lock along.
+    stop(*first);
+    QVERIFY(sandbox.uninstallDownloadManager());
+    const auto next = sandbox.start();
+    QByteArray output;
+    const bool started = waitForOutput(*next, WizardRunning, output);
+    QVERIFY(writeFile(releaseFile, "go"));
+    QVERIFY2(started, output.constData());
+    stop(*next);
 }
 
 void TestOrvistoStartup::noLanguageEndsWithTwo_data()
