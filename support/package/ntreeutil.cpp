@@ -13,6 +13,9 @@
 
 namespace {
 
+// Deeper than any folder path the system can hold (each level adds at least two characters).
+constexpr int MaxDepth = 4096;
+
 // What a node record says about the nodes around it.
 struct RecordLinks
 {
@@ -117,12 +120,23 @@ std::unique_ptr<NTreeNode> NTreeUtil::build_tree(QDataStream &in)
     PackageStream::prepare(in);
     // Records come in pre-order: a node, its children's chain, then the rest of its own
     // chain. Nodes whose next sibling is still to come wait on a stack, so neither depth nor
-    // chain length costs call stack.
+    // chain length costs call stack here.
+    struct Waiting
+    {
+        NTreeNode *node;
+        int depth;
+    };
     std::unique_ptr<NTreeNode> root;
-    std::vector<NTreeNode *> waitingForNext;
+    std::vector<Waiting> waitingForNext;
     NTreeNode *previous = nullptr; // the node the next record attaches to
+    int depth = 0;                 // nesting level of the next record
     bool attachAsChild = false;
     while (true) {
+        // No path on disk nests this deep, and callers may walk the tree recursively.
+        if (depth > MaxDepth) {
+            qWarning() << "[NTreeUtil::build_tree] The tree is nested deeper than" << MaxDepth << "levels!";
+            return nullptr;
+        }
         std::unique_ptr<NTreeNode> node(new (std::nothrow) NTreeNode);
         if (!node) {
             qWarning() << "[NTreeUtil::build_tree] Not enough memory to create NTreeNode!";
@@ -152,8 +166,9 @@ std::unique_ptr<NTreeNode> NTreeUtil::build_tree(QDataStream &in)
 
         if (links.hasChild) {
             if (links.hasNext)
-                waitingForNext.push_back(current);
+                waitingForNext.push_back({current, depth});
             previous = current;
+            ++depth;
             attachAsChild = true;
             continue;
         }
@@ -166,7 +181,8 @@ std::unique_ptr<NTreeNode> NTreeUtil::build_tree(QDataStream &in)
         // enclosing node that announced one.
         if (waitingForNext.empty())
             return root;
-        previous = waitingForNext.back();
+        previous = waitingForNext.back().node;
+        depth = waitingForNext.back().depth;
         waitingForNext.pop_back();
         attachAsChild = false;
     }

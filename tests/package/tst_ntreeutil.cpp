@@ -75,6 +75,7 @@ private slots:
     void hugeNameLengthIsNotAllocated();
     void reportsMissingContent();
     void longChainAndDeepTreeNeedNoRecursion();
+    void deeperTreeIsRefused();
     void tooDeepExportFailsCleanly();
 
 private:
@@ -338,13 +339,14 @@ void TestNTreeUtil::reportsMissingContent()
 
 void TestNTreeUtil::longChainAndDeepTreeNeedNoRecursion()
 {
-    // 200000 siblings, then a file nested 200000 folders deep: built, walked and destroyed
-    // without a call per node.
+    // 200000 siblings, then a file nested 4096 levels deep (the most a tree may nest):
+    // built, walked and destroyed without a call per node.
     const int count = 200000;
+    const int depth = 4096;
     QByteArray tree = folder("pkg", false, false, true, true);
     for (int i = 0; i < count; ++i)
         tree += folder("s", true, i > 0, i + 1 < count, false);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < depth; ++i)
         tree += folder("d", i > 0, i == 0, false, true);
     tree += file("leaf", true, false, false, 0);
     QDataStream in(tree);
@@ -355,20 +357,33 @@ void TestNTreeUtil::longChainAndDeepTreeNeedNoRecursion()
     for (const NTreeNode *node = root->firstChild.get(); node; node = node->next.get())
         ++siblings;
     QCOMPARE(siblings, count);
-    int depth = 0;
+    int levels = 0;
     const NTreeNode *node = root->next.get();
     for (; node->firstChild; node = node->firstChild.get())
-        ++depth;
-    QCOMPARE(depth, count);
+        ++levels;
+    QCOMPARE(levels, depth);
     QCOMPARE(node->name, QStringLiteral("leaf"));
     QCOMPARE(node->parent->name, QStringLiteral("d"));
     root.reset();
 }
 
+void TestNTreeUtil::deeperTreeIsRefused()
+{
+    // A hostile tree 200000 levels deep ends in a clean failure.
+    const int depth = 200000;
+    QByteArray tree;
+    for (int i = 0; i < depth; ++i)
+        tree += folder("d", i > 0, false, false, true);
+    tree += file("leaf", true, false, false, 0);
+    QDataStream in(tree);
+    QTest::ignoreMessage(QtWarningMsg, "[NTreeUtil::build_tree] The tree is nested deeper than 4096 levels!");
+    QVERIFY(!NTreeUtil::build_tree(in));
+}
+
 void TestNTreeUtil::tooDeepExportFailsCleanly()
 {
     // Deeper than any path the system takes: the walk stops with a warning, not a crash.
-    const int depth = 5000;
+    const int depth = 3000;
     QByteArray tree = folder("pkg", false, false, false, true);
     for (int i = 0; i < depth; ++i)
         tree += folder("d", true, false, false, i + 1 < depth);
