@@ -2,6 +2,7 @@
 // then the wizard until the user closes it.
 #include "dainterface.h"
 #include "hzandrelsysinfo.h"
+#include "installwizard.h"
 #include "languagecontext.h"
 #include "languageenumerator.h"
 #include "singleinstancelock.h"
@@ -11,11 +12,6 @@
 #include <QProcess>
 
 #include <memory>
-
-#if __has_include("installwizard.h")
-#include "installwizard.h"
-#define ORVISTO_HAS_WIZARD 1
-#endif
 
 namespace {
 
@@ -64,15 +60,11 @@ int main(int argc, char *argv[])
     }
     LanguageContext::setLanguage(language);
 
-#ifdef ORVISTO_HAS_WIZARD
     auto wizard = std::make_unique<InstallWizard>(nullptr);
     wizard->show();
-#endif
     qDebug() << "[main] Run the install wizard";
     const int result = app.exec();
     instanceLock.release();
-#ifdef ORVISTO_HAS_WIZARD
     wizard.reset();
-#endif
     return result;
 }
