@@ -45,6 +45,7 @@ make_file() { # path size kind
     set -o pipefail
 }
 make_tree() {
+    RANDOM=2718   # the same sizes every time; the random contents differ
     rm -rf "$tree" "$work/tree.complete"
     mkdir -p "$tree/Bench"
     printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '<DAAppConfiguration>' \
