@@ -183,6 +183,8 @@ void TestBrevanta::failingStep_data()
 
     QTest::newRow("no package") << QByteArray() << "record" << 2
                                 << QStringList{"Warning: [Molvane.exe readData] Failed to find the data!"};
+    QTest::newRow("empty data.bin") << TestPackage::marker().left(0) << "empty data.bin" << 2
+                                    << QStringList{"Warning: [Molvane.exe readData] Failed to find the data!"};
     QTest::newRow("data.bin not a file") << QByteArray() << "data.bin folder" << 1
                                          << QStringList{"Warning: [Molvane.exe openDataFile] Failed to open the data file!"};
     QTest::newRow("one payload byte changed")
@@ -192,6 +194,11 @@ void TestBrevanta::failingStep_data()
     QTest::newRow("$temp, one payload byte changed")
         << withPayloadByte(tempPackage(), 100, -1) << "record" << 3
         << QStringList{"Warning: [Molvane.exe countDataCheckSum] The Molvane package file checksum error!"};
+
+    QTest::newRow("header cut off after the marker")
+        << QByteArray("some bytes ahead ") + TestPackage::marker() << "record" << 4
+        << QStringList{"Debug: [Molvane.exe] Leave countDataCheckSum()",
+                       "Warning: [Molvane.exe detachData] Failed to uncompress the data!"};
 
     TestPackage beyondEnd = good;
     beyondEnd.dataLength = good.payload.size() + 1;
@@ -277,7 +284,7 @@ void TestBrevanta::failingStep()
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
     QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
-    if (!package.isEmpty())
+    if (!package.isEmpty() || setup == QLatin1String("empty data.bin"))
         QVERIFY(sandbox.writeDataFile(package));
     if (setup == QLatin1String("data.bin folder"))
         QVERIFY(QDir().mkpath(sandbox.programDir() + QLatin1String("/data.bin")));
