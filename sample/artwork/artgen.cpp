@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -223,6 +224,18 @@ QImage wizardBackground()
     painter.fillRect(QRect(0, barTop, width, 1), QColor(0xb4, 0xc5, 0xd7));
     painter.fillRect(QRect(0, barTop + 1, width, 1), QColor(255, 255, 255, 200));
     paintAccentStripe(painter, QRectF(0, 0, width, 4));
+    // The maker's mark at the left of the button bar, engraved into the slab.
+    paintEmblem(painter, QRectF(18, barTop + 15, 20, 20), 150);
+    QFont mark(QStringLiteral("Liberation Sans"));
+    mark.setPixelSize(14);
+    mark.setBold(true);
+    mark.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    painter.setFont(mark);
+    const QRectF markBox(44, barTop + 2, 200, height - barTop - 2);
+    painter.setPen(QColor(255, 255, 255, 170));
+    painter.drawText(markBox.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ZANDREL"));
+    painter.setPen(QColor(0x6f, 0x86, 0x9e));
+    painter.drawText(markBox, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ZANDREL"));
     // The window's own edge, following the rounded outline of the mask.
     painter.setPen(QPen(QColor(0x5b, 0x77, 0x94), 1));
     painter.setBrush(Qt::NoBrush);
