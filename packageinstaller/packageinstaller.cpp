@@ -398,7 +398,9 @@ void PackageInstaller::execTheAuto(int &exitCode)
     const QString program = arguments.isEmpty() ? QString() : arguments.takeFirst();
 
     QProcess process;
-    // Nothing reads the program's output; it must not pile up in memory either.
+    // Nothing reads the program's output, so it must not pile up in memory; and nothing
+    // writes to its input, so a program that reads it gets an end of file, not a wait.
+    process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, arguments);

@@ -126,7 +126,8 @@ private slots:
     void autoExecFailure();
 
     void msiPackageRunsThroughMsiexec();
-    void missingAutoExecFileStillSucceeds();
+    void installTargetRunsProgram_data();
+    void installTargetRunsProgram();
 
     void findsPackage_data();
     void findsPackage();
@@ -633,23 +634,48 @@ void TestBrevanta::msiPackageRunsThroughMsiexec()
     }
 }
 
-void TestBrevanta::missingAutoExecFileStillSucceeds()
+void TestBrevanta::installTargetRunsProgram_data()
 {
+    QTest::addColumn<bool>("present");
+    QTest::newRow("program in the package") << true;
+    QTest::newRow("program missing after extraction") << false;
+}
+
+void TestBrevanta::installTargetRunsProgram()
+{
+    QFETCH(bool, present);
+
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
     QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
     QVERIFY(sandbox.writeInstallRecord());
-    TestPackage package = installPackage();
-    package.autoExecFile = QStringLiteral("Plugin/absent.exe");
+    QList<TestNode> nodes = pluginNodes();
+    if (present)
+        nodes << TestNode::folder(QStringLiteral("Tools"), {TestNode::file(QStringLiteral("post.exe"), recorderProgram())});
+    TestPackage package = installPackage(nodes);
+    package.autoExecFile = QStringLiteral("Tools/post.exe");
+    package.autoExecArgs = QStringLiteral("--installed");
     QVERIFY(sandbox.writeDataFile(package.bytes()));
 
     QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
 
     checkRunFrame(sandbox);
-    QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
-                           QStringLiteral("[Molvane.exe extractFiles] Can not find the auto-executable file:  \"%1/Plugin/absent.exe\"")
-                               .arg(sandbox.downloadManagerDir())));
+    const QString program = sandbox.downloadManagerDir() + QLatin1String("/Tools/post.exe");
     QVERIFY(QFileInfo::exists(sandbox.downloadManagerDir() + QLatin1String("/Plugin/DAPlugin.xml")));
+    const QStringList argv = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath()))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (present) {
+        QCOMPARE(argv, (QStringList{program, "--installed"}));
+        QVERIFY(sandbox.logHas(QStringLiteral("Debug"),
+                               QStringLiteral("[Molvane.exe] Execute:  \"\"%1\" --installed\"  successfully!").arg(program)));
+        // The program stays installed; "all permissions" never make it group- or world-writable.
+        QCOMPARE(QFileInfo(program).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+        QVERIFY(QFileInfo(program).isExecutable());
+    } else {
+        QVERIFY(argv.isEmpty());
+        QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
+                               QStringLiteral("[Molvane.exe extractFiles] Can not find the auto-executable file:  \"%1\"").arg(program)));
+    }
 }
 
 void TestBrevanta::findsPackage_data()
