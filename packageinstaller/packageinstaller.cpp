@@ -330,7 +330,7 @@ void PackageInstaller::backupFiles(const QString &folder, const NTreeNode *node,
     for (const NTreeNode *current = node; current; current = current->next.get()) {
         qDebug() << "[Molvane.exe] Enter backupFiles()";
         ++entered;
-        if (!current->isDir)
+        if (!current->isDir && m_restore)
             m_restore->storeFile(folder + QLatin1Char('/') + current->name);
         if (current->firstChild) {
             const bool startsHere = isRoot && current == node;
@@ -345,14 +345,16 @@ void PackageInstaller::backupFiles(const QString &folder, const NTreeNode *node,
 void PackageInstaller::restoreFiles()
 {
     qDebug() << "[Molvane.exe] Enter restoreFiles()";
-    m_restore->restoreAllFiles();
+    if (m_restore)
+        m_restore->restoreAllFiles();
     qDebug() << "[Molvane.exe] Leave restoreFiles()";
 }
 
 void PackageInstaller::removeBackup()
 {
     qDebug() << "[Molvane.exe] Enter removeBackup()";
-    m_restore->removeAllBackups();
+    if (m_restore)
+        m_restore->removeAllBackups();
     qDebug() << "[Molvane.exe] Leave removeBackup()";
 }
 

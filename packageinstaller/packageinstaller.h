@@ -42,8 +42,8 @@ public:
     PackageInstaller(const PackageInstaller &) = delete;
     PackageInstaller &operator=(const PackageInstaller &) = delete;
 
-    // Runs every step, cleans up the temporary items of the run and returns the exit code.
-    // The backup folder goes when the object is destroyed.
+    // Runs every step, cleans up the temporary items of the run (the restore object and its
+    // backup folder last) and returns the exit code. Call it once.
     int run();
 
     // The steps, in the order run() calls them.
