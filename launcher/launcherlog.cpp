@@ -28,9 +28,10 @@ LauncherLog::LauncherLog()
     if (!path.appendSeparatorWhenMissing(PathSeparator) || !path.append(LogFileName))
         return; // no room for the name: the log simply stays closed
 
-    // The temporary folder is shared: never write through a link someone planted there.
-    // Append mode keeps whatever an earlier run left.
-    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // The temporary folder is shared: never write through a link someone planted there, and
+    // never wait for a reader of a named pipe planted there (without blocking it fails at
+    // once). Append mode keeps whatever an earlier run left.
+    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
 }
 
 LauncherLog::~LauncherLog()

@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +114,21 @@ bool commonAppDataFolder(PathBuffer &folder)
     while (folder.size() > 1 && folder.endsWith(PathSeparator))
         folder.truncate(folder.size() - 1);
     return true;
+}
+
+int openRegularFileForReading(const char *path)
+{
+    // A folder opens for reading here, unlike on the system the launcher was written for,
+    // and opening a named pipe would wait for a writer; without blocking, the type decides.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 std::vector<std::string> splitCommandLine(const char *commandLine)

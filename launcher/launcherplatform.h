@@ -21,6 +21,10 @@ void tempFolder(PathBuffer &folder);
 // "/var/lib", without a trailing separator. False when it does not fit.
 bool commonAppDataFolder(PathBuffer &folder);
 
+// Opens path for reading when it is a regular file (a link to one counts): the descriptor,
+// or -1. A folder or a named pipe is no file that can be read.
+int openRegularFileForReading(const char *path);
+
 // Splits a command line the way the system the launcher was written for does: a
 // double-quoted (or bare) program path, then blank-separated arguments in which double
 // quotes group and backslashes before a quote escape it.

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace OrvistoWrapper {
@@ -29,8 +28,20 @@ bool textAtKeyPath(const char *fileName, const char *keyPath, std::string &value
     // Texts are taken as written, as Orvisto and Brevanta read them: a folder with two
     // blanks in a row must not lose one.
     TiXmlBase::SetCondenseWhiteSpace(false);
+    // Only a regular file is read: TinyXML would take a folder's size as the length of
+    // its text and fail to allocate it.
+    const int fd = LauncherPlatform::openRegularFileForReading(fileName);
+    if (fd < 0)
+        return false;
+    std::FILE *file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return false;
+    }
     TiXmlDocument document;
-    if (!document.LoadFile(fileName))
+    const bool loaded = document.LoadFile(file);
+    std::fclose(file);
+    if (!loaded)
         return false;
 
     const TiXmlNode *node = &document;
@@ -56,7 +67,7 @@ bool textAtKeyPath(const char *fileName, const char *keyPath, std::string &value
 
 bool canOpenForReading(const char *path)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = LauncherPlatform::openRegularFileForReading(path);
     if (fd < 0)
         return false;
     ::close(fd);

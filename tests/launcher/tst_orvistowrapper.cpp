@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -104,6 +105,8 @@ private slots:
     void failedWizardStartsNoMonitor();
     void unusableRecordStartsNoMonitor_data();
     void unusableRecordStartsNoMonitor();
+    void settingsThatAreNoFiles_data();
+    void settingsThatAreNoFiles();
     void pathLimits_data();
     void pathLimits();
     void ignoredChildSignalInherited();
@@ -380,6 +383,51 @@ void TestOrvistoWrapper::unusableRecordStartsNoMonitor()
     QVERIFY(!QFile::exists(monitorRecord()));
 }
 
+void TestOrvistoWrapper::settingsThatAreNoFiles_data()
+{
+    // A folder can be opened for reading here, and a named pipe would wait for a writer;
+    // neither is a settings file, so each counts as a file that cannot be opened.
+    QTest::addColumn<QString>("which"); // "record" or "Common.cfg"
+    QTest::addColumn<QString>("kind");  // "folder" or "pipe"
+    QTest::addColumn<bool>("monitorStarts");
+
+    QTest::newRow("record is a folder") << QStringLiteral("record") << QStringLiteral("folder") << false;
+    QTest::newRow("record is a named pipe") << QStringLiteral("record") << QStringLiteral("pipe") << false;
+    QTest::newRow("Common.cfg is a folder") << QStringLiteral("Common.cfg") << QStringLiteral("folder") << true;
+    QTest::newRow("Common.cfg is a named pipe") << QStringLiteral("Common.cfg") << QStringLiteral("pipe") << true;
+}
+
+void TestOrvistoWrapper::settingsThatAreNoFiles()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, kind);
+    QFETCH(bool, monitorStarts);
+
+    QVERIFY(installLauncher(appFolder()));
+    QVERIFY(installMonitor(daFolder(), QStringLiteral("Watchvane.exe")));
+    QString path;
+    if (which == QLatin1String("record")) {
+        path = m_appData + QLatin1Char('/') + DefaultRecord;
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    } else {
+        QVERIFY(writeRecord(daFolder()));
+        path = appFolder() + QStringLiteral("/Common.cfg");
+    }
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+
+    const Run run = runLauncher(appFolder());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.orphans, monitorStarts ? 1 : 0);
+    expectWizardRan(appFolder());
+    if (monitorStarts)
+        expectMonitor(daFolder() + QStringLiteral("/System/Watchvane.exe"));
+    else
+        QVERIFY(!QFile::exists(monitorRecord()));
+}
+
 void TestOrvistoWrapper::pathLimits_data()
 {
     QTest::addColumn<QString>("which");  // the path brought to the given length
@@ -509,6 +557,8 @@ void TestOrvistoWrapper::logFileFailureChangesNothing_data()
     QTest::addColumn<QString>("situation");
     QTest::newRow("link planted at the log") << QStringLiteral("link");
     QTest::newRow("temporary folder missing") << QStringLiteral("no folder");
+    // Opening a pipe for writing would wait for a reader that never comes.
+    QTest::newRow("named pipe planted at the log") << QStringLiteral("pipe");
 }
 
 void TestOrvistoWrapper::logFileFailureChangesNothing()
@@ -521,6 +571,8 @@ void TestOrvistoWrapper::logFileFailureChangesNothing()
     const QString target = m_dir->path() + QStringLiteral("/victim.txt");
     if (situation == QLatin1String("link"))
         QVERIFY(QFile::link(target, logPath()));
+    else if (situation == QLatin1String("pipe"))
+        QVERIFY(::mkfifo(QFile::encodeName(logPath()).constData(), 0600) == 0);
     else
         QVERIFY(QDir(m_tempFolder).removeRecursively());
 
@@ -533,6 +585,11 @@ void TestOrvistoWrapper::logFileFailureChangesNothing()
     QVERIFY(!QFile::exists(target));
     if (situation == QLatin1String("no folder"))
         QVERIFY(!QFileInfo::exists(m_tempFolder));
+    if (situation == QLatin1String("pipe")) {
+        struct stat info;
+        QVERIFY(::lstat(QFile::encodeName(logPath()).constData(), &info) == 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOrvistoWrapper)
