@@ -110,6 +110,7 @@ private slots:
     void pathLimits_data();
     void pathLimits();
     void ignoredChildSignalInherited();
+    void childrenStartInLaunchersCurrentFolder();
     void logFileLeftUnchanged_data();
     void logFileLeftUnchanged();
     void logFileFailureChangesNothing_data();
@@ -126,6 +127,8 @@ private:
     QString daFolder() const { return m_dir->path() + QStringLiteral("/Down Manager"); }
     QString wizardRecord() const { return m_dir->path() + QStringLiteral("/wizard.txt"); }
     QString monitorRecord() const { return m_dir->path() + QStringLiteral("/monitor.txt"); }
+    QString wizardFolderRecord() const { return m_dir->path() + QStringLiteral("/wizard-folder.txt"); }
+    QString monitorFolderRecord() const { return m_dir->path() + QStringLiteral("/monitor-folder.txt"); }
     QString logPath() const { return m_tempFolder + QStringLiteral("/__owlog.txt"); }
 
     bool installLauncher(const QString &folder) const;
@@ -183,6 +186,8 @@ TestOrvistoWrapper::Run TestOrvistoWrapper::runLauncher(const QString &folder, b
     environment.insert(QStringLiteral("ZANDREL_FIXTURE_WIZARD_RECORD"), wizardRecord());
     environment.insert(QStringLiteral("ZANDREL_FIXTURE_WIZARD_EXIT"), m_wizardExit);
     environment.insert(QStringLiteral("ZANDREL_FIXTURE_MONITOR_RECORD"), monitorRecord());
+    environment.insert(QStringLiteral("ZANDREL_FIXTURE_WIZARD_FOLDER"), wizardFolderRecord());
+    environment.insert(QStringLiteral("ZANDREL_FIXTURE_MONITOR_FOLDER"), monitorFolderRecord());
 
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -506,6 +511,25 @@ void TestOrvistoWrapper::ignoredChildSignalInherited()
     QCOMPARE(run.exitCode, 0);
     expectWizardRan(appFolder());
     expectMonitor(daFolder() + QStringLiteral("/System/Watchvane.exe"));
+}
+
+void TestOrvistoWrapper::childrenStartInLaunchersCurrentFolder()
+{
+    // Both programs start in the folder the launcher was started in, not in the
+    // launcher's own folder or the Download Manager's.
+    QVERIFY(installLauncher(appFolder()));
+    QVERIFY(installMonitor(daFolder(), QStringLiteral("Watchvane.exe")));
+    QVERIFY(writeRecord(daFolder()));
+
+    const Run run = runLauncher(appFolder());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.orphans, 1);
+    const QByteArray expected = QFile::encodeName(QDir(m_dir->path()).canonicalPath()) + '\n';
+    for (const QString &record : {wizardFolderRecord(), monitorFolderRecord()}) {
+        QFile file(record);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(record));
+        QCOMPARE(file.readAll(), expected);
+    }
 }
 
 void TestOrvistoWrapper::logFileLeftUnchanged_data()
