@@ -29,7 +29,9 @@ void tst_SysHelper::diskFreeSpaceOfNewFolder()
     // The install folder need not exist; its parent does.
     const quint64 free = SysHelper::get_disk_free_space(dir.filePath(QStringLiteral("DownloadManager")));
     QVERIFY(free > 0);
-    QCOMPARE(free, quint64(QStorageInfo(dir.path()).bytesAvailable()));
+    // Other tests write to the same disk meanwhile: the figures agree to within a few percent.
+    const double available = double(QStorageInfo(dir.path()).bytesAvailable());
+    QVERIFY2(qAbs(double(free) - available) < available * 0.05, qPrintable(QString::number(free)));
 }
 
 void tst_SysHelper::diskFreeSpaceWithMissingParent()
