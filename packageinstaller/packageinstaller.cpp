@@ -113,7 +113,8 @@ bool PackageInstaller::openDataFile()
     qDebug() << "[Molvane.exe] Enter openDataFile()";
     const QString dataFile = QFileInfo(getExePath()).absolutePath() + QLatin1String("/data.bin");
     m_packageFile.setFileName(QFileInfo::exists(dataFile) ? dataFile : getExePath());
-    if (!m_packageFile.open(QIODevice::ReadOnly)) {
+    // Only a plain file is read: opening a named pipe would wait for a writer for ever.
+    if (!QFileInfo(m_packageFile.fileName()).isFile() || !m_packageFile.open(QIODevice::ReadOnly)) {
         qWarning() << "[Molvane.exe openDataFile] Failed to open the data file!";
         return false;
     }

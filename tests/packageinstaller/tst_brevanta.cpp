@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -186,6 +187,8 @@ void TestBrevanta::failingStep_data()
                                 << QStringList{"Warning: [Molvane.exe readData] Failed to find the data!"};
     QTest::newRow("empty data.bin") << TestPackage::marker().left(0) << "empty data.bin" << 2
                                     << QStringList{"Warning: [Molvane.exe readData] Failed to find the data!"};
+    QTest::newRow("data.bin a named pipe") << QByteArray() << "data.bin pipe" << 1
+                                           << QStringList{"Warning: [Molvane.exe openDataFile] Failed to open the data file!"};
     QTest::newRow("data.bin not a file") << QByteArray() << "data.bin folder" << 1
                                          << QStringList{"Warning: [Molvane.exe openDataFile] Failed to open the data file!"};
     QTest::newRow("one payload byte changed")
@@ -287,6 +290,8 @@ void TestBrevanta::failingStep()
     QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
     if (!package.isEmpty() || setup == QLatin1String("empty data.bin"))
         QVERIFY(sandbox.writeDataFile(package));
+    if (setup == QLatin1String("data.bin pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(sandbox.programDir() + QLatin1String("/data.bin")).constData(), 0600), 0);
     if (setup == QLatin1String("data.bin folder"))
         QVERIFY(QDir().mkpath(sandbox.programDir() + QLatin1String("/data.bin")));
     if (setup == QLatin1String("blocked target")) {
