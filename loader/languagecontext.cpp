@@ -28,7 +28,8 @@ LanguageState &state()
 void installTranslation(LanguageState &language, const QString &translationFile)
 {
     QCoreApplication::removeTranslator(language.translator.get());
-    if (translationFile.isEmpty() || !QFileInfo::exists(translationFile))
+    // A regular file only: a named pipe put in its place would block on reading.
+    if (translationFile.isEmpty() || !QFileInfo(translationFile).isFile())
         return;
     // A file that fails to load leaves the translator empty; installing an empty translator
     // translates nothing and sends no language change, so the built-in texts stay.
@@ -43,7 +44,7 @@ void registerResource(LanguageState &language, const QString &resourceFile)
     if (!language.registeredResourceFile.isEmpty())
         QResource::unregisterResource(language.registeredResourceFile);
     language.registeredResourceFile.clear();
-    if (resourceFile.isEmpty() || !QFileInfo::exists(resourceFile))
+    if (resourceFile.isEmpty() || !QFileInfo(resourceFile).isFile())
         return;
     if (!QResource::registerResource(resourceFile)) {
         qWarning() << "[LanguageContext::setLanguage] Failed to register the resource file" << resourceFile;

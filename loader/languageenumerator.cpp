@@ -65,7 +65,9 @@ void LanguageEnumerator::enumerateLanguages(const QString &folder, const IniXmlR
         LanguageRecord record;
         record.id = fileName.mid(FilePrefix.size(), LanguageIdLength);
         record.translationFile = folder + QLatin1Char('/') + FilePrefix + record.id + TranslationSuffix;
-        if (!QFileInfo::exists(record.translationFile)) {
+        // Only a regular file counts: a folder cannot be loaded, and reading a named pipe
+        // would block the start-up.
+        if (!QFileInfo(record.translationFile).isFile()) {
             // Without its translation a language would show English texts under a foreign name.
             if (record.id != BuiltInLanguageId)
                 continue;

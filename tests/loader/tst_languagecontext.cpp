@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString FixtureFolder = QStringLiteral(ZANDREL_LANGUAGE_FIXTURES);
@@ -70,6 +72,7 @@ private slots:
     void languageChangeArrivesAfterTheResourceIsRegistered();
     void vanishedResourceLeavesNothingRegistered();
     void brokenTranslationTranslatesNothing();
+    void namedPipesAreNeitherLoadedNorRegistered();
     void direction_data();
     void direction();
 };
@@ -182,6 +185,25 @@ void TestLanguageContext::brokenTranslationTranslatesNothing()
     QCOMPARE(registeredFixture(), QStringLiteral("DEger"));
     QCoreApplication::processEvents();
     QVERIFY(watcher.seenResources.isEmpty());
+}
+
+void TestLanguageContext::namedPipesAreNeitherLoadedNorRegistered()
+{
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("DEger"), true));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    LanguageRecord record = fixtureLanguage(QStringLiteral("XXfifo"), true);
+    record.translationFile = dir.filePath(QStringLiteral("OrvistoXXfifo.qm"));
+    record.resourceFile = dir.filePath(QStringLiteral("OrvistoXXfifo.rcc"));
+    QCOMPARE(::mkfifo(QFile::encodeName(record.translationFile).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(record.resourceFile).constData(), 0600), 0);
+
+    // Reading either pipe would block here for good.
+    LanguageContext::setLanguage(record);
+
+    QCOMPARE(nextCaption(), QStringLiteral("Next"));
+    QCOMPARE(registeredFixture(), QString());
+    QCOMPARE(LanguageContext::currentLanguage().id, QStringLiteral("XXfifo"));
 }
 
 void TestLanguageContext::direction_data()

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A settings file with the given default id and, per language, "id=description[=direction]".
@@ -63,6 +65,7 @@ private slots:
     void languagesFound();
     void recordFields_data();
     void recordFields();
+    void namedPipeIsNoTranslation();
     void lookUps();
 
 private:
@@ -121,6 +124,9 @@ void TestLanguageEnumerator::languagesFound_data()
     QTest::newRow("a folder named like a resource file is no language")
         << QStringList{"OrvistoDEger.qm"} << QStringList{"OrvistoDEger.rcc", "OrvistoUSeng.rcc"}
         << noDefault << QStringList() << QStringList() << -1 << noWarning;
+    QTest::newRow("a folder named like a translation is no translation")
+        << QStringList{"OrvistoUSeng.rcc", "OrvistoDEger.rcc"} << QStringList{"OrvistoDEger.qm", "OrvistoUSeng.qm"}
+        << noDefault << QStringList() << QStringList{"USeng"} << 0 << noWarning;
     QTest::newRow("descriptions sort by code units, not by locale")
         << QStringList{"OrvistoAAaaa.rcc", "OrvistoAAaaa.qm", "OrvistoBBbbb.rcc", "OrvistoBBbbb.qm",
                        "OrvistoCCccc.rcc", "OrvistoCCccc.qm", "OrvistoDDddd.rcc", "OrvistoDDddd.qm"}
@@ -231,6 +237,19 @@ void TestLanguageEnumerator::recordFields()
     QCOMPARE(record.translationFile,
              withTranslation ? dir.filePath(QStringLiteral("Orvisto%1.qm").arg(id)) : QString());
     QVERIFY(QFile::exists(record.resourceFile));
+}
+
+void TestLanguageEnumerator::namedPipeIsNoTranslation()
+{
+    QTemporaryDir dir;
+    QVERIFY(makeFolder(dir, QStringList{"OrvistoUSeng.rcc", "OrvistoDEger.rcc"}, QStringList(),
+                       settingsXml(QString(), QStringList())));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("OrvistoDEger.qm"))).constData(), 0600), 0);
+    const IniXmlReader settings(dir.filePath(QStringLiteral("Orvisto.cfg")));
+
+    const LanguageEnumerator enumerator(dir.path(), settings);
+
+    QCOMPARE(idsOf(enumerator), QStringList{"USeng"});
 }
 
 void TestLanguageEnumerator::lookUps()
