@@ -4,13 +4,27 @@
 
 #include <QDataStream>
 
+namespace {
+
+// Read at run time, so the compiler cannot fold the four marker bytes into one constant that
+// would then stand in the program's code.
+volatile quint8 markerMask = 0;
+
+} // namespace
+
+std::array<qint8, 4> package_marker_bytes()
+{
+    return {qint8(0x5A ^ markerMask), qint8(0x4E ^ markerMask), qint8(0x41 ^ markerMask),
+            qint8(0x55 ^ markerMask)};
+}
+
 QByteArray package_marker()
 {
     QByteArray marker;
-    marker.append(char(0x5A));
-    marker.append(char(0x4E));
-    marker.append(char(0x41));
-    marker.append(char(0x55));
+    marker.append(char(0x5A ^ markerMask));
+    marker.append(char(0x4E ^ markerMask));
+    marker.append(char(0x41 ^ markerMask));
+    marker.append(char(0x55 ^ markerMask));
     return marker;
 }
 

@@ -9,11 +9,15 @@
 
 class QDataStream;
 
+// The four marker bytes, made at run time (see package_marker).
+std::array<qint8, 4> package_marker_bytes();
+
 // The in-memory record of a package header. A fresh record holds the marker bytes and six
-// empty strings; dataLength and checkSum are 0.
+// empty strings; dataLength and checkSum are 0. The marker comes from a function call, not
+// a constant, which would put the four bytes in a row into every program that makes a record.
 struct PackageInfo
 {
-    std::array<qint8, 4> marker = {0x5A, 0x4E, 0x41, 0x55};
+    std::array<qint8, 4> marker = package_marker_bytes();
     QString targetFolder;
     QString versionName;
     QString versionNumber;

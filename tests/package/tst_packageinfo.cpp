@@ -27,7 +27,8 @@ private slots:
 void TestPackageInfo::freshRecordHoldsMarkerAndEmptyStrings()
 {
     const PackageInfo info;
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(info.marker.data()), 4), QByteArray("ZNAU"));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(info.marker.data()), 4), QByteArray::fromHex("5a4e4155"));
+    QCOMPARE(package_marker_bytes(), info.marker);
     QVERIFY(info.targetFolder.isEmpty());
     QVERIFY(info.autoExecArgs.isEmpty());
     QCOMPARE(info.dataLength, 0);

@@ -100,6 +100,7 @@ private slots:
     void badArguments();
     void unpackableSource_data();
     void unpackableSource();
+    void programHoldsNoMarker();
 
 private:
     void makeSource();
@@ -363,6 +364,15 @@ void TestZpack::unpackableSource()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(isOneLine(run.err), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(output));
+}
+
+void TestZpack::programHoldsNoMarker()
+{
+    // zpack makes header records like Brevanta does; the marker is built at run time, so the
+    // program file never holds the four bytes in a row that would hide an appended package.
+    const QByteArray program = readFile(QStringLiteral(ZPACK_PATH));
+    QVERIFY(program.size() > 10000);
+    QCOMPARE(program.indexOf(QByteArray::fromHex("5a4e4155")), -1);
 }
 
 QTEST_GUILESS_MAIN(TestZpack)
