@@ -62,6 +62,7 @@ private slots:
 
     void buildsHandWrittenTree();
     void exportsHandWrittenTree();
+    void readsTreeWrittenWithToolkitOperators();
     void exportsShapes_data();
     void exportsShapes();
     void reusesExistingFolderAndOverwritesReadOnlyFile();
@@ -140,6 +141,34 @@ void TestNTreeUtil::exportsHandWrittenTree()
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(b.filePath()).constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0755));
+}
+
+void TestNTreeUtil::readsTreeWrittenWithToolkitOperators()
+{
+    // A writer may use the data stream's own operators at version Qt_4_6: C strings for the
+    // links, bool, QString, QDateTime and qint64.
+    const QDateTime stamp(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC);
+    QByteArray tree;
+    QDataStream out(&tree, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_6);
+    auto record = [&](const char *parent, const char *previous, const char *next, const char *child,
+                      bool isDir, const QString &name, qint64 size) {
+        out << parent << previous << next << child << isDir << name << stamp << stamp << stamp << size;
+    };
+    record(nullptr, nullptr, nullptr, "c", true, QStringLiteral("pkg"), 0);
+    record("p", nullptr, "n", nullptr, false, QStringLiteral("one.txt"), 3);
+    record("p", "v", nullptr, nullptr, false, QStringLiteral("two.txt"), 2);
+    out.writeRawData("111", 3);
+    out.writeRawData("22", 2);
+
+    QDataStream in(tree);
+    const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    QVERIFY(root);
+    QCOMPARE(root->firstChild->modifiedTime, stamp);
+    QDir current(m_dir->path());
+    QVERIFY(NTreeUtil::export_tree(root.get(), in, current));
+    QCOMPARE(listing(m_dir->path()), QStringList({"one.txt=111", "two.txt=22"}));
+    QCOMPARE(QFileInfo(m_dir->filePath("two.txt")).lastModified(), stamp);
 }
 
 void TestNTreeUtil::exportsShapes_data()
