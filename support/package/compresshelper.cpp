@@ -79,8 +79,12 @@ bool CompressHelper::uncompress(QDataStream &out, QDataStream &in, qint64 count)
     const InflateResult result = expected == 0
         ? InflateResult::Damaged
         : inflateInto(out, payload.get() + 4, count - 4, expected);
-    if (result == InflateResult::Damaged)
+    if (result == InflateResult::Damaged) {
+        // The reason line that the toolkit's own uncompression gives for a damaged stream.
+        if (expected != 0)
+            qWarning() << "qUncompress: Z_DATA_ERROR: Input data is corrupted";
         qWarning() << "[CompressHelper::uncompress] Failed to uncompress the data!";
+    }
     return result == InflateResult::Done;
 }
 

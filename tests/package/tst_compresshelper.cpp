@@ -82,24 +82,28 @@ void TestCompressHelper::refusesDamagedPayload_data()
 {
     using namespace HandBytes;
     QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("zlibReason"); // the stream itself is damaged, not its prefix
     const QByteArray good = HandmadePackage::payload();
     QByteArray corrupt = good;
     corrupt[20] = char(corrupt[20] ^ 0x40); // breaks the Adler-32 check
-    QTest::newRow("length prefix 0") << u32(0) + good.mid(4);
-    QTest::newRow("prefix 0 of an empty stream") << qCompress(QByteArray());
-    QTest::newRow("prefix larger than the data") << u32(270) + good.mid(4);
-    QTest::newRow("prefix smaller than the data") << u32(268) + good.mid(4);
-    QTest::newRow("prefix 4 GiB over a tiny stream") << u32(0xFFFFFFFFu) + good.mid(4);
-    QTest::newRow("corrupted data") << corrupt;
-    QTest::newRow("cut-off zlib stream") << good.left(good.size() - 10);
-    QTest::newRow("no zlib header") << u32(3) + QByteArray("abc");
-    QTest::newRow("shorter than the prefix") << QByteArray("ab");
-    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("length prefix 0") << u32(0) + good.mid(4) << false;
+    QTest::newRow("prefix 0 of an empty stream") << qCompress(QByteArray()) << false;
+    QTest::newRow("prefix larger than the data") << u32(270) + good.mid(4) << true;
+    QTest::newRow("prefix smaller than the data") << u32(268) + good.mid(4) << true;
+    QTest::newRow("prefix 4 GiB over a tiny stream") << u32(0xFFFFFFFFu) + good.mid(4) << true;
+    QTest::newRow("corrupted data") << corrupt << true;
+    QTest::newRow("cut-off zlib stream") << good.left(good.size() - 10) << true;
+    QTest::newRow("no zlib header") << u32(3) + QByteArray("abc") << true;
+    QTest::newRow("shorter than the prefix") << QByteArray("ab") << false;
+    QTest::newRow("empty") << QByteArray() << false;
 }
 
 void TestCompressHelper::refusesDamagedPayload()
 {
     QFETCH(QByteArray, payload);
+    QFETCH(bool, zlibReason);
+    if (zlibReason)
+        QTest::ignoreMessage(QtWarningMsg, "qUncompress: Z_DATA_ERROR: Input data is corrupted");
     QTest::ignoreMessage(QtWarningMsg, "[CompressHelper::uncompress] Failed to uncompress the data!");
     bool ok = true;
     uncompressed(payload, payload.size(), &ok);
