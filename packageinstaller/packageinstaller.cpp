@@ -9,7 +9,6 @@
 #include "ntreenode.h"
 #include "ntreeutil.h"
 #include "packagestream.h"
-#include "platform.h"
 #include "temporarydir.h"
 
 #include <QCoreApplication>
@@ -42,22 +41,10 @@ quint32 versionNumberValue(const QString &text)
     return ok ? value : 0;
 }
 
-// A fresh header record whose marker bytes are filled in at run time. Left to the record's
-// own default, the compiler keeps the four bytes as one constant in the program file, where
-// the search for an appended package would find them first.
-PackageInfo freshPackageInfo()
-{
-    const QByteArray marker = package_marker();
-    const std::array<qint8, 4> markerBytes = {qint8(marker.at(0)), qint8(marker.at(1)), qint8(marker.at(2)),
-                                              qint8(marker.at(3))};
-    return PackageInfo{markerBytes, QString(), QString(), QString(), QString(), QString(), QString(), 0, 0};
-}
-
 } // namespace
 
 PackageInstaller::PackageInstaller()
     : m_restore(std::make_unique<FileRestore>())
-    , m_info(freshPackageInfo())
 {
 }
 
@@ -167,19 +154,24 @@ bool PackageInstaller::detachData()
     PackageStream::prepare(in);
     read_package_info(in, m_info);
 
-    QTemporaryFile treeFile;
+    // Named as the toolkit always named its temporary files; without a template it would
+    // take the program's name instead.
+    QTemporaryFile treeFile(QDir::tempPath() + QLatin1String("/qt_temp.XXXXXX"));
     treeFile.setAutoRemove(false);
     if (!treeFile.open()) {
         qWarning() << "[Molvane.exe detachData] Failed to open a temporary data file!";
         return false;
     }
+    // Asking for the name links the file into the folder at once; otherwise an unnamed file
+    // would vanish on failure, and a failed uncompression leaves its file behind.
+    const QString treeFileName = treeFile.fileName();
     QDataStream out(&treeFile);
     PackageStream::prepare(out);
     if (!CompressHelper::uncompress(out, in, m_info.dataLength)) {
         qWarning() << "[Molvane.exe detachData] Failed to uncompress the data!";
         return false;
     }
-    m_uncompressedFile = treeFile.fileName();
+    m_uncompressedFile = treeFileName;
     treeFile.close();
     qDebug() << "[Molvane.exe] Leave detachData()";
     return true;
@@ -397,7 +389,9 @@ void PackageInstaller::execTheAuto(int &exitCode)
     FSHelper::set_all_permissions(path);
 
     const QString commandLine = autoExecCommandLine(path, m_info.autoExecFile, m_info.autoExecArgs);
-    QStringList arguments = Platform::splitCommandLine(commandLine);
+    // Split as the toolkit splits one command string: double quotes group, three in a row
+    // stand for one literal quote, a backslash is an ordinary character.
+    QStringList arguments = QProcess::splitCommand(commandLine);
     const QString program = arguments.isEmpty() ? QString() : arguments.takeFirst();
 
     QProcess process;

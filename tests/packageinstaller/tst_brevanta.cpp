@@ -18,6 +18,8 @@ namespace {
 
 const QString DAPlaceholder = QStringLiteral("%DA%");
 const QString TempPlaceholder = QStringLiteral("%TMP%");
+// The uncompressed tree file: the toolkit's default temporary file name.
+const QRegularExpression TreeFileName(QStringLiteral("^qt_temp\\.[A-Za-z0-9]{6}$"));
 
 QByteArray productConfig(const QString &name, const QString &number)
 {
@@ -122,6 +124,9 @@ private slots:
 
     void tempTargetRunsProgram_data();
     void tempTargetRunsProgram();
+
+    void autoExecArguments_data();
+    void autoExecArguments();
 
     void autoExecFailure_data();
     void autoExecFailure();
@@ -313,10 +318,18 @@ void TestBrevanta::failingStep()
                  qPrintable(line + QLatin1String("\n---\n") + sandbox.logText()));
     }
     // No later step runs, nothing of the package reaches the Download Manager's folder, and
-    // no temporary item of the run is left (a tree file that failed to fill never got a name).
+    // no temporary item of the run is left, except the tree file of a failed uncompression,
+    // which stays where it was made.
     QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter execTheAuto()")));
     QCOMPARE(filesBelow(sandbox.downloadManagerDir()), before);
-    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+    const QStringList left = sandbox.tempEntries();
+    if (exitCode == 4) {
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(TreeFileName.match(left.first()).hasMatch(), qPrintable(left.first()));
+        QVERIFY(QFileInfo(sandbox.tempDir() + QLatin1Char('/') + left.first()).isFile());
+    } else {
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
+    }
 }
 
 void TestBrevanta::installsIntoDownloadManager_data()
@@ -547,6 +560,16 @@ void TestBrevanta::tempTargetRunsProgram()
     QCOMPARE(BrevantaSandbox::readFile(sandbox.autoExecRecordPath() + QLatin1String(".pid")), pidFile);
     // The extraction folder was private to the running user.
     QCOMPARE(BrevantaSandbox::readFile(sandbox.autoExecRecordPath() + QLatin1String(".mode")), QByteArray("700"));
+    // While the program ran, the temporary folder held the uncompressed tree file under the
+    // toolkit's default name, beside the extraction folder, the backup folder and the log.
+    const QStringList during = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath() + QLatin1String(".tmp")))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList treeFiles = during.filter(TreeFileName);
+    QVERIFY2(treeFiles.size() == 1, qPrintable(during.join(' ')));
+    QCOMPARE(during.size(), 4);
+    QVERIFY(during.contains(QFileInfo(folder).fileName() + QLatin1Char('/')));
+    QVERIFY(during.contains(QStringLiteral("zfrtemp/")));
+    QVERIFY(during.contains(QStringLiteral("__mvlog.txt")));
     QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] needRestore:  false")));
     QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter backupFiles()")));
     QVERIFY(sandbox.logHas(QStringLiteral("Debug"),
@@ -555,6 +578,43 @@ void TestBrevanta::tempTargetRunsProgram()
     // The extraction folder, the tree file and the backup folder are all gone.
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevanta::autoExecArguments_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QStringList>("expected");
+
+    // The one command string is split as the toolkit splits it, which is what the program
+    // received from the toolkit on every platform.
+    QTest::newRow("blanks and a quoted group") << "a  \"b c\" d" << QStringList{"a", "b c", "d"};
+    QTest::newRow("three quotes make one") << "say \"\"\"hi\"\"\"" << QStringList{"say", "\"hi\""};
+    QTest::newRow("backslash before a quote") << "x\\\"y z\"" << QStringList{"x\\y z"};
+    QTest::newRow("backslashes kept") << "C:\\dir\\ a\\\\b" << QStringList{"C:\\dir\\", "a\\\\b"};
+    QTest::newRow("quoted group inside a word") << "/v\"KEY=a b\"" << QStringList{"/vKEY=a b"};
+}
+
+void TestBrevanta::autoExecArguments()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QStringList, expected);
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("setup_pid_3.exe")));
+    QVERIFY(sandbox.writeDataFile(tempPackage(QStringLiteral("run.bin"), arguments).bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("setup_pid_3.exe")), 0);
+
+    checkRunFrame(sandbox);
+    const QStringList argv = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath()))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!argv.isEmpty());
+    QCOMPARE(argv.mid(1), expected);
+    // The command line is logged as it is, in plain double quotes.
+    QVERIFY2(sandbox.logHas(QStringLiteral("Debug"),
+                            QStringLiteral("[Molvane.exe] Execute:  \"\"%1\" %2\"  successfully!").arg(argv.first(), arguments)),
+             qPrintable(sandbox.logText()));
 }
 
 void TestBrevanta::autoExecFailure_data()
