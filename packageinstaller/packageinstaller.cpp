@@ -238,7 +238,8 @@ bool PackageInstaller::getTargetFolder()
 bool PackageInstaller::WritePidToRelatePath(const QString &folder) const
 {
     qDebug() << "WritePidToRelatePath::sFullPath=" << quoted(folder).constData();
-    const QString exePath = getExePath().toLower();
+    // The program's path is taken directly here: no getExePath lines between these two.
+    const QString exePath = QCoreApplication::applicationFilePath().toLower();
     qDebug() << "sExePath=" << quoted(exePath).constData();
 
     const qsizetype pidMark = exePath.lastIndexOf(QLatin1String("_pid_"));

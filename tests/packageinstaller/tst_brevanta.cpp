@@ -128,6 +128,9 @@ private slots:
     void autoExecArguments_data();
     void autoExecArguments();
 
+    void tempRunLogsEveryStep_data();
+    void tempRunLogsEveryStep();
+
     void autoExecFailure_data();
     void autoExecFailure();
 
@@ -615,6 +618,65 @@ void TestBrevanta::autoExecArguments()
     QVERIFY2(sandbox.logHas(QStringLiteral("Debug"),
                             QStringLiteral("[Molvane.exe] Execute:  \"\"%1\" %2\"  successfully!").arg(argv.first(), arguments)),
              qPrintable(sandbox.logText()));
+}
+
+void TestBrevanta::tempRunLogsEveryStep_data()
+{
+    QTest::addColumn<bool>("appended");
+    QTest::newRow("data.bin beside the program") << false;
+    // Without a data.bin the program's path is asked for a second time.
+    QTest::newRow("package appended to the program") << true;
+}
+
+void TestBrevanta::tempRunLogsEveryStep()
+{
+    QFETCH(bool, appended);
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    const QString programName = QStringLiteral("Setup_PID_7.exe");
+    const QByteArray package = tempPackage().bytes();
+    QVERIFY(sandbox.installProgram(programName, appended ? package : QByteArray()));
+    if (!appended)
+        QVERIFY(sandbox.writeDataFile(package));
+
+    QCOMPARE(sandbox.run(programName), 0);
+
+    const QStringList argv = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath()))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(argv.size(), 1);
+    const QString folder = QFileInfo(argv.first()).absolutePath();
+    const QString exePath = (sandbox.programDir() + QLatin1Char('/') + programName).toLower();
+    QStringList expected = {
+        "Debug: [Molvane.exe] Enter main() ",
+        "Debug: [Molvane.exe] Enter openDataFile() ",
+        "Debug: [Molvane.exe] Enter getExePath() ",
+        "Debug: [Molvane.exe] Leave getExePath() ",
+        "Debug: [Molvane.exe] Leave openDataFile() ",
+        "Debug: [Molvane.exe] Enter readData() ",
+        "Debug: [Molvane.exe] Leave readData() ",
+        "Debug: [Molvane.exe] Enter countDataCheckSum() ",
+        "Debug: [Molvane.exe] Leave countDataCheckSum() ",
+        "Debug: [Molvane.exe] Enter detachData() ",
+        "Debug: [Molvane.exe] Leave detachData() ",
+        "Debug: [Molvane.exe] Enter getTargetFolder() ",
+        "Debug: [Molvane.exe] targetDirPath:  \"$temp\" ",
+        QStringLiteral("Debug: WritePidToRelatePath::sFullPath= \"%1\" ").arg(folder),
+        QStringLiteral("Debug: sExePath= \"%1\" ").arg(exePath),
+        "Debug: pid := 7 ",
+        "Debug: [Molvane.exe] Enter extractFiles() ",
+        "Debug: [Molvane.exe] needRestore:  false ",
+        "Debug: [Molvane.exe] Leave extractFiles() ",
+        "Debug: [Molvane.exe] Enter execTheAuto() ",
+        QStringLiteral("Debug: [Molvane.exe] Execute:  \"\"%1\"\"  successfully! ").arg(argv.first()),
+        "Debug: [Molvane.exe] Leave execTheAuto() ",
+        "Debug: [Molvane.exe] Leave main() ",
+    };
+    if (appended) {
+        expected.insert(4, QStringLiteral("Debug: [Molvane.exe] Enter getExePath() "));
+        expected.insert(5, QStringLiteral("Debug: [Molvane.exe] Leave getExePath() "));
+    }
+    QCOMPARE(sandbox.logMessages(), expected);
 }
 
 void TestBrevanta::autoExecFailure_data()
