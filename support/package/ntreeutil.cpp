@@ -19,13 +19,13 @@ constexpr int MaxDepth = 4096;
 // What a node record says about the nodes around it.
 struct RecordLinks
 {
-    bool complete = false;
     bool hasNext = false;
     bool hasChild = false;
 };
 
 // Reads one node record; only whether the next and first-child links are present matters.
-// A damaged or cut-off record is not complete.
+// Past the end of the stream every field reads as zero or empty, so a cut-off record still
+// makes a node (with what was there) and the tree ends after it.
 RecordLinks readRecord(QDataStream &in, NTreeNode &node)
 {
     RecordLinks links;
@@ -41,7 +41,6 @@ RecordLinks readRecord(QDataStream &in, NTreeNode &node)
     node.modifiedTime = PackageStream::read_date_time(in);
     node.accessedTime = PackageStream::read_date_time(in);
     in >> node.fileSize;
-    links.complete = in.status() == QDataStream::Ok;
     return links;
 }
 
@@ -143,13 +142,6 @@ std::unique_ptr<NTreeNode> NTreeUtil::build_tree(QDataStream &in)
             return nullptr;
         }
         const RecordLinks links = readRecord(in, *node);
-        // A cut-off stream ends the tree before the incomplete record.
-        if (!links.complete && root)
-            return root;
-        if (!links.complete) {
-            qWarning() << "[NTreeUtil::build_tree] No complete node record in the data!";
-            return nullptr;
-        }
         if (!checkName(*node, !root))
             return nullptr;
         NTreeNode *current = node.get();

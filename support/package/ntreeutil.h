@@ -14,10 +14,11 @@ class NTreeUtil
 {
 public:
     // Builds the tree from the node records at the stream's position, leaving the stream at
-    // the first file content. A damaged or cut-off record ends the tree before it. Returns
-    // null, with a warning, when memory runs out, when not even the root record is complete,
-    // when a node's name could leave the target folder (a root folder's name is not used), or
-    // when nodes nest more than 4096 levels deep (no folder path on disk is that deep).
+    // the first file content. Past the end of the stream every field reads as zero or empty,
+    // so a cut-off stream ends the tree early with the node it cut. Returns null, with a
+    // warning, when memory runs out, when a node's name could leave the target folder (a
+    // root folder's name is not used; a node cut off before its name has none and is refused
+    // too), or when nodes nest more than 4096 levels deep (no folder path on disk is that deep).
     static std::unique_ptr<NTreeNode> build_tree(QDataStream &in);
 
     // Creates the folders and files of the tree below currentDir (the root stands for that

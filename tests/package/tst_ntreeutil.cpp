@@ -72,8 +72,8 @@ private slots:
     void exportRefusesHandBuiltTreeWithBadName();
     void acceptsAnyRootFolderName();
     void cutOffRecordsEndTheTree();
-    void emptyStreamBuildsNoTree();
-    void hugeNameLengthIsNotAllocated();
+    void cutOffBeforeNameIsRefused_data();
+    void cutOffBeforeNameIsRefused();
     void reportsMissingContent();
     void longChainAndDeepTreeNeedNoRecursion();
     void deeperTreeIsRefused();
@@ -320,33 +320,56 @@ void TestNTreeUtil::acceptsAnyRootFolderName()
 
 void TestNTreeUtil::cutOffRecordsEndTheTree()
 {
-    const QByteArray records = folder("pkg", false, false, false, true) + file("a", true, false, true, 1)
+    // The last record loses its size field: the node is still made, with the size read as
+    // zero, and the tree ends with it. Both empty files are extracted.
+    const QByteArray records = folder("pkg", false, false, false, true) + file("a", true, false, true, 0)
         + file("b", true, true, false, 1);
     const QByteArray tree = records.left(records.size() - 5);
     QDataStream in(tree);
     const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
     QVERIFY(root);
-    QVERIFY(root->firstChild);
-    QCOMPARE(root->firstChild->name, QStringLiteral("a"));
-    QVERIFY(!root->firstChild->next);
+    const NTreeNode *a = root->firstChild.get();
+    QVERIFY(a);
+    QCOMPARE(a->name, QStringLiteral("a"));
+    const NTreeNode *b = a->next.get();
+    QVERIFY(b);
+    QCOMPARE(b->name, QStringLiteral("b"));
+    QCOMPARE(b->fileSize, 0);
+    QCOMPARE(b->previous, a);
+    QCOMPARE(b->parent, root.get());
+    QVERIFY(!b->next && !b->firstChild);
+    QCOMPARE(b->modifiedTime.toSecsSinceEpoch(), HandBytes::SampleSeconds);
+
+    QDir current(m_dir->path());
+    QVERIFY(NTreeUtil::export_tree(root.get(), in, current));
+    QCOMPARE(listing(m_dir->path()), QStringList({"a=", "b="}));
 }
 
-void TestNTreeUtil::emptyStreamBuildsNoTree()
+void TestNTreeUtil::cutOffBeforeNameIsRefused_data()
 {
-    const QByteArray nothing;
-    QDataStream in(nothing);
-    QTest::ignoreMessage(QtWarningMsg, "[NTreeUtil::build_tree] No complete node record in the data!");
-    QVERIFY(!NTreeUtil::build_tree(in));
+    QTest::addColumn<QByteArray>("tree");
+    const QByteArray root = folder("pkg", false, false, false, true);
+    const QByteArray announcing = file("a", true, false, true, 0);
+    const QByteArray last = file("bb", true, true, false, 0);
+    QTest::newRow("at a record boundary after a sibling link") << root + announcing;
+    QTest::newRow("inside the next record's links") << root + announcing + last.left(6);
+    QTest::newRow("inside the next record's name") << root + announcing + last.left(23);
+    QTest::newRow("empty stream") << QByteArray();
+    // The root's name claims 4 GiB - 2 bytes: nothing is allocated, the rest is used up, and
+    // the child it announces reads as a node without a name.
+    QTest::newRow("huge name length")
+        << HandBytes::link(false) + HandBytes::link(false) + HandBytes::link(false)
+               + HandBytes::link(true) + HandBytes::u8(1) + HandBytes::u32(0xFFFFFFFEu)
+               + QByteArray(100, 'n');
 }
 
-void TestNTreeUtil::hugeNameLengthIsNotAllocated()
+void TestNTreeUtil::cutOffBeforeNameIsRefused()
 {
-    using namespace HandBytes;
-    // The root's name claims 4 GiB - 2 bytes; the record is cut off, nothing is allocated.
-    const QByteArray tree = link(false) + link(false) + link(false) + link(true) + u8(1)
-        + u32(0xFFFFFFFEu) + QByteArray(100, 'n');
+    // Past the end every field reads as zero: the cut node has no name, which is no path
+    // inside the target folder, so the tree is refused instead of silently losing files.
+    QFETCH(QByteArray, tree);
     QDataStream in(tree);
-    QTest::ignoreMessage(QtWarningMsg, "[NTreeUtil::build_tree] No complete node record in the data!");
+    QTest::ignoreMessage(QtWarningMsg, "[NTreeUtil] Refused the entry name that leaves the target folder: \"\"");
     QVERIFY(!NTreeUtil::build_tree(in));
 }
 
