@@ -44,7 +44,7 @@
     <message>
         <source>Setup is not completed.
 Are you sure you want to cancel?</source>
-        <translation>Die Installation ist nicht abgeschlossen.
+        <translation>Das Setup ist nicht abgeschlossen.
 Möchten Sie wirklich abbrechen?</translation>
     </message>
 </context>
