@@ -77,5 +77,7 @@ echo
 echo "== Exit code: $code"
 echo
 echo "== Log ($TMPDIR/__mvlog.txt)"
+echo "(On a first installation every file is new: each \"Failed to store the file\" warning names"
+echo " a file that had no earlier version to back up, and is expected.)"
 cat "$TMPDIR/__mvlog.txt"
 exit "$code"
