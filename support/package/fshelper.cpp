@@ -78,15 +78,19 @@ bool removeFileEntry(const QFileInfo &entry)
 bool FSHelper::stream2data(std::unique_ptr<char[]> &data, QDataStream &in, qint64 count)
 {
     data.reset();
+    // A buffer is allocated first: a negative count, or one beyond the int-sized reads of
+    // the stream (2^31 bytes and more are not supported), cannot be had.
+    if (count < 0 || count > INT_MAX) {
+        qWarning() << "[FSHelper::stream2data] Not enough memory!";
+        return false;
+    }
     // Input never holds more than the bytes left, so a larger count is cut-off input and
     // allocates nothing.
-    if (count >= 0 && count > PackageStream::bytes_left(in)) {
+    if (count > PackageStream::bytes_left(in)) {
         qWarning() << "[FSHelper::stream2data] Failed to read data from the stream!";
         return false;
     }
-    std::unique_ptr<char[]> buffer(count >= 0 && count <= INT_MAX
-                                       ? new (std::nothrow) char[static_cast<size_t>(count)]
-                                       : nullptr);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(count)]);
     if (!buffer) {
         qWarning() << "[FSHelper::stream2data] Not enough memory!";
         return false;

@@ -13,7 +13,8 @@ class FSHelper
 {
 public:
     // Reads exactly count bytes into a newly allocated buffer, which the caller then owns.
-    // A negative count, or one beyond the bytes left in the stream, allocates nothing.
+    // A negative count or one above 2^31 - 1 is "Not enough memory!"; one beyond the bytes
+    // left in the stream is a read failure and allocates nothing.
     static bool stream2data(std::unique_ptr<char[]> &data, QDataStream &in, qint64 count);
     // Writes count bytes raw; false when fewer were written.
     static bool data2stream(QDataStream &out, const char *data, qint64 count);

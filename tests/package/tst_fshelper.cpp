@@ -100,7 +100,9 @@ void TestFSHelper::stream2dataRefusesBadCounts_data()
     QTest::addColumn<qint64>("count");
     QTest::addColumn<QString>("message");
     QTest::newRow("one beyond the end") << qint64(11) << "[FSHelper::stream2data] Failed to read data from the stream!";
-    QTest::newRow("far beyond the end") << (qint64(1) << 40) << "[FSHelper::stream2data] Failed to read data from the stream!";
+    QTest::newRow("far beyond the end") << qint64(0x7FFFFFFF) << "[FSHelper::stream2data] Failed to read data from the stream!";
+    QTest::newRow("2^31, more than can be allocated") << (qint64(1) << 31) << "[FSHelper::stream2data] Not enough memory!";
+    QTest::newRow("1 TiB") << (qint64(1) << 40) << "[FSHelper::stream2data] Not enough memory!";
     QTest::newRow("negative") << qint64(-5) << "[FSHelper::stream2data] Not enough memory!";
 }
 
