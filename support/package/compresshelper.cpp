@@ -1,7 +1,9 @@
 #include "compresshelper.h"
 
 #include "fshelper.h"
+#include "packagestream.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QDebug>
 
@@ -62,6 +64,20 @@ InflateResult inflateInto(QDataStream &out, const char *data, qint64 size, quint
                                                           : InflateResult::Damaged;
 }
 
+// When the stream reads from memory that holds all count bytes, the payload is inflated
+// where it lies: copying a payload of hundreds of megabytes would double the peak memory.
+// Returns a pointer to the payload and moves the stream past it; null for any other stream.
+const char *payloadInMemory(QDataStream &in, qint64 count)
+{
+    const auto *buffer = qobject_cast<const QBuffer *>(in.device());
+    if (!buffer || !buffer->isReadable() || count > PackageStream::bytes_left(in))
+        return nullptr;
+    const char *payload = buffer->data().constData() + buffer->pos();
+    if (in.skipRawData(static_cast<int>(count)) != count)
+        return nullptr;
+    return payload;
+}
+
 } // namespace
 
 bool CompressHelper::uncompress(QDataStream &out, QDataStream &in, qint64 count)
@@ -70,15 +86,19 @@ bool CompressHelper::uncompress(QDataStream &out, QDataStream &in, qint64 count)
         qWarning() << "[CompressHelper::uncompress] Not enough memory!";
         return false;
     }
-    std::unique_ptr<char[]> payload;
-    if (!FSHelper::stream2data(payload, in, count))
-        return false;
+    std::unique_ptr<char[]> copy;
+    const char *payload = payloadInMemory(in, count);
+    if (!payload) {
+        if (!FSHelper::stream2data(copy, in, count))
+            return false;
+        payload = copy.get();
+    }
 
     // A prefix of 0 would uncompress to nothing, which is no tree either.
-    const quint32 expected = count >= 4 ? readLengthPrefix(payload.get()) : 0;
+    const quint32 expected = count >= 4 ? readLengthPrefix(payload) : 0;
     const InflateResult result = expected == 0
         ? InflateResult::Damaged
-        : inflateInto(out, payload.get() + 4, count - 4, expected);
+        : inflateInto(out, payload + 4, count - 4, expected);
     if (result == InflateResult::Damaged) {
         // The reason line that the toolkit's own uncompression gives for a damaged stream.
         if (expected != 0)

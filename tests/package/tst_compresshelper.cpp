@@ -42,6 +42,8 @@ private slots:
     void refusesUnsupportedCount();
     void cutOffPayloadFailsToRead();
     void reportsWriteFailure();
+    void leavesStreamAfterPayload_data();
+    void leavesStreamAfterPayload();
 };
 
 void TestCompressHelper::uncompressesHandWrittenStream()
@@ -152,6 +154,47 @@ void TestCompressHelper::reportsWriteFailure()
         "[FSHelper::data2stream] Failed to write data to the file \"%1\"").arg(path)));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QIODevice::write.*"));
     QVERIFY(!CompressHelper::uncompress(out, in, payload.size()));
+}
+
+void TestCompressHelper::leavesStreamAfterPayload_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("payload in memory") << false;
+    QTest::newRow("payload in a file") << true;
+}
+
+void TestCompressHelper::leavesStreamAfterPayload()
+{
+    // Whether the payload is inflated where it lies in memory or read from a file, the
+    // result is the same and the stream ends up right after the payload, however early the
+    // zlib stream ends.
+    QFETCH(bool, fromFile);
+    const QByteArray payload = HandmadePackage::payload();
+    const QByteArray bytes = payload + "TRAIL";
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath("package"));
+    QBuffer memory;
+    memory.setData(bytes);
+    if (fromFile) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+    } else {
+        QVERIFY(memory.open(QIODevice::ReadOnly));
+    }
+    QDataStream in(fromFile ? static_cast<QIODevice *>(&file) : &memory);
+    QByteArray result;
+    QBuffer target(&result);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    QDataStream out(&target);
+    QVERIFY(CompressHelper::uncompress(out, in, payload.size()));
+    QCOMPARE(result, HandmadePackage::tree());
+    QCOMPARE(in.device()->pos(), payload.size());
+    char rest[5] = {};
+    QCOMPARE(in.readRawData(rest, 5), 5);
+    QCOMPARE(QByteArray(rest, 5), QByteArray("TRAIL"));
 }
 
 QTEST_GUILESS_MAIN(TestCompressHelper)
