@@ -34,7 +34,8 @@ bool writeFile(const QString &path, const QByteArray &content)
 class Sandbox
 {
 public:
-    bool setUp(const QStringList &languageFiles)
+    bool setUp(const QStringList &languageFiles,
+               const QByteArray &settings = "<OrvistoCfg><IgnoreLicensePage>false</IgnoreLicensePage></OrvistoCfg>\n")
     {
         if (!m_root.isValid())
             return false;
@@ -55,8 +56,7 @@ public:
             if (!QFile::copy(source, binDir + QLatin1Char('/') + names.constFirst()))
                 return false;
         }
-        return writeFile(binDir + QStringLiteral("/Orvisto.cfg"),
-                         "<OrvistoCfg><IgnoreLicensePage>false</IgnoreLicensePage></OrvistoCfg>\n")
+        return writeFile(binDir + QStringLiteral("/Orvisto.cfg"), settings)
             && writeFile(binDir + QStringLiteral("/Common.cfg"), "<CommonCfg></CommonCfg>\n");
     }
 
@@ -159,6 +159,8 @@ private slots:
     void programsStartedDoNotKeepTheLock();
     void noLanguageEndsWithTwo_data();
     void noLanguageEndsWithTwo();
+    void defaultLanguageFromTheSettingsBesideTheProgram_data();
+    void defaultLanguageFromTheSettingsBesideTheProgram();
     void cleanupToolBeforeTheWizard_data();
     void cleanupToolBeforeTheWizard();
 };
@@ -271,6 +273,33 @@ void TestOrvistoStartup::noLanguageEndsWithTwo()
     QByteArray nextOutput;
     QVERIFY2(waitForOutput(*next, WizardRunning, nextOutput), nextOutput.constData());
     stop(*next);
+}
+
+void TestOrvistoStartup::defaultLanguageFromTheSettingsBesideTheProgram_data()
+{
+    QTest::addColumn<QByteArray>("defaultId");
+    QTest::addColumn<bool>("expectWarning");
+    QTest::newRow("installed language") << QByteArray("DEger") << false;
+    QTest::newRow("language not installed") << QByteArray("FRfre") << true;
+}
+
+void TestOrvistoStartup::defaultLanguageFromTheSettingsBesideTheProgram()
+{
+    QFETCH(QByteArray, defaultId);
+    QFETCH(bool, expectWarning);
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc", "OrvistoDEger.rcc", "OrvistoDEger.qm"},
+                          "<OrvistoCfg><DefaultLanguageIdentifier>" + defaultId
+                              + "</DefaultLanguageIdentifier></OrvistoCfg>\n"));
+
+    const auto orvisto = sandbox.start();
+    QByteArray output;
+    QVERIFY2(waitForOutput(*orvisto, WizardRunning, output), output.constData());
+    stop(*orvisto);
+
+    const QByteArray warning = "\"[LanguageEnumerator setupDefaultLanguage] The default langauge: " + defaultId
+        + " is not in the supported languages list.\"";
+    QCOMPARE(output.contains(warning), expectWarning);
 }
 
 void TestOrvistoStartup::cleanupToolBeforeTheWizard_data()
