@@ -11,7 +11,8 @@ PackageChecker::PackageChecker(const QString &programPath)
     const QString dataPath = QFileInfo(programPath).absolutePath() + QLatin1String("/data.bin");
     const bool programItself = !QFile::exists(dataPath);
     QFile file(programItself ? programPath : dataPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a plain file is read: opening a named pipe would wait for a writer for ever.
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) {
         qWarning() << "[PackageChecker::PackageChecker] Failed to open the package file!";
         return;
     }

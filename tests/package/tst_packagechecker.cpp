@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -111,6 +113,7 @@ void TestPackageChecker::failures_data()
     QTest::newRow("no program, no data.bin") << "none" << "[PackageChecker::PackageChecker] Failed to open the package file!";
     QTest::newRow("program without a package") << "plain" << "[PackageChecker::PackageChecker] Failed to find the data!";
     QTest::newRow("data.bin is a folder") << "folder" << "[PackageChecker::PackageChecker] Failed to open the package file!";
+    QTest::newRow("data.bin is a named pipe") << "fifo" << "[PackageChecker::PackageChecker] Failed to open the package file!";
 }
 
 void TestPackageChecker::failures()
@@ -121,6 +124,9 @@ void TestPackageChecker::failures()
         writeFile(m_program, "program bytes ZNA U but no marker");
     if (setup == "folder")
         QVERIFY(QDir().mkdir(m_dir->filePath("data.bin")));
+    // Opening a named pipe would wait for a writer for ever; it must fail at once.
+    if (setup == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath("data.bin")).constData(), 0600), 0);
     QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
     const PackageChecker checker(m_program);
     QVERIFY(!checker.isValid());
