@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <ctime>
 
 using HandBytes::Record;
 
@@ -67,6 +68,7 @@ private slots:
     void exportsShapes();
     void reusesExistingFolderAndOverwritesReadOnlyFile();
     void emptyFileGetsItsTimes();
+    void stampsRecordTimesAsStored();
     void refusesNamesLeavingTarget_data();
     void refusesNamesLeavingTarget();
     void exportRefusesHandBuiltTreeWithBadName();
@@ -251,6 +253,48 @@ void TestNTreeUtil::emptyFileGetsItsTimes()
     QVERIFY(empty.isFile());
     QCOMPARE(empty.size(), 0);
     QCOMPARE(empty.lastModified().toSecsSinceEpoch(), HandBytes::SampleSeconds);
+}
+
+void TestNTreeUtil::stampsRecordTimesAsStored()
+{
+    // Each record holds creation, last write and last access in that order. The stored date
+    // and time count as they are, whatever the time-spec code and the local time zone say;
+    // a time before 1970 becomes 0xFFFFFFFF seconds.
+    using namespace HandBytes;
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    ::tzset();
+    auto when = [](quint32 julianDay, quint32 msecs, quint8 spec) {
+        return u32(julianDay) + u32(msecs) + u8(spec);
+    };
+    const quint32 epochDay = 2440588;
+    const QByteArray tree = folder("pkg", false, false, false, true)
+        + link(true) + link(false) + link(true) + link(false) + u8(0) + str("t.txt")
+        + when(epochDay - 1, 0, 0) + when(SampleJulianDay, SampleMsecs, 0) + when(epochDay + 1, 1500, 2)
+        + u64(2)
+        + link(true) + link(true) + link(false) + link(false) + u8(0) + str("old.txt")
+        + when(SampleJulianDay, 0, 1) + when(epochDay - 365, 5000, 0) + when(0, 0, 1) + u64(0)
+        + "TT";
+    QDataStream in(tree);
+    const std::unique_ptr<NTreeNode> root = NTreeUtil::build_tree(in);
+    QVERIFY(root);
+    QDir current(m_dir->path());
+    const bool exported = NTreeUtil::export_tree(root.get(), in, current);
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    ::tzset();
+    QVERIFY(exported);
+
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(m_dir->filePath("t.txt")).constData(), &info), 0);
+    QCOMPARE(qint64(info.st_mtime), HandBytes::SampleSeconds);
+    QCOMPARE(qint64(info.st_atime), qint64(86401));
+    QCOMPARE(::stat(QFile::encodeName(m_dir->filePath("old.txt")).constData(), &info), 0);
+    QCOMPARE(qint64(info.st_mtime), qint64(0xFFFFFFFF));
+    QCOMPARE(qint64(info.st_atime), qint64(0xFFFFFFFF));
+    QCOMPARE(readFile(m_dir->filePath("t.txt")), QByteArray("TT"));
 }
 
 void TestNTreeUtil::refusesNamesLeavingTarget_data()
