@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QPixmapCache>
 #include <QResource>
 #include <QTranslator>
 
@@ -31,10 +32,10 @@ void installTranslation(LanguageState &language, const QString &translationFile)
     // A regular file only: a named pipe put in its place would block on reading.
     if (translationFile.isEmpty() || !QFileInfo(translationFile).isFile())
         return;
-    // A file that fails to load leaves the translator empty; installing an empty translator
-    // translates nothing and sends no language change, so the built-in texts stay.
-    if (!language.translator->load(translationFile))
-        qWarning() << "[LanguageContext::setLanguage] Failed to load the translation file" << translationFile;
+    // A file that fails to load leaves the translator empty. It is installed all the same:
+    // it translates nothing and sends no language change, so the built-in texts stay; that
+    // is the whole outcome, and nothing is logged for it.
+    [[maybe_unused]] const bool loaded = language.translator->load(translationFile);
     QCoreApplication::installTranslator(language.translator.get());
 }
 
@@ -63,6 +64,11 @@ void LanguageContext::setLanguage(const LanguageRecord &record)
     // The language change events posted above are delivered after this returns, by which
     // time the new resource is registered and the windows can re-read their pictures.
     registerResource(language, record.resourceFile);
+    // A picture loaded from ":/" is cached under its path, time stamp and size. Two languages
+    // can bring same-named pictures that agree in all three, and the cache would go on
+    // handing out the previous language's artwork; every picture must come from the
+    // resource registered now.
+    QPixmapCache::clear();
 }
 
 LanguageRecord LanguageContext::currentLanguage()

@@ -4,7 +4,12 @@
 #include "producttexts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -15,6 +20,9 @@
 namespace {
 
 const QString FixtureFolder = QStringLiteral(ZANDREL_LANGUAGE_FIXTURES);
+const QString ResourceCompiler = QStringLiteral(ZANDREL_RCC);
+// Only a guard against a hung child.
+constexpr int SafetyTimeoutMs = 60000;
 
 LanguageRecord fixtureLanguage(const QString &id, bool withTranslation, bool rightToLeft = false)
 {
@@ -36,6 +44,38 @@ QString registeredFixture()
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());
+}
+
+// Builds in folder a language resource whose only picture, ":/images/introbg.png", is one
+// plain colour. The picture is stored without compression and with a fixed time stamp, so
+// that resources built for different colours hold pictures of the same size and time.
+bool makeOneColourLanguage(const QString &folder, const QColor &colour, const QString &resourceFile)
+{
+    if (!QDir().mkpath(folder + QStringLiteral("/images")))
+        return false;
+    const QString picturePath = folder + QStringLiteral("/images/introbg.png");
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(colour);
+    // Quality 100 writes the image data uncompressed: the file size does not depend on the colour.
+    if (!picture.save(picturePath, "PNG", 100))
+        return false;
+    QFile pictureFile(picturePath);
+    const QDateTime stamp(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    if (!pictureFile.open(QIODevice::ReadWrite)
+        || !pictureFile.setFileTime(stamp, QFileDevice::FileModificationTime))
+        return false;
+    pictureFile.close();
+    QFile collection(folder + QStringLiteral("/language.qrc"));
+    if (!collection.open(QIODevice::WriteOnly))
+        return false;
+    collection.write("<!DOCTYPE RCC><RCC version=\"1.0\"><qresource prefix=\"/\">"
+                     "<file>images/introbg.png</file></qresource></RCC>\n");
+    collection.close();
+    QProcess compiler;
+    compiler.start(ResourceCompiler, {QStringLiteral("--binary"), QStringLiteral("--no-compress"),
+                                      QStringLiteral("-o"), resourceFile, collection.fileName()});
+    return compiler.waitForFinished(SafetyTimeoutMs) && compiler.exitStatus() == QProcess::NormalExit
+        && compiler.exitCode() == 0;
 }
 
 QString nextCaption()
@@ -73,6 +113,7 @@ private slots:
     void vanishedResourceLeavesNothingRegistered();
     void brokenTranslationTranslatesNothing();
     void namedPipesAreNeitherLoadedNorRegistered();
+    void picturesComeFromTheNewResource();
     void direction_data();
     void direction();
 };
@@ -176,9 +217,7 @@ void TestLanguageContext::brokenTranslationTranslatesNothing()
     watcher.show();
     QCoreApplication::processEvents();
 
-    QTest::ignoreMessage(QtWarningMsg,
-                         QStringLiteral("[LanguageContext::setLanguage] Failed to load the translation file \"%1\"")
-                             .arg(brokenPath).toUtf8().constData());
+    // The empty translator is the whole outcome: no warning (init() fails on any).
     LanguageContext::setLanguage(record);
 
     QCOMPARE(nextCaption(), QStringLiteral("Next"));
@@ -204,6 +243,34 @@ void TestLanguageContext::namedPipesAreNeitherLoadedNorRegistered()
     QCOMPARE(nextCaption(), QStringLiteral("Next"));
     QCOMPARE(registeredFixture(), QString());
     QCOMPARE(LanguageContext::currentLanguage().id, QStringLiteral("XXfifo"));
+}
+
+void TestLanguageContext::picturesComeFromTheNewResource()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    LanguageRecord red = fixtureLanguage(QStringLiteral("XXred"), false);
+    red.resourceFile = dir.filePath(QStringLiteral("OrvistoXXred.rcc"));
+    LanguageRecord blue = fixtureLanguage(QStringLiteral("XXblu"), false);
+    blue.resourceFile = dir.filePath(QStringLiteral("OrvistoXXblu.rcc"));
+    QVERIFY(makeOneColourLanguage(dir.filePath(QStringLiteral("red")), Qt::red, red.resourceFile));
+    QVERIFY(makeOneColourLanguage(dir.filePath(QStringLiteral("blue")), Qt::blue, blue.resourceFile));
+    const QString picturePath = QStringLiteral(":/images/introbg.png");
+
+    LanguageContext::setLanguage(red);
+    const QFileInfo redPicture(picturePath);
+    QCOMPARE(QPixmap(picturePath).toImage().pixel(0, 0), QColor(Qt::red).rgb());
+
+    LanguageContext::setLanguage(blue);
+    // The two pictures look alike to a cache keyed by path, time stamp and size.
+    const QFileInfo bluePicture(picturePath);
+    QCOMPARE(bluePicture.size(), redPicture.size());
+    QCOMPARE(bluePicture.lastModified(), redPicture.lastModified());
+    QCOMPARE(QPixmap(picturePath).toImage().pixel(0, 0), QColor(Qt::blue).rgb());
+
+    // And back: the first language's picture again, not the one seen last.
+    LanguageContext::setLanguage(red);
+    QCOMPARE(QPixmap(picturePath).toImage().pixel(0, 0), QColor(Qt::red).rgb());
 }
 
 void TestLanguageContext::direction_data()
