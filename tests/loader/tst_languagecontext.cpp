@@ -112,6 +112,7 @@ private slots:
     void languageChangeArrivesAfterTheResourceIsRegistered();
     void vanishedResourceLeavesNothingRegistered();
     void brokenTranslationTranslatesNothing();
+    void brokenResourceLeavesNothingRegistered();
     void namedPipesAreNeitherLoadedNorRegistered();
     void picturesComeFromTheNewResource();
     void direction_data();
@@ -224,6 +225,32 @@ void TestLanguageContext::brokenTranslationTranslatesNothing()
     QCOMPARE(registeredFixture(), QStringLiteral("DEger"));
     QCoreApplication::processEvents();
     QVERIFY(watcher.seenResources.isEmpty());
+}
+
+void TestLanguageContext::brokenResourceLeavesNothingRegistered()
+{
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("USeng"), false));
+    QCOMPARE(registeredFixture(), QStringLiteral("USeng"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    LanguageRecord record = fixtureLanguage(QStringLiteral("DEger"), true);
+    record.resourceFile = dir.filePath(QStringLiteral("OrvistoDEger.rcc"));
+    QFile broken(record.resourceFile);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a resource file");
+    broken.close();
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QStringLiteral("[LanguageContext::setLanguage] Failed to register the resource file \"%1\"")
+                             .arg(record.resourceFile).toUtf8().constData());
+    LanguageContext::setLanguage(record);
+
+    // The previous resource is gone all the same; the translation is the language's own.
+    QCOMPARE(registeredFixture(), QString());
+    QCOMPARE(nextCaption(), QStringLiteral("Weiter"));
+    // The next language registers normally.
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("USeng"), false));
+    QCOMPARE(registeredFixture(), QStringLiteral("USeng"));
 }
 
 void TestLanguageContext::namedPipesAreNeitherLoadedNorRegistered()
