@@ -49,6 +49,7 @@ int CheckDAPage::nextId() const
 void CheckDAPage::decorate()
 {
     PageLook::setPageBackground(this, QStringLiteral(".QFrame { background-image: url(:/images/checkdabg.png); }"));
+    PageLook::mirrorPlacement(ui->verticalLayoutWidget);
     PageLook::mirror(ui->headerLayout);
     PageLook::mirror(ui->nextStepLayout);
     PageLook::mirror(ui->titleLabel);

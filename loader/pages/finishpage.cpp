@@ -21,6 +21,7 @@ void FinishPage::initializePage()
     }
     // The picture comes from the current language resource.
     PageLook::setPageBackground(this, QStringLiteral(".QFrame { background-image: url(:/images/finishbg.png); }"));
+    PageLook::mirrorPlacement(ui->verticalLayoutWidget_2);
     PageLook::mirror(ui->headerLayout);
     PageLook::mirror(ui->summaryLayout);
     PageLook::mirror(ui->titleLabel);

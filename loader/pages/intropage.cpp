@@ -32,9 +32,16 @@ void IntroPage::initializePage()
     ui = std::make_unique<Ui::IntroPage>();
     ui->setupUi(this);
 
+    // Every row and every text mirrors for a right-to-left language, the language list too.
+    PageLook::mirrorPlacement(ui->verticalLayoutWidget);
     PageLook::mirror(ui->titleLayout);
+    PageLook::mirror(ui->introLayout);
+    PageLook::mirror(ui->horizontalLayout_2);
+    PageLook::mirror(ui->horizontalLayout);
     PageLook::mirror(ui->titleLabel);
     PageLook::mirror(ui->introLabel);
+    PageLook::mirror(ui->languageHintLabel);
+    PageLook::mirror(ui->languageComboBox);
 
     if (LanguageEnumerator::instance()->count() < 2) {
         ui->languageHintLabel->hide();

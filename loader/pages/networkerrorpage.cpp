@@ -31,6 +31,7 @@ int NetworkErrorPage::nextId() const
 void NetworkErrorPage::decorate()
 {
     PageLook::setPageBackground(this, QStringLiteral(".QFrame { background-image: url(:/images/checkdabg.png); }"));
+    PageLook::mirrorPlacement(ui->verticalLayoutWidget_2);
     PageLook::mirror(ui->headerLayout);
     PageLook::mirror(ui->hintLayout);
     PageLook::mirror(ui->titleLabel);

@@ -19,6 +19,11 @@ public:
     static void mirror(QBoxLayout *layout);
     // Gives the widget the current language's layout direction.
     static void mirror(QWidget *widget);
+    // For a right-to-left language, places the page's content box as far from the page's
+    // right edge as the form places it from the left edge, now and whenever the wizard
+    // resizes the page, so that mirrored rows keep the margins they have left to right.
+    // The direction is the one current at this call. Nothing for a left-to-right language.
+    static void mirrorPlacement(QWidget *contentBox);
 
     // Replaces the form's placeholder text with ":/images/logo.png", aligned to the bottom.
     // A language without the picture leaves the logo empty.

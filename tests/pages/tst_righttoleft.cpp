@@ -33,6 +33,42 @@ QLabel *label(QWidget *page, const char *name)
     return page->findChild<QLabel *>(QLatin1String(name));
 }
 
+// Runs the page's layouts now. The event loop is not run: the check page would decide and
+// leave.
+void settleLayouts(QWidget *page)
+{
+    const QList<QLayout *> layouts = page->findChildren<QLayout *>();
+    for (QLayout *box : layouts)
+        box->activate();
+}
+
+// Where a widget sits on its page, after the page's layouts have run.
+QRect placeOnPage(QWidget *widget, QWidget *page)
+{
+    return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+}
+
+// The gap between the widget and the page edge its row starts from: the left edge for a
+// left-to-right page, the right edge for a mirrored one.
+int leadingMargin(const QRect &place, QWidget *page, bool rightToLeft)
+{
+    return rightToLeft ? page->width() - (place.x() + place.width()) : place.x();
+}
+
+const char *const IntroWidgets[] = {"titleLabel", "introLabel", "languageHintLabel", "languageComboBox"};
+
+// Shows the intro page in a fresh wizard and reads where its texts and the list box sit.
+QList<QRect> introPlaces(InstallWizard &wizard)
+{
+    wizard.show();
+    QWizardPage *page = wizard.page(InstallWizard::IntroPageId);
+    settleLayouts(page);
+    QList<QRect> places;
+    for (const char *name : IntroWidgets)
+        places.append(placeOnPage(page->findChild<QWidget *>(QLatin1String(name)), page));
+    return places;
+}
+
 } // namespace
 
 class RightToLeftTest : public QObject
@@ -48,6 +84,10 @@ private slots:
     void questionBoxMirrors();
     void introPageBuiltInArabicIsMirrored();
     void switchingOnTheIntroPageKeepsItsDirection();
+    void introPageMirrorsWithTheSameMargins();
+    void introTextsStayInsideThePageAfterASwitch();
+    void headerPagesMirrorWithTheSameMargins_data();
+    void headerPagesMirrorWithTheSameMargins();
 };
 
 void RightToLeftTest::initTestCase()
@@ -151,6 +191,96 @@ void RightToLeftTest::switchingOnTheIntroPageKeepsItsDirection()
     QCOMPARE(layout(page, "titleLayout")->direction(), QBoxLayout::LeftToRight);
     QCOMPARE(label(page, "titleLabel")->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(label(page, "introLabel")->layoutDirection(), Qt::LeftToRight);
+}
+
+void RightToLeftTest::introPageMirrorsWithTheSameMargins()
+{
+    useLanguage(QStringLiteral("USeng"));
+    InstallWizard english;
+    const QList<QRect> leftToRight = introPlaces(english);
+    QWizardPage *englishPage = english.page(InstallWizard::IntroPageId);
+
+    useLanguage(QStringLiteral("ARara"));
+    InstallWizard arabic;
+    const QList<QRect> rightToLeft = introPlaces(arabic);
+    QWizardPage *arabicPage = arabic.page(InstallWizard::IntroPageId);
+    QCOMPARE(arabicPage->width(), englishPage->width());
+
+    // Every row runs right to left, with the list box under the hint at the right ...
+    for (const char *row : {"titleLayout", "introLayout", "horizontalLayout_2", "horizontalLayout"})
+        QCOMPARE(layout(arabicPage, row)->direction(), QBoxLayout::RightToLeft);
+    for (const char *name : IntroWidgets)
+        QCOMPARE(arabicPage->findChild<QWidget *>(QLatin1String(name))->layoutDirection(), Qt::RightToLeft);
+    // ... each widget keeps the distance from the right edge that it has from the left
+    // edge in English, and nothing reaches past the page.
+    for (int i = 0; i < leftToRight.size(); ++i) {
+        const QByteArray name = IntroWidgets[i];
+        QVERIFY2(englishPage->rect().contains(leftToRight.at(i)), name);
+        QVERIFY2(arabicPage->rect().contains(rightToLeft.at(i)), name);
+        QCOMPARE(leadingMargin(rightToLeft.at(i), arabicPage, true),
+                 leadingMargin(leftToRight.at(i), englishPage, false));
+        QCOMPARE(rightToLeft.at(i).width(), leftToRight.at(i).width());
+    }
+    // The hint does not wrap: its whole text must fit.
+    auto *hint = label(arabicPage, "languageHintLabel");
+    QVERIFY(hint->width() >= hint->sizeHint().width());
+}
+
+void RightToLeftTest::introTextsStayInsideThePageAfterASwitch()
+{
+    useLanguage(QStringLiteral("USeng"));
+    InstallWizard wizard;
+    introPlaces(wizard);
+    QWizardPage *page = wizard.page(InstallWizard::IntroPageId);
+    auto *languages = page->findChild<QComboBox *>(QStringLiteral("languageComboBox"));
+    languages->setCurrentIndex(languages->findText(QStringLiteral("العربية")));
+    QTRY_COMPARE(label(page, "titleLabel")->text(), QStringLiteral("مرحبا بك في معالج إعداد زاندرل مقص المدار"));
+
+    // Right-to-left texts in the rows laid out left to right are drawn against the labels'
+    // right ends: those must keep clear of the page edge, as the left ends do.
+    for (const char *name : {"titleLabel", "introLabel", "languageHintLabel"}) {
+        const QRect place = placeOnPage(label(page, name), page);
+        QVERIFY2(place.x() >= 10, name);
+        QVERIFY2(page->width() - (place.x() + place.width()) >= 10, name);
+        QVERIFY2(wizard.rect().contains(QRect(place.topLeft() + page->mapTo(&wizard, QPoint(0, 0)), place.size())),
+                 name);
+    }
+}
+
+void RightToLeftTest::headerPagesMirrorWithTheSameMargins_data()
+{
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<QStringList>("widgets");
+    QTest::newRow("check page") << int(InstallWizard::CheckDAPageId)
+                                << QStringList{"logoLabel", "titleLabel", "nextStepLabel"};
+    QTest::newRow("network error page") << int(InstallWizard::NetworkErrorPageId)
+                                        << QStringList{"logoLabel", "titleLabel", "hintLabel"};
+    QTest::newRow("finish page") << int(InstallWizard::FinishPageId)
+                                 << QStringList{"logoLabel", "titleLabel", "summaryLabel"};
+}
+
+void RightToLeftTest::headerPagesMirrorWithTheSameMargins()
+{
+    QFETCH(int, pageId);
+    QFETCH(QStringList, widgets);
+    QList<int> englishMargins;
+    for (const QString &id : {QStringLiteral("USeng"), QStringLiteral("ARara")}) {
+        useLanguage(id);
+        const bool rightToLeft = id == QLatin1String("ARara");
+        InstallWizard wizard;
+        wizard.setStartId(pageId);
+        wizard.show();
+        QWizardPage *page = wizard.page(pageId);
+        settleLayouts(page);
+        for (int i = 0; i < widgets.size(); ++i) {
+            const QRect place = placeOnPage(page->findChild<QWidget *>(widgets.at(i)), page);
+            QVERIFY2(page->rect().contains(place), qPrintable(widgets.at(i)));
+            if (rightToLeft)
+                QCOMPARE(leadingMargin(place, page, true), englishMargins.at(i));
+            else
+                englishMargins.append(leadingMargin(place, page, false));
+        }
+    }
 }
 
 QTEST_MAIN(RightToLeftTest)
