@@ -19,8 +19,10 @@ void ZProgressBar::moveTo(int targetValue, int durationMs)
     done = false;
     start = bar ? bar->value() : 0;
     target = targetValue;
-    // Whole ticks only, so that the last tick lands exactly on the target.
-    duration = durationMs <= 0 ? 0 : (durationMs + TickMs - 1) / TickMs * TickMs;
+    // Whole ticks only, so that the last tick lands exactly on the target: the duration is
+    // raised to the next multiple of 20 (-30 becomes -20, which ends on the first tick).
+    const int rest = durationMs % TickMs;
+    duration = rest > 0 ? durationMs - rest + TickMs : durationMs - rest;
     elapsed = 0;
     if (duration != 0)
         timer.start(TickMs);

@@ -24,6 +24,7 @@ private slots:
     void stopLeavesTheBarAndNeverFinishes();
     void newMoveStartsFromTheCurrentValue();
     void worksWithoutABar();
+    void secondSetProgressBarKeepsOneTickPerTimeout();
 
 private:
     // Runs the ticks by hand, as the 20 ms timer would.
@@ -57,6 +58,10 @@ void ZProgressBarTest::valuesAfterTicks_data()
     QTest::newRow("backwards truncates toward zero") << 100 << 0 << 10000 << 5 << 99 << false;
     QTest::newRow("backwards, one tick") << 100 << 0 << 10000 << 1 << 100 << false;
     QTest::newRow("backwards to the end") << 100 << 0 << 10000 << 500 << 0 << true;
+    // A negative duration is raised like any other (-30 to -20): not 0, so the timer runs
+    // and its first tick is past the end.
+    QTest::newRow("negative duration, first tick") << 0 << 100 << -30 << 1 << 100 << true;
+    QTest::newRow("negative multiple of 20, first tick") << 20 << 80 << -40 << 1 << 80 << true;
 }
 
 void ZProgressBarTest::valuesAfterTicks()
@@ -166,6 +171,23 @@ void ZProgressBarTest::worksWithoutABar()
     ZProgressBar animator;
     QSignalSpy done(&animator, &ZProgressBar::move_done);
     animator.moveTo(10, 0);
+    QCOMPARE(done.size(), 1);
+}
+
+void ZProgressBarTest::secondSetProgressBarKeepsOneTickPerTimeout()
+{
+    QProgressBar bar;
+    ZProgressBar animator;
+    animator.setProgressBar(&bar);
+    animator.setProgressBar(&bar);
+    QSignalSpy steps(&animator, &ZProgressBar::move_step);
+    QSignalSpy done(&animator, &ZProgressBar::move_done);
+
+    animator.moveTo(100, 200);
+
+    // Twice connected, each timeout would count 40 ms and the move would end after 5 steps.
+    QVERIFY(done.wait(5000));
+    QCOMPARE(steps.size(), 10);
     QCOMPARE(done.size(), 1);
 }
 
