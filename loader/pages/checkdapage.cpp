@@ -74,6 +74,10 @@ bool CheckDAPage::isSetupNeeded()
     return versionNumber(number) < versionNumber(minimum);
 }
 
+void CheckDAPage::onDownloadDone(bool)
+{
+}
+
 void CheckDAPage::onDownloadSuccess()
 {
     setupNeeded = isSetupNeeded();

@@ -25,6 +25,9 @@ public:
     static bool isSetupNeeded();
 
 private slots:
+    // The end of a transfer: nothing to do, as the decision needs no download and is made
+    // by onDownloadSuccess alone.
+    void onDownloadDone(bool error);
     void onDownloadSuccess();
 
 private:

@@ -43,6 +43,8 @@ private slots:
     void decidesTheNextPage_data();
     void decidesTheNextPage();
     void showsOnlyTheHeader();
+    void hasTheSlotsOfItsTable();
+    void finishedTransferChangesNothing();
 
 private:
     void install(Installed installed, const QString &number);
@@ -186,6 +188,32 @@ void CheckDAPageTest::showsOnlyTheHeader()
     auto *logo = page->findChild<QLabel *>(QStringLiteral("logoLabel"));
     QCOMPARE(logo->text(), QString());
     QCOMPARE(logo->alignment(), Qt::AlignBottom);
+    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+}
+
+void CheckDAPageTest::hasTheSlotsOfItsTable()
+{
+    CheckDAPage page;
+    const QMetaObject *meta = page.metaObject();
+    for (const char *slot : {"gotoNextPage()", "onDownloadDone(bool)", "onDownloadSuccess()"})
+        QVERIFY2(meta->indexOfSlot(slot) >= 0, slot);
+    QCOMPARE(meta->indexOfSlot("onDownloadDone(bool)") >= meta->methodOffset(), true);
+}
+
+void CheckDAPageTest::finishedTransferChangesNothing()
+{
+    QVERIFY(writeFile(temp.filePath(QStringLiteral("Orvisto.cfg")), "<OrvistoCfg><NoDASetup>true</NoDASetup></OrvistoCfg>"));
+    QVERIFY(LoaderSettings::instance()->set_file(temp.filePath(QStringLiteral("Orvisto.cfg"))));
+    InstallWizard wizard;
+    wizard.setStartId(InstallWizard::CheckDAPageId);
+    wizard.show();
+    QWizardPage *page = wizard.page(InstallWizard::CheckDAPageId);
+    for (const bool error : {false, true}) {
+        QVERIFY(QMetaObject::invokeMethod(page, "onDownloadDone", Qt::DirectConnection, Q_ARG(bool, error)));
+        QCOMPARE(wizard.currentId(), int(InstallWizard::CheckDAPageId));
+        QCOMPARE(page->nextId(), int(InstallWizard::ChoosePathPageId)); // setup needed starts false
+    }
+    // The decision still runs once the event loop does.
     QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
 }
 
