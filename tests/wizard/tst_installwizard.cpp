@@ -37,6 +37,9 @@ private slots:
     void holdsTheTenPages_data();
     void holdsTheTenPages();
     void isAFramelessFixedWindow();
+    void staysAWindowWithAParent();
+    void eachPageInstallsItsPairOnEntry_data();
+    void eachPageInstallsItsPairOnEntry();
     void showsOnlyTheTwoCustomButtons();
     void appliesTheSkin();
     void valueStore();
@@ -111,6 +114,58 @@ void InstallWizardTest::isAFramelessFixedWindow()
          {QWizard::NoBackButtonOnStartPage, QWizard::NoBackButtonOnLastPage, QWizard::NoCancelButton,
           QWizard::NoDefaultButton, QWizard::HaveCustomButton1, QWizard::HaveCustomButton2})
         QVERIFY(wizard.testOption(option));
+}
+
+void InstallWizardTest::staysAWindowWithAParent()
+{
+    // A bare frameless flag would make a wizard with a parent a child widget drawn inside it.
+    QWidget owner;
+    InstallWizard wizard(&owner);
+    QVERIFY(wizard.isWindow());
+    QVERIFY(wizard.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+void InstallWizardTest::eachPageInstallsItsPairOnEntry_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("firstShown");
+    QTest::addColumn<bool>("firstEnabled");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("secondEnabled");
+
+    QTest::newRow("0 intro") << 0 << "Next" << true << true << "Cancel" << true;
+    QTest::newRow("1 terms download") << 1 << "Next" << true << false << "Cancel" << false;
+    QTest::newRow("2 licence") << 2 << "I Agree" << true << true << "Cancel" << true;
+    QTest::newRow("3 check") << 3 << "Next" << true << false << "Cancel" << false;
+    QTest::newRow("4 network error") << 4 << "Next" << true << false << "Cancel" << true;
+    QTest::newRow("5 download") << 5 << "Next" << true << false << "Cancel" << true;
+    QTest::newRow("6 choose path") << 6 << "Next" << true << true << "Cancel" << true;
+    QTest::newRow("7 install DA") << 7 << "Next" << true << false << "Cancel" << false;
+    QTest::newRow("8 install product") << 8 << "Next" << true << false << "Cancel" << false;
+    QTest::newRow("9 finish") << 9 << "" << false << true << "Finish" << true;
+}
+
+void InstallWizardTest::eachPageInstallsItsPairOnEntry()
+{
+    QFETCH(int, id);
+    QFETCH(QString, first);
+    QFETCH(bool, firstShown);
+    QFETCH(bool, firstEnabled);
+    QFETCH(QString, second);
+    QFETCH(bool, secondEnabled);
+
+    // The event loop is not run: the check page would decide and leave.
+    InstallWizard wizard;
+    wizard.setStartId(id);
+    wizard.show();
+    QCOMPARE(wizard.currentId(), id);
+    QCOMPARE(firstButton(wizard)->text(), first);
+    QCOMPARE(firstButton(wizard)->isVisible(), firstShown);
+    QCOMPARE(firstButton(wizard)->isEnabled(), firstEnabled);
+    QCOMPARE(secondButton(wizard)->text(), second);
+    QVERIFY(secondButton(wizard)->isVisible());
+    QCOMPARE(secondButton(wizard)->isEnabled(), secondEnabled);
 }
 
 void InstallWizardTest::showsOnlyTheTwoCustomButtons()

@@ -26,6 +26,7 @@ private slots:
     void questionReturnsTheAnswer();
     void escapeCountsAsNo();
     void isFramelessWithItsForm();
+    void staysAWindowWithAParent();
     void buttonsTakeTheSizeOfTheirPicture();
     void longTextWrapsCentred();
     void draggingTheBackgroundMovesTheBox();
@@ -69,6 +70,16 @@ void SingleLineMsgBoxTest::escapeCountsAsNo()
     });
     QCOMPARE(SingleLineMsgBox::question(nullptr, QStringLiteral("Leave?")), 0);
     QVERIFY(pressed);
+}
+
+void SingleLineMsgBoxTest::staysAWindowWithAParent()
+{
+    // A bare frameless flag would turn a box with a parent into a child widget drawn inside it.
+    QWidget owner;
+    SingleLineMsgBox box(&owner);
+    QVERIFY(box.isWindow());
+    QVERIFY(box.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(box.parentWidget(), &owner);
 }
 
 void SingleLineMsgBoxTest::isFramelessWithItsForm()
