@@ -153,6 +153,11 @@ void InstallWizard::setButtonStates(std::unique_ptr<NavigateButtonState> first,
     }
 }
 
+void InstallWizard::setButtonStates(NavigateButtonState *first, NavigateButtonState *second)
+{
+    setButtonStates(std::unique_ptr<NavigateButtonState>(first), std::unique_ptr<NavigateButtonState>(second));
+}
+
 void InstallWizard::setButtonsEnabled(bool firstEnabled, bool secondEnabled)
 {
     button(QWizard::CustomButton1)->setEnabled(firstEnabled);

@@ -53,6 +53,8 @@ public:
     // Takes both states; each replaces (and deletes) the state its button had.
     void setButtonStates(std::unique_ptr<NavigateButtonState> first,
                          std::unique_ptr<NavigateButtonState> second);
+    // The same for states made with new: the wizard takes ownership of both at once.
+    void setButtonStates(NavigateButtonState *first, NavigateButtonState *second);
     void setButtonsEnabled(bool firstEnabled, bool secondEnabled);
 
 public slots:

@@ -3,6 +3,7 @@
 #include "wizardtestsupport.h"
 #include "recordingpage.h"
 
+#include "cancelbuttonstate.h"
 #include "installwizard.h"
 #include "languagecontext.h"
 #include "languageenumerator.h"
@@ -287,6 +288,21 @@ void NavigateButtonStateTest::newPairReplacesTheOld()
         shortLived.setButtonStates(std::make_unique<TrackedState>(&lastDeleted), nullptr);
     }
     QVERIFY(lastDeleted);
+
+    // States made with new are owned the same way.
+    bool rawFirstDeleted = false;
+    bool rawSecondDeleted = false;
+    {
+        InstallWizard shortLived;
+        shortLived.setButtonStates(new TrackedState(&rawFirstDeleted), new TrackedState(&rawSecondDeleted));
+        QCOMPARE(firstButton(shortLived)->text(), QStringLiteral("Tracked"));
+        QCOMPARE(secondButton(shortLived)->text(), QStringLiteral("Tracked"));
+        QVERIFY(!rawFirstDeleted);
+        shortLived.setButtonStates(new NextButtonState, new CancelButtonState);
+        QVERIFY(rawFirstDeleted);
+        QVERIFY(rawSecondDeleted);
+        QCOMPARE(secondButton(shortLived)->text(), QStringLiteral("Cancel"));
+    }
 }
 
 void NavigateButtonStateTest::languageChangeRetranslatesCaptionsOnly()
