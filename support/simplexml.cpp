@@ -1,20 +1,46 @@
 #include "simplexml.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QTextStream>
 
 namespace {
 
-// The XML declaration at the very start of an ASCII-compatible document, or nothing.
-QByteArray declarationOf(const QByteArray &content)
+// The XML declaration at the very start of the document as read (after a byte order
+// mark), or nothing. Its own bytes are what is written back: the toolkit would rewrite
+// it with single quotes and drop a standalone="no".
+QString declarationOf(const QByteArray &content)
 {
-    if (!content.startsWith("<?xml"))
-        return QByteArray();
-    const qsizetype end = content.indexOf("?>");
-    return end < 0 ? QByteArray() : content.left(end + 2);
+    const auto encoding = QStringConverter::encodingForData(content, u'<');
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    // The declaration is ASCII in any encoding the parser accepts; a short prefix holds it.
+    const QString text = decoder(content.left(1024));
+    if (!text.startsWith(QLatin1String("<?xml")))
+        return QString();
+    const qsizetype end = text.indexOf(QLatin1String("?>"));
+    return end < 0 ? QString() : text.left(end + 2);
+}
+
+bool startsWithByteOrderMark(const QByteArray &content)
+{
+    return content.startsWith("\xEF\xBB\xBF") || content.startsWith("\xFF\xFE")
+        || content.startsWith("\xFE\xFF");
+}
+
+// The encoding that the declaration names, UTF-8 when it names none.
+QByteArray encodingNamedIn(const QString &declaration)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("encoding\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
+    const QRegularExpressionMatch match = pattern.match(declaration);
+    QString name = match.captured(1);
+    if (name.isEmpty())
+        name = match.captured(2);
+    return name.isEmpty() ? QByteArrayLiteral("UTF-8") : name.toLatin1();
 }
 
 } // namespace
@@ -58,6 +84,8 @@ QDomElement SimpleXml::createStepElement(const Step &step)
 
 bool SimpleXml::init(const QString &filePath)
 {
+    m_declaration.clear();
+    m_byteOrderMark = false;
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qWarning() << "[SimpleXml::init] Failed to open the xml file" << filePath;
@@ -69,6 +97,7 @@ bool SimpleXml::init(const QString &filePath)
         return false;
     }
     m_declaration = declarationOf(content);
+    m_byteOrderMark = startsWithByteOrderMark(content);
     return true;
 }
 
@@ -79,19 +108,27 @@ bool SimpleXml::saveAs(const QString &filePath) const
         qWarning() << "[SimpleXml::saveAs] Failed to open the xml file" << filePath;
         return false;
     }
-    // QDomDocument::save writes in the encoding that the document's declaration names
-    // (UTF-8 when it names none), but rewrites the declaration with single quotes: the one
-    // read from the file is put back as it stood.
-    QByteArray bytes;
+    // The toolkit can only write the encodings it knows itself (anything else comes out as
+    // UTF-8 under the old declaration) and rewrites the declaration: the document is
+    // serialised without it, and the declaration as read goes in front.
+    QDomDocument body = m_document.cloneNode(true).toDocument();
+    const QDomNode first = body.firstChild();
+    if (!m_declaration.isEmpty() && first.isProcessingInstruction()
+        && first.nodeName() == QLatin1String("xml"))
+        body.removeChild(first);
+    QString text;
     {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QTextStream stream(&buffer);
-        m_document.save(stream, 4, QDomNode::EncodingFromDocument);
+        QTextStream stream(&text);
+        body.save(stream, 4);
     }
-    const QByteArray written = declarationOf(bytes);
-    if (!m_declaration.isEmpty() && !written.isEmpty())
-        bytes.replace(0, written.size(), m_declaration);
+    if (!m_declaration.isEmpty())
+        text.prepend(m_declaration + QLatin1Char('\n'));
+
+    QStringEncoder encoder(encodingNamedIn(m_declaration).constData(),
+                           m_byteOrderMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    if (!encoder.isValid())
+        encoder = QStringEncoder(QStringConverter::Utf8);
+    const QByteArray bytes = encoder(text);
     file.write(bytes);
     return true;
 }

@@ -31,5 +31,6 @@ private:
     QDomElement createStepElement(const Step &step);
 
     QDomDocument m_document;
-    QByteArray m_declaration; // as read, written back unchanged
+    QString m_declaration; // as read, written back unchanged
+    bool m_byteOrderMark = false; // the file started with one; it is written back
 };

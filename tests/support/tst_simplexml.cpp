@@ -138,6 +138,24 @@ void tst_SimpleXml::saveAsReindentsAndKeepsDeclaration_data()
     QTest::newRow("no declaration")
         << QByteArray("<R><a>1</a></R>")
         << QByteArray("<R>\n    <a>1</a>\n</R>\n");
+    QTest::newRow("standalone and single quotes kept")
+        << QByteArray("<?xml version='1.0' encoding='UTF-8' standalone=\"no\"?>\n<R><a>1</a></R>")
+        << QByteArray("<?xml version='1.0' encoding='UTF-8' standalone=\"no\"?>\n<R>\n    <a>1</a>\n</R>\n");
+    QTest::newRow("byte order mark kept before the declaration")
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R><a>\xc3\xbc</a></R>")
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n    <a>\xc3\xbc</a>\n</R>\n");
+    QTest::newRow("byte order mark without a declaration")
+        << QByteArray("\xEF\xBB\xBF<R><a>1</a></R>")
+        << QByteArray("\xEF\xBB\xBF<R>\n    <a>1</a>\n</R>\n");
+    QTest::newRow("windows-1252 written in windows-1252")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<R><Price>\x80 5</Price></R>")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<R>\n    <Price>\x80 5</Price>\n</R>\n");
+    const auto utf16 = [](const QString &text) {
+        return QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    };
+    QTest::newRow("UTF-16 with its byte order mark")
+        << utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<R><a>1</a></R>"))
+        << utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<R>\n    <a>1</a>\n</R>\n"));
 }
 
 void tst_SimpleXml::saveAsReindentsAndKeepsDeclaration()
