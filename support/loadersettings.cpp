@@ -20,7 +20,6 @@ QString LoaderSettings::managerDir() const
     QString dir = get_value(QStringLiteral("ManagerDir"));
     if (dir.isEmpty())
         dir = QStringLiteral("DownloadManager");
-    // Written with either separator in the file; shown and used with the native one.
-    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // "/" in the file becomes the separator this system shows and records folders with.
     return QDir::toNativeSeparators(dir);
 }

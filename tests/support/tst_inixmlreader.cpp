@@ -14,6 +14,8 @@ private slots:
     void missingFileReadsEveryKeyAsMissing();
     void malformedFileReadsEveryKeyAsMissing();
     void fileIsReadOnce();
+    void loaderSettings_data();
+    void loaderSettings();
 
 private:
     QTemporaryDir m_dir;
@@ -97,6 +99,42 @@ void tst_IniXmlReader::fileIsReadOnce()
     const IniXmlReader reader(path);
     QVERIFY(TestSupport::writeFile(path, "<R><ManagerDir>New</ManagerDir></R>"));
     QCOMPARE(reader.get_value(QStringLiteral("ManagerDir")), QStringLiteral("Old"));
+}
+
+void tst_IniXmlReader::loaderSettings_data()
+{
+    QTest::addColumn<QByteArray>("orvistoCfg"); // null: no Orvisto.cfg beside the program
+    QTest::addColumn<QString>("managerDir");
+
+    QTest::newRow("no Orvisto.cfg") << QByteArray() << "DownloadManager";
+    QTest::newRow("empty ManagerDir") << QByteArray("<Cfg><ManagerDir/></Cfg>") << "DownloadManager";
+    QTest::newRow("plain name") << QByteArray("<Cfg><ManagerDir>DA</ManagerDir></Cfg>") << "DA";
+    QTest::newRow("slashes are this system's separators")
+        << QByteArray("<Cfg><ManagerDir>Zandrel/DA</ManagerDir></Cfg>") << "Zandrel/DA";
+    QTest::newRow("a backslash is part of the name here")
+        << QByteArray("<Cfg><ManagerDir>Zandrel\\DA</ManagerDir></Cfg>") << "Zandrel\\DA";
+}
+
+// LoaderSettings reads the Orvisto.cfg beside the running program, so a probe program runs
+// from a folder that holds the file.
+void tst_IniXmlReader::loaderSettings()
+{
+    QFETCH(QByteArray, orvistoCfg);
+    QFETCH(QString, managerDir);
+
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    if (!orvistoCfg.isNull())
+        QVERIFY(TestSupport::writeFile(program.filePath(QStringLiteral("Orvisto.cfg")), orvistoCfg));
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const auto result = TestSupport::runProbe(program.path(), {QStringLiteral("manager-dir")}, environment);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, managerDir + QLatin1Char('\n'));
+    if (orvistoCfg.isNull()) {
+        QVERIFY2(result.err.contains(QStringLiteral("[IniXmlReader::set_file] Failed to open the DA configuration file \"%1/Orvisto.cfg\"")
+                                         .arg(program.path())),
+                 qPrintable(result.err));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_IniXmlReader)
