@@ -1,6 +1,7 @@
 #include "hdasysconfigreader.h"
 
 #include "dainterface.h"
+#include "platform.h"
 
 #include <QDebug>
 #include <QDomElement>
@@ -18,7 +19,8 @@ bool isConfigurationRoot(const QString &name)
 bool HDASysConfigReader::setup(const QString &filePath, QFile &file, QDomDocument &document)
 {
     file.setFileName(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // A named pipe or a folder at the path counts as a file that does not open.
+    if (!Platform::openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text)) {
         qWarning() << "[HDASysConfigReader::setup] Failed to open the DA configuration file" << filePath;
         return false;
     }

@@ -3,6 +3,7 @@
 #include "dainterface.h"
 #include "hdasysconfigreader.h"
 #include "inixmlreader.h"
+#include "platform.h"
 #include "syshelper.h"
 
 #include <QCoreApplication>
@@ -40,8 +41,9 @@ bool HZandrelSysInfo::set_install_path(const QString &installPath)
         return false;
     }
 
+    // Only a regular file is (re)written: a named pipe there would wait for a reader.
     QFile file(recordPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    if (!Platform::openRegularFile(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         qWarning() << "[HZandrelSysInfo::set_install_path] Failed to open the installation path record file" << recordPath;
         return false;
     }
@@ -60,8 +62,9 @@ QString HZandrelSysInfo::get_install_path()
     if (recordPath.isEmpty())
         return QString();
 
+    // Only a regular file is read: a named pipe there would wait for a writer for ever.
     QFile file(recordPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!Platform::openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text)) {
         qWarning() << "[HZandrelSysInfo::get_install_path] Failed to open the installation path record file" << recordPath;
         return QString();
     }

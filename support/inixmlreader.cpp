@@ -1,5 +1,7 @@
 #include "inixmlreader.h"
 
+#include "platform.h"
+
 #include <QDebug>
 #include <QStringList>
 
@@ -14,7 +16,8 @@ bool IniXmlReader::set_file(const QString &filePath)
     if (file.isOpen())
         file.close();
     file.setFileName(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // A named pipe or a folder at the path counts as a file that does not open.
+    if (!Platform::openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text)) {
         // The wording names the DA configuration file for every file this reader opens.
         qWarning() << "[IniXmlReader::set_file] Failed to open the DA configuration file" << filePath;
         return false;

@@ -1,5 +1,7 @@
 #include "simplexml.h"
 
+#include "platform.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
@@ -86,8 +88,9 @@ bool SimpleXml::init(const QString &filePath)
 {
     m_declaration.clear();
     m_byteOrderMark = false;
+    // A named pipe or a folder at the path counts as a file that does not open.
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!Platform::openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text)) {
         qWarning() << "[SimpleXml::init] Failed to open the xml file" << filePath;
         return false;
     }

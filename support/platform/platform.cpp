@@ -136,10 +136,56 @@ bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateT
     return ok;
 }
 
+namespace {
+
+// Keeps fd when it is a regular file, and makes it block again as files normally do.
+int keepRegularFile(int fd)
+{
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
 int openForAppendNoFollow(const QString &path)
 {
-    return ::open(QFile::encodeName(path).constData(),
-                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Without O_NONBLOCK a named pipe planted here would wait for a reader for ever.
+    return keepRegularFile(::open(QFile::encodeName(path).constData(),
+                                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                                  0600));
+}
+
+bool openRegularFile(QFile &file, QIODevice::OpenMode mode)
+{
+    // A file built into the program (":/ProdCfg.xml") is always a plain one.
+    if (file.fileName().startsWith(QLatin1Char(':')))
+        return file.open(mode);
+    const bool writing = mode & QIODevice::WriteOnly;
+    // 0666 less the umask, as QFile creates files.
+    const int fd = keepRegularFile(::open(QFile::encodeName(file.fileName()).constData(),
+                                          (writing ? O_WRONLY | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NONBLOCK,
+                                          0666));
+    if (fd < 0)
+        return false;
+    // Truncated only once it is known to be a regular file.
+    if (writing && (mode & QIODevice::Truncate) && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (!file.open(fd, mode & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 QString makePrivateTempDir(const QString &prefix)

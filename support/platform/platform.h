@@ -3,9 +3,10 @@
 // results and the same failure results; the callers log.
 #pragma once
 
+#include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QStringList>
-#include <QDateTime>
 
 #include <functional>
 
@@ -41,8 +42,16 @@ void setRebootHandler(std::function<bool()> handler);
 bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateTime &lastWrite);
 
 // Opens path for appending, creating it with mode 0600 when missing, and refuses to follow
-// a symbolic link planted there. Returns the descriptor or -1.
+// a symbolic link planted there or to use anything but a regular file (a named pipe would
+// block the caller). Returns the descriptor or -1.
 int openForAppendNoFollow(const QString &path);
+
+// Opens file (its file name set) in mode, ReadOnly or WriteOnly (with Truncate and Text as
+// wanted), only when the path is a regular file or, for writing, missing; resource paths
+// (":/...") open as usual. A named pipe, a
+// device or a folder counts as a file that cannot be opened: nothing waits for a writer
+// or reader at the other end. The caller reports the failure.
+bool openRegularFile(QFile &file, QIODevice::OpenMode mode);
 
 // Makes a fresh private folder (mode 0700, mkdtemp semantics) in the temporary folder whose
 // name starts with prefix. Returns its path, or an empty string.

@@ -18,6 +18,7 @@ private slots:
     void getInstallPath_data();
     void getInstallPath();
     void missingRecord();
+    void namedPipeRecordIsNoRecord();
     void getAppVersion_data();
     void getAppVersion();
     void getSystemVersion();
@@ -148,6 +149,29 @@ void tst_DARecords::missingRecord()
     QVERIFY(!HZandrelSysInfo::get_system_version(name, number));
     QCOMPARE(name, QStringLiteral("untouched"));
     QCOMPARE(number, QStringLiteral("untouched"));
+}
+
+// A named pipe at the record's path (nobody writing at the other end) reads and writes as
+// a file that does not open, instead of waiting for ever.
+void tst_DARecords::namedPipeRecordIsNoRecord()
+{
+    QVERIFY(TestSupport::makeFifo(recordFile()));
+    const QString openWarning = QStringLiteral("[HZandrelSysInfo::%1] Failed to open the installation path record file \"%2\"");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(openWarning.arg(QStringLiteral("get_install_path"), recordFile())));
+    QVERIFY(HZandrelSysInfo::get_install_path().isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(openWarning.arg(QStringLiteral("set_install_path"), recordFile())));
+    QVERIFY(!HZandrelSysInfo::set_install_path(QStringLiteral("/opt/Zandrel/DownloadManager")));
+    QVERIFY(QFileInfo(recordFile()).exists() && !QFileInfo(recordFile()).isFile());
+
+    const QString config = m_dir->filePath(QStringLiteral("DASysConfiguration.xml"));
+    QVERIFY(TestSupport::makeFifo(config));
+    QString name = QStringLiteral("old");
+    QString number = QStringLiteral("old");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[HDASysConfigReader::setup] Failed to open the DA configuration file \"%1\"").arg(config)));
+    QVERIFY(!HDASysConfigReader::get_app_version(config, name, number));
+    QCOMPARE(name, QStringLiteral("old"));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[SimpleXml::init] Failed to open the xml file \"%1\"").arg(config)));
+    QVERIFY(!HDAConfig(config).is_valid());
 }
 
 void tst_DARecords::getAppVersion_data()

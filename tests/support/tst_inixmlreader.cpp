@@ -13,6 +13,8 @@ private slots:
     void getValue();
     void missingFileReadsEveryKeyAsMissing();
     void malformedFileReadsEveryKeyAsMissing();
+    void namedPipeReadsEveryKeyAsMissing();
+    void readsAFileBuiltIntoTheProgram();
     void fileIsReadOnce();
     void loaderSettings_data();
     void loaderSettings();
@@ -90,6 +92,22 @@ void tst_IniXmlReader::malformedFileReadsEveryKeyAsMissing()
     QTest::ignoreMessage(QtWarningMsg, "[IniXmlReader::set_file] Failed to parse the xml ini file!");
     IniXmlReader reader(path);
     QVERIFY(reader.get_value(QStringLiteral("ManagerDir")).isNull());
+}
+
+void tst_IniXmlReader::namedPipeReadsEveryKeyAsMissing()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Common.cfg"));
+    QVERIFY(TestSupport::makeFifo(path));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("[IniXmlReader::set_file] Failed to open the DA configuration file \"%1\"").arg(path)));
+    const IniXmlReader reader(path);
+    QVERIFY(reader.get_value(QStringLiteral("InstallPathRecordFileRelativePath")).isNull());
+}
+
+void tst_IniXmlReader::readsAFileBuiltIntoTheProgram()
+{
+    const IniXmlReader reader(QStringLiteral(":/ProdCfg.xml"));
+    QCOMPARE(reader.get_value(QStringLiteral("prodName")), QStringLiteral("Zandrel Orbit Clipper"));
 }
 
 void tst_IniXmlReader::fileIsReadOnce()

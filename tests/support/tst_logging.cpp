@@ -19,6 +19,8 @@ private slots:
     void unwritableTemporaryFolder();
     void linkPlantedAtTheLogPathIsNotFollowed();
     void linkFoundAtStartIsRemovedNotFollowed();
+    void namedPipePlantedAtTheLogPathDropsTheMessage();
+    void namedPipeFoundAtStartIsReplaced();
 
 private:
     TestSupport::ProbeResult runLog(const QString &tmp, const QStringList &extra = {})
@@ -161,6 +163,39 @@ void tst_Logging::linkFoundAtStartIsRemovedNotFollowed()
     QCOMPARE(runLog(tmp).exitCode, 0);
     QCOMPARE(TestSupport::readFile(victim), QByteArray("precious\n"));
     QVERIFY(!QFileInfo(log).isSymLink());
+    QVERIFY(TestSupport::readFile(log).contains("Enter main()"));
+}
+
+void tst_Logging::namedPipePlantedAtTheLogPathDropsTheMessage()
+{
+    const QString tmp = m_dir->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(tmp));
+    const QString log = tmp + QStringLiteral("/__mvlog.txt");
+
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.toLocal8Bit());
+    const QtMessageHandler testHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(testHandler);
+    install_log_file(QStringLiteral("__mvlog.txt"));
+    QVERIFY(TestSupport::makeFifo(log)); // planted after start, nobody reading
+    // Returns at once: the message is lost rather than waiting for a reader.
+    log_file_handler(QtWarningMsg, QMessageLogContext(), QStringLiteral("[Molvane.exe] x"));
+    qInstallMessageHandler(testHandler);
+    qputenv("TMPDIR", savedTmp);
+
+    QVERIFY(QFileInfo(log).exists() && !QFileInfo(log).isFile());
+}
+
+void tst_Logging::namedPipeFoundAtStartIsReplaced()
+{
+    const QString tmp = m_dir->filePath(QStringLiteral("tmp"));
+    const QString log = tmp + QStringLiteral("/__mvlog.txt");
+    QVERIFY(TestSupport::makeFifo(log));
+
+    const auto result = runLog(tmp);
+    QCOMPARE(result.exitStatus, QProcess::NormalExit);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(QFileInfo(log).isFile());
     QVERIFY(TestSupport::readFile(log).contains("Enter main()"));
 }
 

@@ -12,6 +12,9 @@ private slots:
     void splitCommandLine();
     void runAndWait_data();
     void runAndWait();
+    void openRegularFile_data();
+    void openRegularFile();
+    void appendNeverWaitsOnAPipe();
     void fileTimes();
     void fileTimesDoNotFollowLinks();
     void privateTempDir();
@@ -69,6 +72,70 @@ void tst_Platform::runAndWait()
     QFETCH(QStringList, arguments);
     QFETCH(int, expected);
     QCOMPARE(Platform::runAndWait(program, arguments), expected);
+}
+
+void tst_Platform::openRegularFile_data()
+{
+    QTest::addColumn<QString>("kind"); // what lies at the path: file, missing, fifo, folder
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QByteArray>("contentAfter"); // of a file at the path
+
+    QTest::newRow("read a regular file") << "file" << false << true << QByteArray("old");
+    QTest::newRow("read a missing file") << "missing" << false << false << QByteArray();
+    QTest::newRow("read a named pipe") << "fifo" << false << false << QByteArray();
+    QTest::newRow("read a folder") << "folder" << false << false << QByteArray();
+    QTest::newRow("write truncates a regular file") << "file" << true << true << QByteArray();
+    QTest::newRow("write creates a missing file") << "missing" << true << true << QByteArray();
+    QTest::newRow("write a named pipe") << "fifo" << true << false << QByteArray();
+    QTest::newRow("write a folder") << "folder" << true << false << QByteArray();
+}
+
+void tst_Platform::openRegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, writing);
+    QFETCH(bool, opens);
+    QFETCH(QByteArray, contentAfter);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.xml"));
+    if (kind == QLatin1String("file"))
+        QVERIFY(TestSupport::writeFile(path, "old"));
+    else if (kind == QLatin1String("fifo"))
+        QVERIFY(TestSupport::makeFifo(path));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+
+    QFile file(path);
+    const QIODevice::OpenMode mode = writing ? QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text
+                                             : QIODevice::ReadOnly | QIODevice::Text;
+    QCOMPARE(Platform::openRegularFile(file, mode), opens);
+    QCOMPARE(file.isOpen(), opens);
+    if (!opens)
+        return;
+    if (writing) {
+        QVERIFY(file.write("new") == 3);
+        file.close();
+        contentAfter = "new";
+    } else {
+        QCOMPARE(file.readAll(), contentAfter);
+        file.close();
+    }
+    QCOMPARE(TestSupport::readFile(path), contentAfter);
+}
+
+void tst_Platform::appendNeverWaitsOnAPipe()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("__mvlog.txt"));
+    QVERIFY(TestSupport::makeFifo(pipe));
+    QCOMPARE(Platform::openForAppendNoFollow(pipe), -1);
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(Platform::openForAppendNoFollow(folder), -1);
 }
 
 void tst_Platform::fileTimes()
