@@ -52,6 +52,11 @@ bool HZandrelSysInfo::set_install_path(const QString &installPath)
     writer.writeStartDocument(QStringLiteral("1.0"));
     writer.writeTextElement(QLatin1String(DAInterface::RecordRoot), installPath);
     writer.writeEndDocument();
+    // A full disk must not pass for a written record.
+    if (writer.hasError() || !file.flush()) {
+        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to write the installation path record file" << recordPath;
+        return false;
+    }
     file.close();
     return true;
 }

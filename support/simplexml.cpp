@@ -132,7 +132,11 @@ bool SimpleXml::saveAs(const QString &filePath) const
     if (!encoder.isValid())
         encoder = QStringEncoder(QStringConverter::Utf8);
     const QByteArray bytes = encoder(text);
-    file.write(bytes);
+    // A full disk must not pass for a saved configuration.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        qWarning() << "[SimpleXml::saveAs] Failed to write the xml file" << filePath;
+        return false;
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@ private slots:
     void getInstallPath();
     void missingRecord();
     void namedPipeRecordIsNoRecord();
+    void setInstallPathReportsAFullDisk();
     void getAppVersion_data();
     void getAppVersion();
     void getSystemVersion();
@@ -172,6 +173,19 @@ void tst_DARecords::namedPipeRecordIsNoRecord()
     QCOMPARE(name, QStringLiteral("old"));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[SimpleXml::init] Failed to open the xml file \"%1\"").arg(config)));
     QVERIFY(!HDAConfig(config).is_valid());
+}
+
+void tst_DARecords::setInstallPathReportsAFullDisk()
+{
+    QVERIFY(HZandrelSysInfo::set_install_path(QStringLiteral("/opt/Zandrel/DownloadManager")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("[HZandrelSysInfo::set_install_path] Failed to write the installation path record file \"%1\"").arg(recordFile())));
+    bool written = true;
+    {
+        const TestSupport::FileSizeLimit fullDisk(10);
+        written = HZandrelSysInfo::set_install_path(QStringLiteral("/srv/Zandrel/DownloadManager"));
+    }
+    QVERIFY(!written);
 }
 
 void tst_DARecords::getAppVersion_data()

@@ -185,6 +185,11 @@ void tst_SimpleXml::failures()
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[SimpleXml::saveAs] Failed to open the xml file \"%1\"").arg(unwritable)));
     QVERIFY(!xml.saveAs(unwritable));
     QVERIFY(!QFile::exists(unwritable));
+
+    // A disk that takes nothing more fails the save instead of passing for a written file.
+    QVERIFY(xml.init(write(QStringLiteral("good.xml"), "<R><a>1</a></R>")));
+    QTest::ignoreMessage(QtWarningMsg, "[SimpleXml::saveAs] Failed to write the xml file \"/dev/full\"");
+    QVERIFY(!xml.saveAs(QStringLiteral("/dev/full")));
 }
 
 QTEST_GUILESS_MAIN(tst_SimpleXml)
