@@ -78,6 +78,9 @@ QDomElement SimpleXml::findChildElement(const QDomElement &parent, const Step &s
 
 QDomElement SimpleXml::createStepElement(const Step &step)
 {
+    // An element without a name would be written out as "< ...>" and spoil the whole file.
+    if (step.tag.isEmpty())
+        return QDomElement();
     QDomElement element = m_document.createElement(step.tag);
     if (!element.isNull() && !step.attributeName.isEmpty())
         element.setAttribute(step.attributeName, step.attributeValue);

@@ -14,6 +14,7 @@ private slots:
     void setValueAppendsKeyAsLastChildOnce();
     void setValueReplacesFirstTextChildOnly();
     void setValueAppendsTextAfterChildElements();
+    void setValueCreatesNoElementWithoutAName();
     void saveAsReindentsAndKeepsDeclaration_data();
     void saveAsReindentsAndKeepsDeclaration();
     void failures();
@@ -111,6 +112,21 @@ void tst_SimpleXml::setValueAppendsTextAfterChildElements()
     QCOMPARE(language.childNodes().size(), 3);
     QVERIFY(language.lastChild().isText());
     QCOMPARE(language.lastChild().nodeValue(), QStringLiteral("fr"));
+}
+
+void tst_SimpleXml::setValueCreatesNoElementWithoutAName()
+{
+    const QString path = write(QStringLiteral("noname.xml"), "<R><a><b/></a></R>");
+    SimpleXml xml;
+    QVERIFY(xml.init(path));
+    QVERIFY(!xml.setValue(QStringLiteral("b..c"), QStringLiteral("x")));
+    QVERIFY(!xml.setValue(QStringLiteral("a.b.|name=Country"), QStringLiteral("x")));
+    // An empty step still finds an element that is there.
+    QVERIFY(xml.setValue(QStringLiteral("a."), QStringLiteral("y")));
+    QVERIFY(xml.saveAs(path));
+    SimpleXml reread;
+    QVERIFY(reread.init(path)); // still well-formed
+    QCOMPARE(reread.findElement(QStringLiteral("a.b")).text(), QStringLiteral("y"));
 }
 
 void tst_SimpleXml::saveAsReindentsAndKeepsDeclaration_data()
