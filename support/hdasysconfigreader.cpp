@@ -20,7 +20,9 @@ bool HDASysConfigReader::setup(const QString &filePath, QFile &file, QDomDocumen
 {
     file.setFileName(filePath);
     // A named pipe or a folder at the path counts as a file that does not open.
-    if (!Platform::openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text)) {
+    // Read as bytes: the parser handles CR LF itself, and dropping every CR byte first (text
+    // mode) would shift a UTF-16 file by one byte.
+    if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
         qWarning() << "[HDASysConfigReader::setup] Failed to open the DA configuration file" << filePath;
         return false;
     }

@@ -69,7 +69,9 @@ QString HZandrelSysInfo::get_install_path()
 
     // Only a regular file is read: a named pipe there would wait for a writer for ever.
     QFile file(recordPath);
-    if (!Platform::openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text)) {
+    // Read as bytes: the parser handles CR LF itself, and dropping every CR byte first (text
+    // mode) would shift a UTF-16 file by one byte.
+    if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
         qWarning() << "[HZandrelSysInfo::get_install_path] Failed to open the installation path record file" << recordPath;
         return QString();
     }

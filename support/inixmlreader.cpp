@@ -17,7 +17,9 @@ bool IniXmlReader::set_file(const QString &filePath)
         file.close();
     file.setFileName(filePath);
     // A named pipe or a folder at the path counts as a file that does not open.
-    if (!Platform::openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text)) {
+    // Read as bytes: the parser handles CR LF itself, and dropping every CR byte first (text
+    // mode) would shift a UTF-16 file by one byte.
+    if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
         // The wording names the DA configuration file for every file this reader opens.
         qWarning() << "[IniXmlReader::set_file] Failed to open the DA configuration file" << filePath;
         return false;

@@ -92,8 +92,10 @@ bool SimpleXml::init(const QString &filePath)
     m_declaration.clear();
     m_byteOrderMark = false;
     // A named pipe or a folder at the path counts as a file that does not open.
+    // Read as bytes: the parser handles CR LF itself, and dropping every CR byte first (text
+    // mode) would shift a UTF-16 file by one byte.
     QFile file(filePath);
-    if (!Platform::openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
         qWarning() << "[SimpleXml::init] Failed to open the xml file" << filePath;
         return false;
     }

@@ -199,6 +199,11 @@ void tst_DARecords::getAppVersion_data()
     const QByteArray good = "<AppVersion><key name=\"Zandrel DA\"><integer>121</integer></key></AppVersion>";
     QTest::newRow("system configuration") << versionConfig("DASysConfiguration", good) << true << "Zandrel DA" << "121" << QString();
     QTest::newRow("product configuration") << versionConfig("DAAppConfiguration", good) << true << "Zandrel DA" << "121" << QString();
+    const QString crlf = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<DASysConfiguration>\r\n"
+        "<AppVersion><key name=\"Zandrel \u010Cesk\u00FD\"><integer>121</integer></key></AppVersion>\r\n</DASysConfiguration>\r\n");
+    QTest::newRow("UTF-16 with CR LF line ends")
+        << QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(crlf.utf16()), crlf.size() * 2)
+        << true << QStringLiteral("Zandrel \u010Cesk\u00FD") << "121" << QString();
     QTest::newRow("root compared without case") << versionConfig("dasysCONFIGURATION", good) << true << "Zandrel DA" << "121" << QString();
     QTest::newRow("number returned unconverted")
         << versionConfig("DASysConfiguration", "<AppVersion><key name=\"n\"><integer>12a</integer></key></AppVersion>")

@@ -172,6 +172,14 @@ void tst_SimpleXml::saveAsReindentsAndKeepsDeclaration_data()
     QTest::newRow("UTF-16 with its byte order mark")
         << utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<R><a>1</a></R>"))
         << utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<R>\n    <a>1</a>\n</R>\n"));
+    // Line ends are the parser's business: dropping every CR byte first, as reading in text
+    // mode does, would shift UTF-16 by a byte and cut characters such as U+010D.
+    QTest::newRow("UTF-16 with CR LF line ends")
+        << utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<R>\r\n<a>\u010D</a>\r\n</R>\r\n"))
+        << utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<R>\n    <a>\u010D</a>\n</R>\n"));
+    QTest::newRow("CR LF line ends")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<R>\r\n<a>1</a>\r\n</R>\r\n")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n    <a>1</a>\n</R>\n");
 }
 
 void tst_SimpleXml::saveAsReindentsAndKeepsDeclaration()
