@@ -9,6 +9,7 @@
 #include "ntreenode.h"
 #include "ntreeutil.h"
 #include "packagestream.h"
+#include "platform.h"
 #include "temporarydir.h"
 
 #include <QCoreApplication>
@@ -101,7 +102,7 @@ bool PackageInstaller::openDataFile()
     const QString dataFile = QFileInfo(getExePath()).absolutePath() + QLatin1String("/data.bin");
     m_packageFile.setFileName(QFileInfo::exists(dataFile) ? dataFile : getExePath());
     // Only a plain file is read: opening a named pipe would wait for a writer for ever.
-    if (!QFileInfo(m_packageFile.fileName()).isFile() || !m_packageFile.open(QIODevice::ReadOnly)) {
+    if (!Platform::openRegularFile(m_packageFile, QIODevice::ReadOnly)) {
         qWarning() << "[Molvane.exe openDataFile] Failed to open the data file!";
         return false;
     }

@@ -1,5 +1,7 @@
 #include "packagechecker.h"
 
+#include "platform.h"
+
 #include <QDataStream>
 #include <QDebug>
 #include <QFile>
@@ -12,7 +14,7 @@ PackageChecker::PackageChecker(const QString &programPath)
     const bool programItself = !QFile::exists(dataPath);
     QFile file(programItself ? programPath : dataPath);
     // Only a plain file is read: opening a named pipe would wait for a writer for ever.
-    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
         qWarning() << "[PackageChecker::PackageChecker] Failed to open the package file!";
         return;
     }
