@@ -4,8 +4,6 @@
 
 #include "checkdapage.h"
 #include "installwizard.h"
-#include "languagecontext.h"
-#include "languageenumerator.h"
 #include "loadersettings.h"
 
 #include <QLabel>
@@ -60,8 +58,7 @@ void CheckDAPageTest::initTestCase()
     qputenv("ZANDREL_COMMON_APPDATA", appData.toLocal8Bit());
     qputenv("ZANDREL_PROGRAM_FILES", temp.filePath(QStringLiteral("programs")).toLocal8Bit());
     qputenv("TMPDIR", temp.path().toLocal8Bit());
-    LanguageContext::setLanguage(LanguageEnumerator::instance()->current());
-    QVERIFY(LanguageContext::currentLanguage().valid);
+    QVERIFY(useCurrentLanguage());
 }
 
 void CheckDAPageTest::init()

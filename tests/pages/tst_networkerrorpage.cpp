@@ -2,8 +2,6 @@
 #include "wizardtestsupport.h"
 
 #include "installwizard.h"
-#include "languagecontext.h"
-#include "languageenumerator.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -19,9 +17,7 @@ class NetworkErrorPageTest : public QObject
 private slots:
     void initTestCase()
     {
-        // Orvisto always has a language when the wizard shows.
-        LanguageContext::setLanguage(LanguageEnumerator::instance()->current());
-        QVERIFY(LanguageContext::currentLanguage().valid);
+        QVERIFY(WizardTest::useCurrentLanguage());
     }
     void init()
     {

@@ -4,8 +4,6 @@
 #include "recordingpage.h"
 
 #include "installwizard.h"
-#include "languagecontext.h"
-#include "languageenumerator.h"
 #include "zwizardpage.h"
 
 #include <QBitmap>
@@ -25,9 +23,7 @@ class InstallWizardTest : public QObject
 private slots:
     void initTestCase()
     {
-        // Orvisto always has a language when the wizard shows.
-        LanguageContext::setLanguage(LanguageEnumerator::instance()->current());
-        QVERIFY(LanguageContext::currentLanguage().valid);
+        QVERIFY(WizardTest::useCurrentLanguage());
     }
     void init()
     {

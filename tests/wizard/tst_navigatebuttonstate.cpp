@@ -5,8 +5,6 @@
 
 #include "cancelbuttonstate.h"
 #include "installwizard.h"
-#include "languagecontext.h"
-#include "languageenumerator.h"
 #include "navigatebuttonstate.h"
 #include "nextbuttonstate.h"
 #include "platform.h"
@@ -68,9 +66,7 @@ class NavigateButtonStateTest : public QObject
 private slots:
     void initTestCase()
     {
-        // Orvisto always has a language when the wizard shows.
-        LanguageContext::setLanguage(LanguageEnumerator::instance()->current());
-        QVERIFY(LanguageContext::currentLanguage().valid);
+        QVERIFY(WizardTest::useCurrentLanguage());
     }
     void init()
     {

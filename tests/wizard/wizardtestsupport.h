@@ -2,6 +2,8 @@
 #pragma once
 
 #include "installwizard.h"
+#include "languagecontext.h"
+#include "languageenumerator.h"
 #include "singlelinemsgbox.h"
 
 #include <QAbstractButton>
@@ -26,6 +28,14 @@ inline void failOnUnexpectedWarnings(bool picturesMayBeMissing = false)
     QTest::failOnWarning(QRegularExpression(picturesMayBeMissing
         ? QStringLiteral("^(?!This plugin does not support |Could not create pixmap from :/images/).*")
         : QStringLiteral("^(?!This plugin does not support ).*")));
+}
+
+// Orvisto always has a language when the wizard shows: switches to the current one and
+// tells whether it is valid.
+inline bool useCurrentLanguage()
+{
+    LanguageContext::setLanguage(LanguageEnumerator::instance()->current());
+    return LanguageContext::currentLanguage().valid;
 }
 
 inline QAbstractButton *firstButton(InstallWizard &wizard)
