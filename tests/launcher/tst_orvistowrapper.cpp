@@ -6,6 +6,8 @@
 // monitor as an orphan, so after the launcher has ended the test waits for every orphan:
 // from then on the monitor has certainly written its record (or was never started), and
 // the number of orphans shows that the launcher reaped its own children.
+#include "testfiles.h"
+
 #include <QtTest>
 
 #include <cerrno>
@@ -24,14 +26,7 @@ QByteArray recordXml(const QString &folder)
         + QFile::encodeName(folder) + "</DAInstallationPath>\n";
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(content) == content.size();
-}
+using TestFiles::writeFile;
 
 bool copyProgram(const QString &from, const QString &to)
 {
@@ -618,3 +613,4 @@ void TestOrvistoWrapper::logFileFailureChangesNothing()
 
 QTEST_GUILESS_MAIN(TestOrvistoWrapper)
 #include "tst_orvistowrapper.moc"
+#include "testfiles.h"

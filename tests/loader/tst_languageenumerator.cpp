@@ -1,6 +1,7 @@
 // Which language files count as installed languages, how they are ordered, and which one is
 // chosen at start-up.
 #include "inixmlreader.h"
+#include "testfiles.h"
 #include "languageenumerator.h"
 
 #include <QDir>
@@ -33,11 +34,7 @@ QString settingsXml(const QString &defaultId, const QStringList &languages)
     return xml;
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
+using TestFiles::writeFile;
 
 QStringList idsOf(const LanguageEnumerator &enumerator)
 {

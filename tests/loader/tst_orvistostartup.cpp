@@ -1,6 +1,8 @@
 // Orvisto.exe started as a real child process in a sandbox copy of its folder: one running
 // copy at a time, the Download Manager's cleanup tool before the window, and exit code 2
 // when no language is installed.
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,12 +24,7 @@ const QString LockKey = QStringLiteral("__ZANDREL_DALOADER_APP__");
 // Only a guard against a hung child; no test depends on how fast Orvisto is.
 constexpr int SafetyTimeoutMs = 60000;
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
+using TestFiles::writeFile;
 
 // A private copy of Orvisto's folder plus its own temporary and common application data
 // folders, so that each test decides which languages exist and what is installed.
@@ -360,3 +357,4 @@ void TestOrvistoStartup::cleanupToolBeforeTheWizard()
 
 QTEST_GUILESS_MAIN(TestOrvistoStartup)
 #include "tst_orvistostartup.moc"
+#include "testfiles.h"

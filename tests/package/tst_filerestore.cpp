@@ -1,4 +1,5 @@
 #include "filerestore.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +13,9 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return TestFiles::readFile(path, "<missing>");
 }
 
 mode_t modeOf(const QString &path)
@@ -87,8 +80,8 @@ void TestFileRestore::restoresReplacedFilesAndDeletesNewOnes()
     const QString existing = m_target->filePath("existing.txt");
     const QString readOnly = m_target->filePath("readonly.txt");
     const QString fresh = m_target->filePath("fresh.txt");
-    writeFile(existing, "old existing");
-    writeFile(readOnly, "old read-only");
+    TestFiles::writeFileOrFail(existing, "old existing");
+    TestFiles::writeFileOrFail(readOnly, "old read-only");
     QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner));
     {
         FileRestore restore;
@@ -101,10 +94,10 @@ void TestFileRestore::restoresReplacedFilesAndDeletesNewOnes()
         QCOMPARE(restore.backupPaths().size(), 3);
 
         // The extraction replaces two files, creates one, then fails.
-        writeFile(existing, "new content");
+        TestFiles::writeFileOrFail(existing, "new content");
         QVERIFY(QFile::remove(readOnly));
-        writeFile(readOnly, "new read-only");
-        writeFile(fresh, "brand new");
+        TestFiles::writeFileOrFail(readOnly, "new read-only");
+        TestFiles::writeFileOrFail(fresh, "brand new");
 
         QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
             "[FileRestore::restoreAllFiles] Failed to restore the file \"%1\"").arg(fresh)));
@@ -121,7 +114,7 @@ void TestFileRestore::restoresReplacedFilesAndDeletesNewOnes()
 void TestFileRestore::backupCopiesAreNamedAndPlaceholdersGo()
 {
     const QString file = m_target->filePath("a.txt");
-    writeFile(file, "content");
+    TestFiles::writeFileOrFail(file, "content");
     FileRestore restore;
     QVERIFY(restore.storeFile(file));
     QVERIFY(restore.storeFile(file));
@@ -142,7 +135,7 @@ void TestFileRestore::backupCopiesAreNamedAndPlaceholdersGo()
 void TestFileRestore::removeAllBackupsEmptiesFolderAndLists()
 {
     const QString file = m_target->filePath("a.txt");
-    writeFile(file, "content");
+    TestFiles::writeFileOrFail(file, "content");
     FileRestore restore;
     QVERIFY(restore.storeFile(file));
     restore.removeAllBackups();
@@ -156,7 +149,7 @@ void TestFileRestore::removeAllBackupsEmptiesFolderAndLists()
 void TestFileRestore::restoreWithoutPairsTouchesNothing()
 {
     const QString file = m_target->filePath("a.txt");
-    writeFile(file, "content");
+    TestFiles::writeFileOrFail(file, "content");
     FileRestore restore;
     QVERIFY(restore.restoreAllFiles());
     QCOMPARE(readFile(file), QByteArray("content"));
@@ -165,11 +158,11 @@ void TestFileRestore::restoreWithoutPairsTouchesNothing()
 void TestFileRestore::successLeavesNoBackupFolder()
 {
     const QString file = m_target->filePath("a.txt");
-    writeFile(file, "old");
+    TestFiles::writeFileOrFail(file, "old");
     {
         FileRestore restore;
         QVERIFY(restore.storeFile(file));
-        writeFile(file, "new");
+        TestFiles::writeFileOrFail(file, "new");
         restore.removeAllBackups();
     }
     QCOMPARE(readFile(file), QByteArray("new"));
@@ -181,7 +174,7 @@ void TestFileRestore::leftoverCopiesKeepTheFolder()
     // Copies of a run that was killed stay where they are; a later run leaves them alone.
     QVERIFY(QDir().mkdir(m_sharedBackup));
     QVERIFY(QFile::setPermissions(m_sharedBackup, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    writeFile(m_sharedBackup + "/zfr.OLD123_t", "left over");
+    TestFiles::writeFileOrFail(m_sharedBackup + "/zfr.OLD123_t", "left over");
     {
         FileRestore restore;
         QCOMPARE(restore.backupDirPath(), m_sharedBackup);
@@ -205,13 +198,13 @@ void TestFileRestore::unsafeSharedFolderIsNotUsed()
     if (kind == "link")
         QVERIFY(QFile::link(planted, m_sharedBackup));
     else if (kind == "file")
-        writeFile(m_sharedBackup, "not a folder");
+        TestFiles::writeFileOrFail(m_sharedBackup, "not a folder");
     else if (!QDir().mkdir(m_sharedBackup)
              || ::chown(QFile::encodeName(m_sharedBackup).constData(), 65534, 65534) != 0)
         QSKIP("handing a folder to another user needs root");
 
     const QString file = m_target->filePath("a.txt");
-    writeFile(file, "content");
+    TestFiles::writeFileOrFail(file, "content");
     QString used;
     {
         FileRestore restore;

@@ -1,4 +1,5 @@
 #include "fshelper.h"
+#include "testfiles.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -12,17 +13,9 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    return TestFiles::readFile(path, "<unreadable>");
 }
 
 QByteArray pattern(int size)
@@ -121,7 +114,7 @@ void TestFSHelper::stream2dataRefusesBadCounts()
 void TestFSHelper::data2streamReportsWriteFailure()
 {
     const QString path = m_dir->filePath("out");
-    writeFile(path, "x");
+    TestFiles::writeFileOrFail(path, "x");
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QDataStream out(&file);
@@ -150,7 +143,7 @@ void TestFSHelper::stream2fileWrites()
     QFETCH(QByteArray, existing);
     const QString path = m_dir->filePath("file.bin");
     if (!existing.isNull())
-        writeFile(path, existing);
+        TestFiles::writeFileOrFail(path, existing);
     QDataStream in(input);
     QVERIFY(FSHelper::stream2file(path, in, count));
     QCOMPARE(readFile(path), input.left(count));
@@ -160,7 +153,7 @@ void TestFSHelper::stream2fileWrites()
 void TestFSHelper::stream2fileReplacesReadOnlyFile()
 {
     const QString path = m_dir->filePath("readonly.txt");
-    writeFile(path, "old content");
+    TestFiles::writeFileOrFail(path, "old content");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
     const QByteArray input("new");
     QDataStream in(input);
@@ -182,7 +175,7 @@ void TestFSHelper::stream2fileReportsOpenFailure()
 void TestFSHelper::stream2fileReportsShortInput()
 {
     const QString source = m_dir->filePath("source");
-    writeFile(source, pattern(5000));
+    TestFiles::writeFileOrFail(source, pattern(5000));
     QFile file(source);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QDataStream in(&file);
@@ -219,7 +212,7 @@ void TestFSHelper::fileTimeSeconds()
 void TestFSHelper::setFileTimeStampsTimes()
 {
     const QString path = m_dir->filePath("stamped");
-    writeFile(path, "x");
+    TestFiles::writeFileOrFail(path, "x");
     const QDateTime created(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
     const QDateTime written(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
     const QDateTime accessed(QDate(1960, 5, 5), QTime(1, 2, 3), Qt::UTC);
@@ -254,10 +247,10 @@ void TestFSHelper::dirRmSubEmptiesFolder()
     const QString root = m_dir->filePath("victim");
     QVERIFY(QDir().mkpath(root + "/Sub/deeper"));
     QVERIFY(QDir().mkpath(root + "/empty"));
-    writeFile(root + "/a.txt", "a");
-    writeFile(root + "/.hidden", "h");
-    writeFile(root + "/Sub/b.txt", "b");
-    writeFile(root + "/Sub/deeper/readonly.txt", "r");
+    TestFiles::writeFileOrFail(root + "/a.txt", "a");
+    TestFiles::writeFileOrFail(root + "/.hidden", "h");
+    TestFiles::writeFileOrFail(root + "/Sub/b.txt", "b");
+    TestFiles::writeFileOrFail(root + "/Sub/deeper/readonly.txt", "r");
     QVERIFY(QFile::setPermissions(root + "/Sub/deeper/readonly.txt", QFile::ReadOwner));
     QVERIFY(FSHelper::dir_rm_sub(root));
     QVERIFY(QFileInfo(root).isDir());
@@ -269,10 +262,10 @@ void TestFSHelper::dirRmSubLeavesSymlinkTargetsAlone()
 {
     const QString outside = m_dir->filePath("outside");
     QVERIFY(QDir().mkpath(outside));
-    writeFile(outside + "/precious.txt", "keep");
+    TestFiles::writeFileOrFail(outside + "/precious.txt", "keep");
     const QString root = m_dir->filePath("victim");
     QVERIFY(QDir().mkpath(root));
-    writeFile(root + "/a.txt", "a");
+    TestFiles::writeFileOrFail(root + "/a.txt", "a");
     QVERIFY(QFile::link(outside, root + "/link"));
     QVERIFY(FSHelper::dir_rm_sub(root));
     QCOMPARE(readFile(outside + "/precious.txt"), QByteArray("keep"));
@@ -287,7 +280,7 @@ void TestFSHelper::dirRmSubHandlesDeepNesting()
     for (int i = 0; i < 1000; ++i)
         path += "/d";
     QVERIFY(QDir().mkpath(path));
-    writeFile(path + "/leaf.txt", "leaf");
+    TestFiles::writeFileOrFail(path + "/leaf.txt", "leaf");
     QVERIFY(FSHelper::dir_rm_sub(root));
     QVERIFY(QDir(root).isEmpty());
 }
@@ -303,7 +296,7 @@ void TestFSHelper::dirRmSubReportsMissingFolder()
 void TestFSHelper::allPermissionsAre0755()
 {
     const QString path = m_dir->filePath("program");
-    writeFile(path, "x");
+    TestFiles::writeFileOrFail(path, "x");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup
                                             | QFile::WriteOther));
     QVERIFY(FSHelper::set_all_permissions(path));

@@ -1,4 +1,5 @@
 #include "handbytes.h"
+#include "testfiles.h"
 #include "handmadepackage.h"
 #include "ntreeutil.h"
 
@@ -19,8 +20,7 @@ namespace {
 
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return TestFiles::readFile(path, "<missing>");
 }
 
 // Every file and folder below root as "path" or "path/" (folders), with file contents.

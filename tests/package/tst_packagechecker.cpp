@@ -1,4 +1,5 @@
 #include "handbytes.h"
+#include "testfiles.h"
 #include "handmadepackage.h"
 #include "packagechecker.h"
 
@@ -10,13 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A second package, distinguishable from the hand-made one by its version.
 QByteArray otherPackage()
@@ -57,8 +51,8 @@ void TestPackageChecker::init()
 
 void TestPackageChecker::readsDataBinBesideProgram()
 {
-    writeFile(m_program, "program bytes");
-    writeFile(m_dir->filePath("data.bin"), HandmadePackage::package());
+    TestFiles::writeFileOrFail(m_program, "program bytes");
+    TestFiles::writeFileOrFail(m_dir->filePath("data.bin"), HandmadePackage::package());
     const PackageChecker checker(m_program);
     QVERIFY(checker.isValid());
     QCOMPARE(checker.packageInfo().versionName, QStringLiteral("Prod"));
@@ -68,8 +62,8 @@ void TestPackageChecker::readsDataBinBesideProgram()
 
 void TestPackageChecker::dataBinWinsOverAppendedPackage()
 {
-    writeFile(m_program, QByteArray("program bytes") + otherPackage());
-    writeFile(m_dir->filePath("data.bin"), HandmadePackage::package());
+    TestFiles::writeFileOrFail(m_program, QByteArray("program bytes") + otherPackage());
+    TestFiles::writeFileOrFail(m_dir->filePath("data.bin"), HandmadePackage::package());
     const PackageChecker checker(m_program);
     QVERIFY(checker.isValid());
     QCOMPARE(checker.packageInfo().versionName, QStringLiteral("Prod"));
@@ -77,7 +71,7 @@ void TestPackageChecker::dataBinWinsOverAppendedPackage()
 
 void TestPackageChecker::findsFirstOfTwoAppendedPackages()
 {
-    writeFile(m_program, QByteArray("\x7f" "ELF program bytes") + otherPackage() + HandmadePackage::package());
+    TestFiles::writeFileOrFail(m_program, QByteArray("\x7f" "ELF program bytes") + otherPackage() + HandmadePackage::package());
     const PackageChecker checker(m_program);
     QVERIFY(checker.isValid());
     QCOMPARE(checker.packageInfo().targetFolder, QStringLiteral("$temp"));
@@ -89,8 +83,8 @@ void TestPackageChecker::findsFirstOfTwoAppendedPackages()
 void TestPackageChecker::dataBinIsReadFromOffsetZero()
 {
     // "data.bin" is not searched: whatever stands at its start is read as the header.
-    writeFile(m_program, "program bytes");
-    writeFile(m_dir->filePath("data.bin"), QByteArray("xxxx") + HandBytes::str("garbage") + HandmadePackage::package());
+    TestFiles::writeFileOrFail(m_program, "program bytes");
+    TestFiles::writeFileOrFail(m_dir->filePath("data.bin"), QByteArray("xxxx") + HandBytes::str("garbage") + HandmadePackage::package());
     const PackageChecker checker(m_program);
     QVERIFY(checker.isValid());
     QCOMPARE(checker.packageInfo().targetFolder, QStringLiteral("garbage"));
@@ -98,8 +92,8 @@ void TestPackageChecker::dataBinIsReadFromOffsetZero()
 
 void TestPackageChecker::shortDataBinIsStillValid()
 {
-    writeFile(m_program, "program bytes");
-    writeFile(m_dir->filePath("data.bin"), "ZN");
+    TestFiles::writeFileOrFail(m_program, "program bytes");
+    TestFiles::writeFileOrFail(m_dir->filePath("data.bin"), "ZN");
     const PackageChecker checker(m_program);
     QVERIFY(checker.isValid());
     QVERIFY(checker.packageInfo().versionName.isEmpty());
@@ -121,7 +115,7 @@ void TestPackageChecker::failures()
     QFETCH(QString, setup);
     QFETCH(QString, message);
     if (setup == "plain")
-        writeFile(m_program, "program bytes ZNA U but no marker");
+        TestFiles::writeFileOrFail(m_program, "program bytes ZNA U but no marker");
     if (setup == "folder")
         QVERIFY(QDir().mkdir(m_dir->filePath("data.bin")));
     // Opening a named pipe would wait for a writer for ever; it must fail at once.

@@ -1,4 +1,5 @@
 #include "compresshelper.h"
+#include "testfiles.h"
 #include "filechecksumhelper.h"
 #include "handbytes.h"
 #include "handmadepackage.h"
@@ -38,17 +39,9 @@ Run zpack(const QStringList &arguments)
     return run;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return TestFiles::readFile(path, "<missing>");
 }
 
 QStringList listing(const QString &root)
@@ -122,11 +115,11 @@ void TestZpack::makeSource()
 {
     QVERIFY(QDir().mkpath(m_source + "/sub/deeper"));
     QVERIFY(QDir().mkpath(m_source + "/empty"));
-    writeFile(m_source + "/a.txt", "alpha\n");
-    writeFile(m_source + "/.hidden", "h");
-    writeFile(m_source + "/zero", QByteArray());
-    writeFile(m_source + "/sub/b.bin", QByteArray(70000, 'b') + QByteArray::fromHex("00ff00"));
-    writeFile(m_source + "/sub/deeper/c.txt", "charlie");
+    TestFiles::writeFileOrFail(m_source + "/a.txt", "alpha\n");
+    TestFiles::writeFileOrFail(m_source + "/.hidden", "h");
+    TestFiles::writeFileOrFail(m_source + "/zero", QByteArray());
+    TestFiles::writeFileOrFail(m_source + "/sub/b.bin", QByteArray(70000, 'b') + QByteArray::fromHex("00ff00"));
+    TestFiles::writeFileOrFail(m_source + "/sub/deeper/c.txt", "charlie");
     QFile a(m_source + "/a.txt");
     QVERIFY(a.open(QIODevice::ReadWrite));
     QVERIFY(a.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC), QFileDevice::FileModificationTime));
@@ -212,7 +205,7 @@ void TestZpack::listShowsHeaderAndTree()
 void TestZpack::verifiesHandWrittenPackage()
 {
     const QString path = m_dir->filePath("handmade.bin");
-    writeFile(path, HandmadePackage::package());
+    TestFiles::writeFileOrFail(path, HandmadePackage::package());
     QCOMPARE(zpack({"verify", path}).exitCode, 0);
     const Run run = zpack({"list", path});
     QCOMPARE(run.exitCode, 0);
@@ -224,7 +217,7 @@ void TestZpack::appendsToProgram()
 {
     const QString program = m_dir->filePath("program");
     const QByteArray programBytes = QByteArray("\x7f" "ELF") + QByteArray(5000, '\0') + "ZNA" + "u-less";
-    writeFile(program, programBytes);
+    TestFiles::writeFileOrFail(program, programBytes);
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString output = m_dir->filePath("setup_pid_1234.exe");
     QStringList arguments = buildArguments(m_source, output);
@@ -244,7 +237,7 @@ void TestZpack::appendsToProgram()
 void TestZpack::refusesProgramHoldingTheMarker()
 {
     const QString program = m_dir->filePath("program");
-    writeFile(program, QByteArray("program") + "ZNAU" + "rest");
+    TestFiles::writeFileOrFail(program, QByteArray("program") + "ZNAU" + "rest");
     const QString output = m_dir->filePath("out.exe");
     QStringList arguments = buildArguments(m_source, output);
     arguments << "--append-to" << program;
@@ -293,7 +286,7 @@ void TestZpack::verifyRejectsDamage()
         bytes = HandBytes::header("$install", "Prod", "12", "c.xml", "", "", payload) + payload;
     }
     if (damage != "missing")
-        writeFile(path, bytes);
+        TestFiles::writeFileOrFail(path, bytes);
     const Run run = zpack({"verify", path});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(isOneLine(run.err), qPrintable(run.err));
@@ -358,7 +351,7 @@ void TestZpack::unpackableSource()
     if (problem == "link")
         QVERIFY(QFile::link("/etc/hostname", m_source + "/sub/link"));
     if (problem == "backslash")
-        writeFile(m_source + "/bad\\name", "x");
+        TestFiles::writeFileOrFail(m_source + "/bad\\name", "x");
     const QString output = m_dir->filePath("data.bin");
     const Run run = zpack(buildArguments(source, output));
     QCOMPARE(run.exitCode, 1);

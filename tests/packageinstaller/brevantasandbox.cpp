@@ -1,9 +1,13 @@
 #include "brevantasandbox.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 BrevantaSandbox::BrevantaSandbox()
 {
@@ -99,18 +103,4 @@ QStringList BrevantaSandbox::tempEntries() const
                                                     | QDir::NoDotAndDotDot);
     entries.removeAll(QStringLiteral("__mvlog.txt"));
     return entries;
-}
-
-QByteArray BrevantaSandbox::readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool BrevantaSandbox::writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }

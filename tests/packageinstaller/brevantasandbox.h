@@ -45,9 +45,6 @@ public:
     // Entries of the temporary folder, log file left out.
     QStringList tempEntries() const;
 
-    static QByteArray readFile(const QString &path);
-    static bool writeFile(const QString &path, const QByteArray &content);
-
 private:
     QTemporaryDir m_root;
     bool m_valid = false;

@@ -2,6 +2,7 @@
 // with its package beside it (or appended to it), run as a child process. Each case checks the
 // exit code, the log lines and what is left on disk.
 #include "brevantasandbox.h"
+#include "testfiles.h"
 #include "testpackage.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ TestPackage installPackage(const QList<TestNode> &nodes = pluginNodes())
 
 QByteArray recorderProgram()
 {
-    return BrevantaSandbox::readFile(QStringLiteral(AUTOEXEC_RECORDER_PATH));
+    return TestFiles::readFile(QStringLiteral(AUTOEXEC_RECORDER_PATH));
 }
 
 TestPackage tempPackage(const QString &autoExecFile = QStringLiteral("run.bin"),
@@ -154,7 +155,7 @@ void TestBrevanta::init()
 
 void TestBrevanta::checkRunFrame(const BrevantaSandbox &sandbox)
 {
-    const QByteArray log = BrevantaSandbox::readFile(sandbox.tempDir() + QLatin1String("/__mvlog.txt"));
+    const QByteArray log = TestFiles::readFile(sandbox.tempDir() + QLatin1String("/__mvlog.txt"));
     const QList<QByteArray> lines = log.split('\n');
     QVERIFY2(lines.size() > 2, log.constData());
     QVERIFY(lines.last().isEmpty());
@@ -177,7 +178,7 @@ void TestBrevanta::programHoldsNoMarker()
 {
     // An appended package is found by the first marker in the program file, so the program's
     // own bytes must not hold one.
-    const QByteArray program = BrevantaSandbox::readFile(QStringLiteral(BREVANTA_PATH));
+    const QByteArray program = TestFiles::readFile(QStringLiteral(BREVANTA_PATH));
     QVERIFY(!program.isEmpty());
     QCOMPARE(program.indexOf(TestPackage::marker()), -1);
 }
@@ -303,7 +304,7 @@ void TestBrevanta::failingStep()
     if (setup == QLatin1String("data.bin folder"))
         QVERIFY(QDir().mkpath(sandbox.programDir() + QLatin1String("/data.bin")));
     if (setup == QLatin1String("blocked target")) {
-        QVERIFY(BrevantaSandbox::writeFile(sandbox.downloadManagerDir() + QLatin1String("/blocker"), "a file\n"));
+        QVERIFY(TestFiles::writeFile(sandbox.downloadManagerDir() + QLatin1String("/blocker"), "a file\n"));
         QVERIFY(sandbox.writeInstallRecord(sandbox.downloadManagerDir() + QLatin1String("/blocker/DA")));
     } else if (setup != QLatin1String("no record")) {
         QVERIFY(sandbox.writeInstallRecord());
@@ -362,21 +363,21 @@ void TestBrevanta::installsIntoDownloadManager()
     if (!installedName.isEmpty())
         QVERIFY(sandbox.writeProductConfig(QStringLiteral("Plugin/DAPlugin.xml"), installedName, installedNumber));
     // A read-only file of the same name is replaced; an unrelated file stays.
-    QVERIFY(BrevantaSandbox::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
     QVERIFY(QFile::setPermissions(da + QLatin1String("/readme.txt"), QFile::ReadOwner));
-    QVERIFY(BrevantaSandbox::writeFile(da + QLatin1String("/mine.txt"), "kept\n"));
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/mine.txt"), "kept\n"));
 
     QCOMPARE(sandbox.run(QStringLiteral("setup_pid_0042.exe")), 0);
 
     checkRunFrame(sandbox);
     QCOMPARE(filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/empty.dat", "Plugin/lib/core.bin",
                                           "mine.txt", "readme.txt", "zlast.txt"}));
-    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
-    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/Plugin/lib/core.bin")), QByteArray(10000, 'c'));
-    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/Plugin/DAPlugin.xml")),
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/Plugin/lib/core.bin")), QByteArray(10000, 'c'));
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/Plugin/DAPlugin.xml")),
              productConfig(QStringLiteral("Plugin"), QStringLiteral("5")));
     QCOMPARE(QFileInfo(da + QLatin1String("/Plugin/empty.dat")).size(), 0);
-    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/mine.txt")), QByteArray("kept\n"));
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/mine.txt")), QByteArray("kept\n"));
     QCOMPARE(QFileInfo(da + QLatin1String("/zlast.txt")).lastModified().toUTC(),
              QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC));
 
@@ -417,11 +418,11 @@ void TestBrevanta::failedExtractionRestoresEveryFile()
     QVERIFY(sandbox.writeInstallRecord());
     const QString da = sandbox.downloadManagerDir();
     QVERIFY(sandbox.writeProductConfig(QStringLiteral("Plugin/DAPlugin.xml"), QStringLiteral("Plugin"), QStringLiteral("4")));
-    const QByteArray oldConfig = BrevantaSandbox::readFile(da + QLatin1String("/Plugin/DAPlugin.xml"));
-    QVERIFY(BrevantaSandbox::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    const QByteArray oldConfig = TestFiles::readFile(da + QLatin1String("/Plugin/DAPlugin.xml"));
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
     QVERIFY(QFile::setPermissions(da + QLatin1String("/readme.txt"), QFile::ReadOwner));
     QVERIFY(QDir().mkpath(da + QLatin1String("/Plugin/lib")));
-    QVERIFY(BrevantaSandbox::writeFile(da + QLatin1String("/Plugin/lib/core.bin"), "old core\n"));
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/Plugin/lib/core.bin"), "old core\n"));
 
     QByteArray tree = TestPackage::rootedTree(pluginNodes());
     if (failure == QLatin1String("folder in the way"))
@@ -444,9 +445,9 @@ void TestBrevanta::failedExtractionRestoresEveryFile()
                            QStringLiteral("[FileRestore::storeFile] Failed to store the file \"%1/Plugin/empty.dat\"").arg(da)));
 
     // Every replaced file has its old content; every file the run created is gone.
-    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/readme.txt")), QByteArray("old readme\n"));
-    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/Plugin/DAPlugin.xml")), oldConfig);
-    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/Plugin/lib/core.bin")), QByteArray("old core\n"));
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("old readme\n"));
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/Plugin/DAPlugin.xml")), oldConfig);
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/Plugin/lib/core.bin")), QByteArray("old core\n"));
     QCOMPARE(filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/lib/core.bin", "readme.txt"}));
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
 }
@@ -464,7 +465,7 @@ void TestBrevanta::backupFollowsTopLevelChain()
     QVERIFY(QDir().mkpath(da + QLatin1String("/blocker")));
     const QStringList existing = {"a.txt", "extra.txt", "top/t.txt"};
     for (const QString &file : existing)
-        QVERIFY(BrevantaSandbox::writeFile(da + QLatin1Char('/') + file, "old " + file.toUtf8()));
+        QVERIFY(TestFiles::writeFile(da + QLatin1Char('/') + file, "old " + file.toUtf8()));
     TestPackage package = installPackage();
     package.setTree(TestPackage::serializeTree(
         {TestNode::folder(QStringLiteral("pkg"), {TestNode::file(QStringLiteral("a.txt"), "new")}),
@@ -477,7 +478,7 @@ void TestBrevanta::backupFollowsTopLevelChain()
 
     checkRunFrame(sandbox);
     for (const QString &file : existing)
-        QCOMPARE(BrevantaSandbox::readFile(da + QLatin1Char('/') + file), "old " + file.toUtf8());
+        QCOMPARE(TestFiles::readFile(da + QLatin1Char('/') + file), "old " + file.toUtf8());
     // Only the folder in the way had nothing to back up.
     const QStringList storeFailures = sandbox.logMessages().filter(QStringLiteral("[FileRestore::storeFile]"));
     QCOMPARE(storeFailures,
@@ -497,14 +498,14 @@ void TestBrevanta::plantedBackupLinkIsNotFollowed()
     QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
     QVERIFY(sandbox.writeInstallRecord());
     const QString da = sandbox.downloadManagerDir();
-    QVERIFY(BrevantaSandbox::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
     QVERIFY(QDir().mkpath(da + QLatin1String("/zlast.txt")));
     QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
 
     QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
 
     checkRunFrame(sandbox);
-    QCOMPARE(BrevantaSandbox::readFile(da + QLatin1String("/readme.txt")), QByteArray("old readme\n"));
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("old readme\n"));
     QVERIFY(QFileInfo(sandbox.tempDir() + QLatin1String("/zfrtemp")).isSymLink());
     QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(sandbox.tempEntries(), QStringList{"zfrtemp"});
@@ -544,7 +545,7 @@ void TestBrevanta::tempTargetRunsProgram()
     QCOMPARE(sandbox.run(programName), 0);
 
     checkRunFrame(sandbox);
-    const QStringList argv = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath()))
+    const QStringList argv = QString::fromLocal8Bit(TestFiles::readFile(sandbox.autoExecRecordPath()))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(argv.size(), 4);
     QCOMPARE(argv.mid(1), (QStringList{"--alpha", "two words", "3"}));
@@ -560,12 +561,12 @@ void TestBrevanta::tempTargetRunsProgram()
         const qsizetype colon = line.indexOf(QLatin1String(": "));
         QVERIFY2(sandbox.logHas(line.left(colon), line.mid(colon + 2)), qPrintable(sandbox.logText()));
     }
-    QCOMPARE(BrevantaSandbox::readFile(sandbox.autoExecRecordPath() + QLatin1String(".pid")), pidFile);
+    QCOMPARE(TestFiles::readFile(sandbox.autoExecRecordPath() + QLatin1String(".pid")), pidFile);
     // The extraction folder was private to the running user.
-    QCOMPARE(BrevantaSandbox::readFile(sandbox.autoExecRecordPath() + QLatin1String(".mode")), QByteArray("700"));
+    QCOMPARE(TestFiles::readFile(sandbox.autoExecRecordPath() + QLatin1String(".mode")), QByteArray("700"));
     // While the program ran, the temporary folder held the uncompressed tree file under the
     // toolkit's default name, beside the extraction folder, the backup folder and the log.
-    const QStringList during = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath() + QLatin1String(".tmp")))
+    const QStringList during = QString::fromLocal8Bit(TestFiles::readFile(sandbox.autoExecRecordPath() + QLatin1String(".tmp")))
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QStringList treeFiles = during.filter(TreeFileName);
     QVERIFY2(treeFiles.size() == 1, qPrintable(during.join(' ')));
@@ -610,7 +611,7 @@ void TestBrevanta::autoExecArguments()
     QCOMPARE(sandbox.run(QStringLiteral("setup_pid_3.exe")), 0);
 
     checkRunFrame(sandbox);
-    const QStringList argv = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath()))
+    const QStringList argv = QString::fromLocal8Bit(TestFiles::readFile(sandbox.autoExecRecordPath()))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY(!argv.isEmpty());
     QCOMPARE(argv.mid(1), expected);
@@ -642,7 +643,7 @@ void TestBrevanta::tempRunLogsEveryStep()
 
     QCOMPARE(sandbox.run(programName), 0);
 
-    const QStringList argv = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath()))
+    const QStringList argv = QString::fromLocal8Bit(TestFiles::readFile(sandbox.autoExecRecordPath()))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(argv.size(), 1);
     const QString folder = QFileInfo(argv.first()).absolutePath();
@@ -705,7 +706,7 @@ void TestBrevanta::autoExecFailure()
     QCOMPARE(sandbox.run(QStringLiteral("setup_pid_9.exe"), environment), exitCode);
 
     checkRunFrame(sandbox);
-    const QStringList argv = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath()))
+    const QStringList argv = QString::fromLocal8Bit(TestFiles::readFile(sandbox.autoExecRecordPath()))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(argv.size(), 1);
     QVERIFY(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("Molvane.exe execTheAuto,cmdLine: \"\"%1\"\"").arg(argv.first())));
@@ -749,7 +750,7 @@ void TestBrevanta::msiPackageRunsThroughMsiexec()
         const QString msiPath = QString(folder + QLatin1String("/tools/Setup.MSI")).replace(QLatin1Char('/'), QLatin1Char('\\'));
         const QString commandLine = QStringLiteral("msiexec /package \"%1\" /quiet").arg(msiPath);
         if (withMsiexec) {
-            const QStringList argv = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath()))
+            const QStringList argv = QString::fromLocal8Bit(TestFiles::readFile(sandbox.autoExecRecordPath()))
                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QCOMPARE(argv.mid(1), (QStringList{"/package", msiPath, "/quiet"}));
             QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Execute:  \"%1\"  successfully!").arg(commandLine)));
@@ -789,7 +790,7 @@ void TestBrevanta::installTargetRunsProgram()
     checkRunFrame(sandbox);
     const QString program = sandbox.downloadManagerDir() + QLatin1String("/Tools/post.exe");
     QVERIFY(QFileInfo::exists(sandbox.downloadManagerDir() + QLatin1String("/Plugin/DAPlugin.xml")));
-    const QStringList argv = QString::fromLocal8Bit(BrevantaSandbox::readFile(sandbox.autoExecRecordPath()))
+    const QStringList argv = QString::fromLocal8Bit(TestFiles::readFile(sandbox.autoExecRecordPath()))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (present) {
         QCOMPARE(argv, (QStringList{program, "--installed"}));
@@ -848,7 +849,7 @@ void TestBrevanta::findsPackage()
     QCOMPARE(sandbox.run(QStringLiteral("setup.exe")), 0);
 
     checkRunFrame(sandbox);
-    QCOMPARE(BrevantaSandbox::readFile(sandbox.downloadManagerDir() + QLatin1String("/which.txt")), expected);
+    QCOMPARE(TestFiles::readFile(sandbox.downloadManagerDir() + QLatin1String("/which.txt")), expected);
 }
 
 QTEST_GUILESS_MAIN(TestBrevanta)

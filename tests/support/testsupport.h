@@ -1,7 +1,8 @@
 // Helpers shared by the support library's tests.
 #pragma once
 
-#include <QDir>
+#include "testfiles.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -10,25 +11,12 @@
 
 #include <csignal>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 namespace TestSupport {
 
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size();
-}
-
-// A named pipe with nobody at the other end: opening it the ordinary way waits for ever.
-inline bool makeFifo(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-}
+using TestFiles::makeFifo;
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 // While it lives, no file of this process may grow past bytes: a write beyond fails as on
 // a full disk.
@@ -55,14 +43,6 @@ private:
     rlimit m_saved{};
     void (*m_handler)(int) = nullptr;
 };
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
 
 // Copies the probe into folder (where a test lays Common.cfg or Orvisto.cfg beside it),
 // runs it with the arguments and the extra environment, and returns what it printed.

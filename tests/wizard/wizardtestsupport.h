@@ -5,12 +5,10 @@
 #include "languagecontext.h"
 #include "languageenumerator.h"
 #include "singlelinemsgbox.h"
+#include "testfiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -84,13 +82,6 @@ inline void answerWhenOpen(bool yes, bool *answered, std::function<void()> while
     });
 }
 
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size();
-}
+using TestFiles::writeFile;
 
 } // namespace WizardTest
