@@ -8,7 +8,6 @@
 
 #include <QBitmap>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -286,23 +285,15 @@ void InstallWizardTest::draggingTheBackgroundMovesTheWindow()
     const QPoint start = wizard.pos();
     const QPoint inside(300, 5);
 
-    QMouseEvent press(QEvent::MouseButtonPress, inside, wizard.mapToGlobal(inside), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&wizard, &press);
+    sendMouseEvent(wizard, QEvent::MouseButtonPress, wizard.mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton);
     const QPoint target = wizard.mapToGlobal(inside) + QPoint(70, 40);
-    QMouseEvent moveEvent(QEvent::MouseMove, wizard.mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton,
-                          Qt::NoModifier);
-    QApplication::sendEvent(&wizard, &moveEvent);
+    sendMouseEvent(wizard, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(wizard.pos(), start + QPoint(70, 40));
 
-    QMouseEvent release(QEvent::MouseButtonRelease, wizard.mapFromGlobal(target), target, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&wizard, &release);
+    sendMouseEvent(wizard, QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
     const QPoint afterRelease = wizard.pos();
     const QPoint later = target + QPoint(25, 25);
-    QMouseEvent idleMove(QEvent::MouseMove, wizard.mapFromGlobal(later), later, Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-    QApplication::sendEvent(&wizard, &idleMove);
+    sendMouseEvent(wizard, QEvent::MouseMove, later, Qt::NoButton, Qt::NoButton);
     QCOMPARE(wizard.pos(), afterRelease);
 }
 
@@ -318,9 +309,7 @@ void InstallWizardTest::pressingALabelDragsTheWindow()
     // A label takes no press: it reaches the window, which starts dragging.
     QTest::mousePress(title, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     const QPoint target = title->mapToGlobal(QPoint(5, 5)) + QPoint(30, 20);
-    QMouseEvent moveEvent(QEvent::MouseMove, wizard.mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton,
-                          Qt::NoModifier);
-    QApplication::sendEvent(&wizard, &moveEvent);
+    sendMouseEvent(wizard, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(wizard.pos(), start + QPoint(30, 20));
     QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, title->mapFromGlobal(target));
 }
@@ -335,9 +324,7 @@ void InstallWizardTest::pressingAButtonDoesNotDrag()
     // The press goes to the button, which takes it; the window never starts dragging.
     QTest::mousePress(secondButton(wizard), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     const QPoint target = wizard.mapToGlobal(QPoint(300, 5)) + QPoint(70, 40);
-    QMouseEvent moveEvent(QEvent::MouseMove, wizard.mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton,
-                          Qt::NoModifier);
-    QApplication::sendEvent(&wizard, &moveEvent);
+    sendMouseEvent(wizard, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(wizard.pos(), start);
     QTest::mouseRelease(secondButton(wizard), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
 }

@@ -4,7 +4,6 @@
 #include "singlelinemsgbox.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -143,23 +142,15 @@ void SingleLineMsgBoxTest::draggingTheBackgroundMovesTheBox()
     const QPoint start = box.pos();
     const QPoint inside(5, 5);
 
-    QMouseEvent press(QEvent::MouseButtonPress, inside, box.mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&box, &press);
+    sendMouseEvent(box, QEvent::MouseButtonPress, box.mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton);
     const QPoint target = box.mapToGlobal(inside) + QPoint(40, 25);
-    QMouseEvent moveEvent(QEvent::MouseMove, box.mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton,
-                          Qt::NoModifier);
-    QApplication::sendEvent(&box, &moveEvent);
+    sendMouseEvent(box, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(box.pos(), start + QPoint(40, 25));
 
-    QMouseEvent release(QEvent::MouseButtonRelease, box.mapFromGlobal(target), target, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &release);
+    sendMouseEvent(box, QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
     const QPoint afterRelease = box.pos();
     const QPoint later = target + QPoint(30, 30);
-    QMouseEvent idleMove(QEvent::MouseMove, box.mapFromGlobal(later), later, Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-    QApplication::sendEvent(&box, &idleMove);
+    sendMouseEvent(box, QEvent::MouseMove, later, Qt::NoButton, Qt::NoButton);
     QCOMPARE(box.pos(), afterRelease);
 }
 

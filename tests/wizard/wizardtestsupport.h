@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -44,6 +45,15 @@ inline QAbstractButton *firstButton(InstallWizard &wizard)
 inline QAbstractButton *secondButton(InstallWizard &wizard)
 {
     return wizard.button(QWizard::CustomButton2);
+}
+
+// Sends widget a mouse event at the global point, as the window system would: button is the
+// one that changed, buttons those held afterwards.
+inline void sendMouseEvent(QWidget &widget, QEvent::Type type, const QPoint &global,
+                           Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, widget.mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
 }
 
 // The question boxes on screen now.
