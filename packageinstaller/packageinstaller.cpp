@@ -34,14 +34,6 @@ QByteArray quoted(const QString &text)
     return '"' + text.toUtf8() + '"';
 }
 
-// Version numbers are unsigned 32-bit decimal numbers; a text that is no number counts as 0.
-quint32 versionNumberValue(const QString &text)
-{
-    bool ok = false;
-    const uint value = text.toUInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 } // namespace
 
 PackageInstaller::PackageInstaller()
@@ -206,7 +198,8 @@ bool PackageInstaller::getTargetFolder()
                        << quoted(m_info.versionName).constData() << ":" << quoted(m_info.versionNumber).constData()
                        << "].";
             if (installedName == m_info.versionName
-                && versionNumberValue(installedNumber) > versionNumberValue(m_info.versionNumber)) {
+                && HDASysConfigReader::version_number(installedNumber)
+                       > HDASysConfigReader::version_number(m_info.versionNumber)) {
                 qWarning() << "[Molvane.exe getTargetFolder] The current version [" << quoted(installedName).constData()
                            << ":" << quoted(installedNumber).constData() << "] is larger than the package version ["
                            << quoted(m_info.versionName).constData() << ":"

@@ -70,3 +70,10 @@ bool HDASysConfigReader::get_app_version(const QString &filePath, QString &name,
     number = integer.text();
     return true;
 }
+
+quint32 HDASysConfigReader::version_number(const QString &number)
+{
+    bool ok = false;
+    const uint value = number.toUInt(&ok, 10);
+    return ok ? value : 0;
+}

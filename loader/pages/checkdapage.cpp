@@ -2,24 +2,13 @@
 
 #include "ui_checkdapage.h"
 
+#include "hdasysconfigreader.h"
 #include "hzandrelsysinfo.h"
 #include "installwizard.h"
 #include "loadersettings.h"
 #include "pagelook.h"
 
 #include <QTimer>
-
-namespace {
-
-// Version numbers are unsigned 32-bit decimals; text that is no number counts as 0.
-quint32 versionNumber(const QString &text)
-{
-    bool ok = false;
-    const uint value = text.toUInt(&ok, 10);
-    return ok ? value : 0;
-}
-
-} // namespace
 
 CheckDAPage::CheckDAPage(QWidget *parent)
     : ZWizardPage(parent)
@@ -71,7 +60,7 @@ bool CheckDAPage::isSetupNeeded()
     const QString minimum = settings->value(QStringLiteral("MinimumSystemVersion"));
     if (minimum.isEmpty())
         return false;
-    return versionNumber(number) < versionNumber(minimum);
+    return HDASysConfigReader::version_number(number) < HDASysConfigReader::version_number(minimum);
 }
 
 void CheckDAPage::onDownloadDone(bool)

@@ -23,6 +23,8 @@ private slots:
     void getAppVersion_data();
     void getAppVersion();
     void getSystemVersion();
+    void versionNumber_data();
+    void versionNumber();
     void configEditSetsCountryAndSaves();
     void invalidConfigIsNeverWritten();
 
@@ -307,6 +309,25 @@ void tst_DARecords::invalidConfigIsNeverWritten()
     QVERIFY(!missing.is_valid());
     QVERIFY(!missing.save());
     QVERIFY(!QFile::exists(absent));
+}
+
+void tst_DARecords::versionNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint32>("value");
+    QTest::newRow("decimal") << "122" << quint32(122);
+    QTest::newRow("largest 32-bit") << "4294967295" << quint32(4294967295u);
+    QTest::newRow("beyond 32 bits") << "4294967296" << quint32(0);
+    QTest::newRow("negative") << "-1" << quint32(0);
+    QTest::newRow("letters") << "v5" << quint32(0);
+    QTest::newRow("empty") << "" << quint32(0);
+}
+
+void tst_DARecords::versionNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(quint32, value);
+    QCOMPARE(HDASysConfigReader::version_number(text), value);
 }
 
 QTEST_GUILESS_MAIN(tst_DARecords)
