@@ -416,7 +416,7 @@ void TestOrvistoWrapper::settingsThatAreNoFiles()
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));
     else
-        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        QVERIFY(TestFiles::makeFifo(path));
 
     const Run run = runLauncher(appFolder());
     QCOMPARE(run.exitCode, 0);
@@ -591,7 +591,7 @@ void TestOrvistoWrapper::logFileFailureChangesNothing()
     if (situation == QLatin1String("link"))
         QVERIFY(QFile::link(target, logPath()));
     else if (situation == QLatin1String("pipe"))
-        QVERIFY(::mkfifo(QFile::encodeName(logPath()).constData(), 0600) == 0);
+        QVERIFY(TestFiles::makeFifo(logPath()));
     else
         QVERIFY(QDir(m_tempFolder).removeRecursively());
 

@@ -1,6 +1,7 @@
 // Making a language current: its translation installed, its resource file registered at ":/",
 // and the language change reaching the windows only after the new resource is in place.
 #include "languagecontext.h"
+#include "testfiles.h"
 #include "producttexts.h"
 
 #include <QCoreApplication>
@@ -14,8 +15,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -261,8 +260,8 @@ void TestLanguageContext::namedPipesAreNeitherLoadedNorRegistered()
     LanguageRecord record = fixtureLanguage(QStringLiteral("XXfifo"), true);
     record.translationFile = dir.filePath(QStringLiteral("OrvistoXXfifo.qm"));
     record.resourceFile = dir.filePath(QStringLiteral("OrvistoXXfifo.rcc"));
-    QCOMPARE(::mkfifo(QFile::encodeName(record.translationFile).constData(), 0600), 0);
-    QCOMPARE(::mkfifo(QFile::encodeName(record.resourceFile).constData(), 0600), 0);
+    QVERIFY(TestFiles::makeFifo(record.translationFile));
+    QVERIFY(TestFiles::makeFifo(record.resourceFile));
 
     // Reading either pipe would block here for good.
     LanguageContext::setLanguage(record);

@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
-
 namespace {
 
 // A settings file with the given default id and, per language, "id=description[=direction]".
@@ -241,7 +239,7 @@ void TestLanguageEnumerator::namedPipeIsNoTranslation()
     QTemporaryDir dir;
     QVERIFY(makeFolder(dir, QStringList{"OrvistoUSeng.rcc", "OrvistoDEger.rcc"}, QStringList(),
                        settingsXml(QString(), QStringList())));
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("OrvistoDEger.qm"))).constData(), 0600), 0);
+    QVERIFY(TestFiles::makeFifo(dir.filePath(QStringLiteral("OrvistoDEger.qm"))));
     const IniXmlReader settings(dir.filePath(QStringLiteral("Orvisto.cfg")));
 
     const LanguageEnumerator enumerator(dir.path(), settings);

@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
-
 namespace {
 
 // A second package, distinguishable from the hand-made one by its version.
@@ -120,7 +118,7 @@ void TestPackageChecker::failures()
         QVERIFY(QDir().mkdir(m_dir->filePath("data.bin")));
     // Opening a named pipe would wait for a writer for ever; it must fail at once.
     if (setup == "fifo")
-        QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath("data.bin")).constData(), 0600), 0);
+        QVERIFY(TestFiles::makeFifo(m_dir->filePath("data.bin")));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
     const PackageChecker checker(m_program);
     QVERIFY(!checker.isValid());

@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -300,7 +299,7 @@ void TestBrevanta::failingStep()
     if (!package.isEmpty() || setup == QLatin1String("empty data.bin"))
         QVERIFY(sandbox.writeDataFile(package));
     if (setup == QLatin1String("data.bin pipe"))
-        QCOMPARE(::mkfifo(QFile::encodeName(sandbox.programDir() + QLatin1String("/data.bin")).constData(), 0600), 0);
+        QVERIFY(TestFiles::makeFifo(sandbox.programDir() + QLatin1String("/data.bin")));
     if (setup == QLatin1String("data.bin folder"))
         QVERIFY(QDir().mkpath(sandbox.programDir() + QLatin1String("/data.bin")));
     if (setup == QLatin1String("blocked target")) {
