@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -43,6 +44,30 @@ inline bool makeFifo(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+enum class Contents { Text, Hex };
+
+// Every file and folder below root in name order, hidden ones included: "name/" for a
+// folder, followed by its own entries under that prefix, and "name=contents" for a file,
+// its bytes as Latin-1 text or in hex. A file that cannot be read shows "<missing>".
+inline QStringList listing(const QString &root, Contents contents = Contents::Text)
+{
+    QStringList entries;
+    const QFileInfoList infos = QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                         QDir::Name);
+    for (const QFileInfo &info : infos) {
+        if (info.isDir()) {
+            entries << info.fileName() + "/";
+            for (const QString &inner : listing(info.filePath(), contents))
+                entries << info.fileName() + "/" + inner;
+        } else {
+            const QByteArray bytes = readFile(info.filePath(), "<missing>");
+            entries << info.fileName() + "="
+                    + QString::fromLatin1(contents == Contents::Hex ? bytes.toHex() : bytes);
+        }
+    }
+    return entries;
 }
 
 } // namespace TestFiles

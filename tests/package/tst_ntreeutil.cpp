@@ -23,24 +23,7 @@ QByteArray readFile(const QString &path)
     return TestFiles::readFile(path, "<missing>");
 }
 
-// Every file and folder below root as "path" or "path/" (folders), with file contents.
-QStringList listing(const QString &root)
-{
-    QStringList entries;
-    QDir dir(root);
-    const QFileInfoList infos = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                  QDir::Name);
-    for (const QFileInfo &info : infos) {
-        if (info.isDir()) {
-            entries << info.fileName() + "/";
-            for (const QString &inner : listing(info.filePath()))
-                entries << info.fileName() + "/" + inner;
-        } else {
-            entries << info.fileName() + "=" + QString::fromLatin1(readFile(info.filePath()));
-        }
-    }
-    return entries;
-}
+using TestFiles::listing;
 
 QByteArray folder(const QString &name, bool parent, bool previous, bool next, bool child)
 {

@@ -44,21 +44,10 @@ QByteArray readFile(const QString &path)
     return TestFiles::readFile(path, "<missing>");
 }
 
+// File contents in hex: the packed trees hold binary files.
 QStringList listing(const QString &root)
 {
-    QStringList entries;
-    const QFileInfoList infos = QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                         QDir::Name);
-    for (const QFileInfo &info : infos) {
-        if (info.isDir()) {
-            entries << info.fileName() + "/";
-            for (const QString &inner : listing(info.filePath()))
-                entries << info.fileName() + "/" + inner;
-        } else {
-            entries << info.fileName() + "=" + QString::fromLatin1(readFile(info.filePath()).toHex());
-        }
-    }
-    return entries;
+    return TestFiles::listing(root, TestFiles::Contents::Hex);
 }
 
 QStringList buildArguments(const QString &source, const QString &output)
