@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 // Brevanta's log file. The handler runs in the probe program, as it does in Brevanta, or is
 // called directly here, so that the test framework keeps its own handler.
 class tst_Logging : public QObject
@@ -31,16 +33,21 @@ private:
                                      environment);
     }
     // Installs the file handler for one call and puts the test framework's handler back.
-    void logDirectly(const QString &tmp, QtMsgType type, const QString &message)
+    // afterStart, when given, runs once the log file is started and before the call (a test
+    // plants something at the log path there); its result is returned, true without one.
+    bool logDirectly(const QString &tmp, QtMsgType type, const QString &message,
+                     const std::function<bool()> &afterStart = {})
     {
         const QByteArray savedTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", tmp.toLocal8Bit());
         const QtMessageHandler testHandler = qInstallMessageHandler(nullptr);
         qInstallMessageHandler(testHandler);
         install_log_file(QStringLiteral("__mvlog.txt"));
+        const bool started = !afterStart || afterStart();
         log_file_handler(type, QMessageLogContext(), message);
         qInstallMessageHandler(testHandler);
         qputenv("TMPDIR", savedTmp);
+        return started;
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -137,15 +144,9 @@ void tst_Logging::linkPlantedAtTheLogPathIsNotFollowed()
     QVERIFY(QDir().mkpath(tmp));
     const QString log = tmp + QStringLiteral("/__mvlog.txt");
 
-    const QByteArray savedTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.toLocal8Bit());
-    const QtMessageHandler testHandler = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(testHandler);
-    install_log_file(QStringLiteral("__mvlog.txt"));
-    QVERIFY(QFile::link(victim, log)); // planted after start
-    log_file_handler(QtWarningMsg, QMessageLogContext(), QStringLiteral("[Molvane.exe] x"));
-    qInstallMessageHandler(testHandler);
-    qputenv("TMPDIR", savedTmp);
+    // The link is planted after start.
+    QVERIFY(logDirectly(tmp, QtWarningMsg, QStringLiteral("[Molvane.exe] x"),
+                        [&]() { return QFile::link(victim, log); }));
 
     QCOMPARE(TestSupport::readFile(victim), QByteArray("precious\n"));
     QVERIFY(QFileInfo(log).isSymLink());
@@ -172,16 +173,10 @@ void tst_Logging::namedPipePlantedAtTheLogPathDropsTheMessage()
     QVERIFY(QDir().mkpath(tmp));
     const QString log = tmp + QStringLiteral("/__mvlog.txt");
 
-    const QByteArray savedTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.toLocal8Bit());
-    const QtMessageHandler testHandler = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(testHandler);
-    install_log_file(QStringLiteral("__mvlog.txt"));
-    QVERIFY(TestSupport::makeFifo(log)); // planted after start, nobody reading
-    // Returns at once: the message is lost rather than waiting for a reader.
-    log_file_handler(QtWarningMsg, QMessageLogContext(), QStringLiteral("[Molvane.exe] x"));
-    qInstallMessageHandler(testHandler);
-    qputenv("TMPDIR", savedTmp);
+    // The pipe is planted after start, with nobody reading. The call returns at once: the
+    // message is lost rather than waiting for a reader.
+    QVERIFY(logDirectly(tmp, QtWarningMsg, QStringLiteral("[Molvane.exe] x"),
+                        [&]() { return TestSupport::makeFifo(log); }));
 
     QVERIFY(QFileInfo(log).exists() && !QFileInfo(log).isFile());
 }
