@@ -70,17 +70,21 @@ bool checkAllNames(const NTreeNode *root)
     return true;
 }
 
-// Makes the folder name in the current folder unless it exists, then enters it.
+// Makes the folder name in the current folder unless it exists, then enters it. The path is
+// joined as text: QDir's own mkdir and cd take a name that starts with ':' for a resource
+// path and would make that folder outside the current one.
 bool enterFolder(QDir &current, const QString &name, const char *createFailure)
 {
-    if (!QFileInfo(current.absoluteFilePath(name)).isDir() && !current.mkdir(name)) {
+    const QString path = current.absolutePath() + QLatin1Char('/') + name;
+    if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) {
         qWarning() << createFailure << name;
         return false;
     }
-    if (!current.cd(name)) {
+    if (!QFileInfo(path).isDir()) {
         qWarning() << "[export_tree] Failed to go into the folder:" << name;
         return false;
     }
+    current.setPath(path);
     return true;
 }
 

@@ -184,6 +184,12 @@ void TestNTreeUtil::exportsShapes_data()
         << folder("pkg", false, false, false, true) + folder("e1", true, false, true, false)
                + folder("e2", true, true, false, false)
         << QStringList({"e1/", "e2/"});
+    // Qt takes a path that starts with ':' for a resource; such a folder is still made inside
+    // the target, and the test runs from a folder where a stray one would show.
+    QTest::newRow("names starting with a colon")
+        << folder("pkg", false, false, false, true) + folder(":res", true, false, false, true)
+               + file(":f", true, false, false, 1) + "C"
+        << QStringList({":res/", ":res/:f=C"});
 }
 
 void TestNTreeUtil::exportsShapes()
@@ -196,8 +202,13 @@ void TestNTreeUtil::exportsShapes()
     const QString target = m_dir->filePath("target");
     QVERIFY(QDir().mkpath(target));
     QDir current(target);
-    QVERIFY(NTreeUtil::export_tree(root.get(), in, current));
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const bool exported = NTreeUtil::export_tree(root.get(), in, current);
+    QDir::setCurrent(workingFolder);
+    QVERIFY(exported);
     QCOMPARE(listing(target), expected);
+    QCOMPARE(listing(m_dir->path()).filter(QRegularExpression(QStringLiteral("^[^t]"))), QStringList());
     QCOMPARE(current.absolutePath(), QDir(target).absolutePath());
 }
 
