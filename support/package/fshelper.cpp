@@ -1,6 +1,7 @@
 #include "fshelper.h"
 
 #include "packagestream.h"
+#include "platform.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -11,11 +12,6 @@
 #include <climits>
 #include <new>
 #include <vector>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,13 +35,6 @@ bool writeAll(QDataStream &out, const char *data, qint64 count)
         count -= size;
     }
     return true;
-}
-
-timespec toTimespec(quint32 seconds)
-{
-    timespec spec{};
-    spec.tv_sec = static_cast<time_t>(seconds);
-    return spec;
 }
 
 // One folder being emptied: its entries and how far the removal has got.
@@ -163,22 +152,18 @@ bool FSHelper::set_file_time(const QString &path, const QDateTime &created,
                              const QDateTime &lastWrite, const QDateTime &lastAccess)
 {
     Q_UNUSED(created); // this file system keeps no settable creation time
+    const auto stored = [](const QDateTime &time) {
+        return QDateTime::fromSecsSinceEpoch(file_time_seconds(time), Qt::UTC);
+    };
     // A missing file is created; a symbolic link at the path is never followed.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        qWarning() << "[FSHelper::set_file_time] Failed to open the file" << path << errno;
-        return false;
-    }
-    const timespec times[2] = {toTimespec(file_time_seconds(lastAccess)),
-                               toTimespec(file_time_seconds(lastWrite))};
-    const bool ok = ::futimens(fd, times) == 0;
-    ::close(fd);
-    if (!ok) {
+    int openError = 0;
+    if (Platform::setFileTimes(path, stored(lastAccess), stored(lastWrite), &openError))
+        return true;
+    if (openError != 0)
+        qWarning() << "[FSHelper::set_file_time] Failed to open the file" << path << openError;
+    else
         qWarning() << "[FSHelper::set_file_time] Failed to set time for the file" << path;
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool FSHelper::dir_rm_sub(const QString &folder)

@@ -124,12 +124,19 @@ bool requestReboot()
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateTime &lastWrite)
+bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateTime &lastWrite,
+                  int *openError)
 {
+    if (openError)
+        *openError = 0;
+    // Read-only is enough to set times, so a read-only file keeps working.
     const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
+                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (openError)
+            *openError = errno;
         return false;
+    }
     const timespec times[2] = {toTimespec(lastAccess), toTimespec(lastWrite)};
     const bool ok = ::futimens(fd, times) == 0;
     ::close(fd);

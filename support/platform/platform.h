@@ -38,8 +38,10 @@ void setRebootHandler(std::function<bool()> handler);
 
 // Creates the file when missing and sets its last access and last write times, without
 // following a symbolic link at the path. A creation time cannot be set here and is skipped.
-// An invalid date-time leaves that time as it is.
-bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateTime &lastWrite);
+// An invalid date-time leaves that time as it is. When the file cannot be opened,
+// *openError receives errno; it is 0 when only setting the times failed.
+bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateTime &lastWrite,
+                  int *openError = nullptr);
 
 // Opens path for appending, creating it with mode 0600 when missing, and refuses to follow
 // a symbolic link planted there or to use anything but a regular file (a named pipe would
