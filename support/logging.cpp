@@ -45,11 +45,6 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-QString log_file_path()
-{
-    return g_logPath;
-}
-
 void install_log_file(const QString &fileName)
 {
     if (g_installed) {

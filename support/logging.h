@@ -14,6 +14,3 @@ void install_log_file(const QString &fileName);
 // followed by one blank, the last one included) and a line end to the log file. A file that
 // cannot be opened drops the message; a fatal message aborts after it is written.
 void log_file_handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
-
-// The path the handler writes to; empty before install_log_file.
-QString log_file_path();
