@@ -6,6 +6,7 @@
 #include "fshelper.h"
 #include "hdasysconfigreader.h"
 #include "hzandrelsysinfo.h"
+#include "logging.h"
 #include "ntreenode.h"
 #include "ntreeutil.h"
 #include "packagestream.h"
@@ -26,13 +27,6 @@ namespace {
 
 const char InstallTarget[] = "$install";
 const char TempTarget[] = "$temp";
-
-// A string argument in double quotes, exactly as the text is, without the escaping of
-// quotes and backslashes that the debug stream would add: command lines carry both.
-QByteArray quoted(const QString &text)
-{
-    return '"' + text.toUtf8() + '"';
-}
 
 } // namespace
 
@@ -173,7 +167,7 @@ bool PackageInstaller::detachData()
 bool PackageInstaller::getTargetFolder()
 {
     qDebug() << "[Molvane.exe] Enter getTargetFolder()";
-    qDebug() << "[Molvane.exe] targetDirPath: " << quoted(m_info.targetFolder).constData();
+    qDebug() << "[Molvane.exe] targetDirPath: " << quoted(m_info.targetFolder);
 
     if (m_info.targetFolder == QLatin1String(InstallTarget)) {
         if (m_info.versionName.isEmpty() || m_info.versionNumber.isEmpty() || m_info.configFile.isEmpty()) {
@@ -185,7 +179,7 @@ bool PackageInstaller::getTargetFolder()
             qWarning() << "[Molvane.exe getTargetFolder] Failed to get the installation path!";
             return false;
         }
-        qDebug() << "[Molvane.exe getTargetFolder] Installation path is" << quoted(m_targetDir).constData();
+        qDebug() << "[Molvane.exe getTargetFolder] Installation path is" << quoted(m_targetDir);
 
         QString installedName;
         QString installedNumber;
@@ -193,17 +187,17 @@ bool PackageInstaller::getTargetFolder()
                                                  installedName, installedNumber)) {
             qDebug() << "[Molvane.exe getTargetFolder] Failed to get the current config!";
         } else {
-            qWarning() << "[Molvane.exe getTargetFolder] The current version [" << quoted(installedName).constData()
-                       << ":" << quoted(installedNumber).constData() << "], the package version ["
-                       << quoted(m_info.versionName).constData() << ":" << quoted(m_info.versionNumber).constData()
+            qWarning() << "[Molvane.exe getTargetFolder] The current version [" << quoted(installedName)
+                       << ":" << quoted(installedNumber) << "], the package version ["
+                       << quoted(m_info.versionName) << ":" << quoted(m_info.versionNumber)
                        << "].";
             if (installedName == m_info.versionName
                 && HDASysConfigReader::version_number(installedNumber)
                        > HDASysConfigReader::version_number(m_info.versionNumber)) {
-                qWarning() << "[Molvane.exe getTargetFolder] The current version [" << quoted(installedName).constData()
-                           << ":" << quoted(installedNumber).constData() << "] is larger than the package version ["
-                           << quoted(m_info.versionName).constData() << ":"
-                           << quoted(m_info.versionNumber).constData() << "]!";
+                qWarning() << "[Molvane.exe getTargetFolder] The current version [" << quoted(installedName)
+                           << ":" << quoted(installedNumber) << "] is larger than the package version ["
+                           << quoted(m_info.versionName) << ":"
+                           << quoted(m_info.versionNumber) << "]!";
                 return false;
             }
         }
@@ -231,10 +225,10 @@ bool PackageInstaller::getTargetFolder()
 
 bool PackageInstaller::WritePidToRelatePath(const QString &folder) const
 {
-    qDebug() << "WritePidToRelatePath::sFullPath=" << quoted(folder).constData();
+    qDebug() << "WritePidToRelatePath::sFullPath=" << quoted(folder);
     // The program's path is taken directly here: no getExePath lines between these two.
     const QString exePath = QCoreApplication::applicationFilePath().toLower();
-    qDebug() << "sExePath=" << quoted(exePath).constData();
+    qDebug() << "sExePath=" << quoted(exePath);
 
     const qsizetype pidMark = exePath.lastIndexOf(QLatin1String("_pid_"));
     const qsizetype dot = exePath.lastIndexOf(QLatin1Char('.'));
@@ -287,7 +281,7 @@ bool PackageInstaller::extractFiles()
     }
     if (!QDir(m_targetDir).exists() && !QDir().mkpath(m_targetDir)) {
         qWarning() << "[Molvane.exe extractFiles] Failed to make the destination directory: "
-                   << quoted(m_targetDir).constData();
+                   << quoted(m_targetDir);
         return false;
     }
 
@@ -378,7 +372,7 @@ void PackageInstaller::execTheAuto(int &exitCode)
     }
     const QString path = m_targetDir + QLatin1Char('/') + m_info.autoExecFile;
     if (!QFileInfo::exists(path)) {
-        qWarning() << "[Molvane.exe extractFiles] Can not find the auto-executable file: " << quoted(path).constData();
+        qWarning() << "[Molvane.exe extractFiles] Can not find the auto-executable file: " << quoted(path);
         return;
     }
     FSHelper::set_all_permissions(path);
@@ -404,11 +398,11 @@ void PackageInstaller::execTheAuto(int &exitCode)
     const int childExitCode = started ? process.exitCode() : 0;
 
     if (!finishedNormally || childExitCode != 0) {
-        qWarning() << "Molvane.exe execTheAuto,cmdLine:" << quoted(commandLine).constData();
+        qWarning() << "Molvane.exe execTheAuto,cmdLine:" << quoted(commandLine);
         qWarning() << "[Molvane.exe extractFiles] Auto-Exec file failed, exit code" << childExitCode;
         exitCode = autoExecExitCode(childExitCode);
         return;
     }
-    qDebug() << "[Molvane.exe] Execute: " << quoted(commandLine).constData() << " successfully!";
+    qDebug() << "[Molvane.exe] Execute: " << quoted(commandLine) << " successfully!";
     qDebug() << "[Molvane.exe] Leave execTheAuto()";
 }

@@ -2,6 +2,7 @@
 // temporary folder.
 #pragma once
 
+#include <QDebug>
 #include <QString>
 #include <QtGlobal>
 
@@ -14,3 +15,23 @@ void install_log_file(const QString &fileName);
 // followed by one blank, the last one included) and a line end to the log file. A file that
 // cannot be opened drops the message; a fatal message aborts after it is written.
 void log_file_handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// A text argument of a log line: in double quotes and exactly as it is. The debug stream
+// would escape quotes and backslashes inside a quoted string, which paths and command
+// lines carry; the log has always shown them as they are.
+struct LogQuoted
+{
+    QString text;
+};
+
+inline LogQuoted quoted(const QString &text)
+{
+    return LogQuoted{text};
+}
+
+inline QDebug operator<<(QDebug debug, const LogQuoted &argument)
+{
+    const QDebugStateSaver saver(debug);
+    debug.noquote() << QLatin1Char('"') + argument.text + QLatin1Char('"');
+    return debug;
+}
