@@ -76,7 +76,10 @@ int ChoosePathPage::nextId() const
 
 void ChoosePathPage::onNext()
 {
-    const QString chosen = ui ? ui->pathEdit->text() : QString();
+    // A page that was never entered has no folder to record.
+    if (!ui)
+        return;
+    const QString chosen = ui->pathEdit->text();
     const QString parentFolder = chosen.isEmpty() ? initialPath : chosen;
     const QString managerFolder = parentFolder + QDir::separator() + LoaderSettings::instance()->managerDir()
         + QDir::separator();

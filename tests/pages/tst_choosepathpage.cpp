@@ -93,6 +93,7 @@ private slots:
     void showsItsTextsAndLook();
     void movesOnWhenTheFolderOrRecordFails_data();
     void movesOnWhenTheFolderOrRecordFails();
+    void aPageNeverEnteredRecordsNothing();
     void hasTheSlotsOfItsTable();
 
 private:
@@ -315,10 +316,13 @@ void ChoosePathPageTest::takesTheFolderChosenInTheDialog()
             return;
         seen = dialogs.first();
         auto *tree = seen->findChild<QTreeView *>(QStringLiteral("dirTreeView"));
-        // Nothing is preselected, whatever the page offers.
-        if (tree->currentIndex().isValid())
+        // Nothing is preselected, whatever the page offers: at most the first drive is current.
+        if (!tree->selectionModel()->selectedIndexes().isEmpty()
+            || (tree->currentIndex().isValid() && tree->currentIndex() != tree->model()->index(0, 0)))
             return;
-        if (choice == QLatin1String("<drive>"))
+        if (choice == QLatin1String("<nothing>"))
+            tree->setCurrentIndex(QModelIndex());
+        else if (choice == QLatin1String("<drive>"))
             tree->setCurrentIndex(tree->model()->index(0, 0));
         else if (choice.startsWith(QLatin1String(TempMark)))
             tree->setCurrentIndex(folderIndex(*tree->model(), resolved(choice)));
@@ -454,6 +458,17 @@ void ChoosePathPageTest::movesOnWhenTheFolderOrRecordFails()
     QCOMPARE(QFileInfo(root + QStringLiteral("/programs/Zandrel/DownloadManager")).isDir(), folderMade);
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
+void ChoosePathPageTest::aPageNeverEnteredRecordsNothing()
+{
+    InstallWizard wizard;
+    auto *page = qobject_cast<ChoosePathPage *>(wizard.page(InstallWizard::ChoosePathPageId));
+    QVERIFY(page);
+    page->onNext();
+    QVERIFY(!QFileInfo::exists(recordPath()));
+    QVERIFY(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) == QStringList{"Orvisto.cfg"});
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void ChoosePathPageTest::hasTheSlotsOfItsTable()
