@@ -116,7 +116,7 @@ void ChoosePathPage::decorate()
     for (QBoxLayout *row : {ui->headerLayout, ui->hintLayout0, ui->hintLayout1, ui->pathLayout, ui->sizeLayout})
         PageLook::mirror(row);
     const QWidgetList mirrored = {ui->logoLabel, ui->titleLabel, ui->hintLabel0, ui->hintLabel1,
-                                  ui->pathEdit,  ui->browseBtn,  ui->sizeLabel};
+                                  ui->pathEdit, ui->browseBtn, ui->sizeLabel};
     for (QWidget *widget : mirrored)
         PageLook::mirror(widget);
 
