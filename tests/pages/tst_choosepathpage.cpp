@@ -46,33 +46,6 @@ void expectWarnings(const QStringList &warnings)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
 }
 
-// The visible folder dialogs.
-QList<ZFileDialog *> openDialogs()
-{
-    QList<ZFileDialog *> dialogs;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *dialog = qobject_cast<ZFileDialog *>(window); dialog && dialog->isVisible())
-            dialogs.append(dialog);
-    }
-    return dialogs;
-}
-
-// The tree's index of an existing folder, opened name by name from the root drive.
-QModelIndex folderIndex(const QAbstractItemModel &model, const QString &folder)
-{
-    QModelIndex index = model.index(0, 0);
-    const QStringList steps = QFileInfo(folder).canonicalFilePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &step : steps) {
-        const QModelIndexList found = model.match(model.index(0, 0, index), Qt::DisplayRole, step, 1,
-                                                  Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (found.isEmpty())
-            return QModelIndex();
-        index = found.first();
-    }
-    return index;
-}
-
 } // namespace
 
 class ChoosePathPageTest : public QObject
@@ -311,7 +284,7 @@ void ChoosePathPageTest::takesTheFolderChosenInTheDialog()
     QPointer<ZFileDialog> seen;
     bool answered = false;
     QTimer::singleShot(0, qApp, [&]() {
-        const QList<ZFileDialog *> dialogs = openDialogs();
+        const QList<ZFileDialog *> dialogs = openFolderDialogs();
         if (dialogs.size() != 1 || !dialogs.first()->isModal() || dialogs.first()->parentWidget())
             return;
         seen = dialogs.first();

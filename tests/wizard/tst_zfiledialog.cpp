@@ -27,22 +27,6 @@ QPushButton *buttonOf(ZFileDialog &dialog, const char *name)
     return dialog.findChild<QPushButton *>(QLatin1String(name));
 }
 
-// The tree's index of an existing folder, found by opening one name after the other from
-// the root drive, as a user would.
-QModelIndex folderIndex(const QAbstractItemModel &model, const QString &folder)
-{
-    QModelIndex index = model.index(0, 0);
-    const QStringList steps = QFileInfo(folder).canonicalFilePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &step : steps) {
-        const QModelIndexList found = model.match(model.index(0, 0, index), Qt::DisplayRole, step, 1,
-                                                  Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (found.isEmpty())
-            return QModelIndex();
-        index = found.first();
-    }
-    return index;
-}
-
 } // namespace
 
 class ZFileDialogTest : public QObject
