@@ -11,6 +11,7 @@
 #include "languagecontext.h"
 #include "languageenumerator.h"
 #include "singlelinemsgbox.h"
+#include "zfiledialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWizardPage>
 
 namespace {
@@ -103,6 +105,19 @@ bool renderCancelQuestion(const QString &folder)
     return saved;
 }
 
+// The install path page's folder dialog, with the first drive opened to show its folders.
+bool renderFolderDialog(const QString &folder)
+{
+    ZFileDialog dialog;
+    if (auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("dirTreeView")))
+        tree->expand(tree->model()->index(0, 0));
+    dialog.show();
+    settle();
+    const bool saved = save(snapshot(dialog), folder + QStringLiteral("/folder-dialog.png"));
+    dialog.hide();
+    return saved;
+}
+
 bool renderLanguage(const LanguageRecord &language, const QString &outputFolder)
 {
     const QString folder = outputFolder + QLatin1Char('/') + language.id;
@@ -117,6 +132,7 @@ bool renderLanguage(const LanguageRecord &language, const QString &outputFolder)
     for (int id = InstallWizard::IntroPageId; id <= InstallWizard::FinishPageId; ++id)
         ok &= renderPage(id, folder);
     ok &= renderCancelQuestion(folder);
+    ok &= renderFolderDialog(folder);
     return ok;
 }
 

@@ -150,6 +150,13 @@ void InstallWizardTest::eachPageInstallsItsPairOnEntry()
     QFETCH(QString, second);
     QFETCH(bool, secondEnabled);
 
+    if (id == InstallWizard::ChoosePathPageId) {
+        // The install path page looks for the install-path record on entry; there is none.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^\\[IniXmlReader::set_file\\] .*/Common.cfg\"$")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^\\[HZandrelSysInfo::get_install_path\\] .*")));
+    }
     // The event loop is not run: the check page would decide and leave.
     InstallWizard wizard;
     wizard.setStartId(id);
