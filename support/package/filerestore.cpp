@@ -154,9 +154,9 @@ bool isUnchanged(const QByteArray &path, const QByteArray &backup, const FileRes
 // flushes it and renames it over path: path holds either what it held or the old file whole.
 bool writeBesideAndRename(const QByteArray &path, const QByteArray &backup, const FileRestore::FileState &state)
 {
-    const QFileInfo target(QFile::decodeName(path));
-    QByteArray pattern = QFile::encodeName(target.absolutePath() + QLatin1String("/.")
-                                           + target.fileName() + QLatin1String(".zfr"))
+    // A short name of its own: the file's name may already be as long as a name can be.
+    QByteArray pattern = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()
+                                           + QLatin1String("/.zfr."))
         + "XXXXXX";
     Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (out.get() < 0)

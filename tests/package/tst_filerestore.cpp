@@ -50,6 +50,7 @@ private slots:
     void restoreOnFullDiskGivesOldBytesAndModes();
     void restoreThatDiskRefusesKeepsTheBackup();
     void removesFoldersTheInstallationCreated();
+    void restoresFileWithLongestName();
     void noTemporaryFolderStoresNothing();
 
 private:
@@ -363,6 +364,19 @@ void TestFileRestore::removesFoldersTheInstallationCreated()
     TestFiles::writeFileOrFail(holding + "/someone-else.txt", "x");
     QVERIFY(restore.restoreAllFiles());
     QCOMPARE(TestFiles::listing(m_target->path()), (QStringList{"existing/", "holding/", "holding/someone-else.txt=x"}));
+}
+
+void TestFileRestore::restoresFileWithLongestName()
+{
+    // The temporary file beside it must not need a longer name than the file has.
+    const QString file = m_target->filePath(QString(255, 'n'));
+    TestFiles::writeFileOrFail(file, "old");
+    FileRestore restore;
+    QVERIFY(restore.storeFile(file));
+    TestFiles::writeFileOrFail(file, "new");
+    QVERIFY(restore.restoreAllFiles());
+    QCOMPARE(readFile(file), QByteArray("old"));
+    QCOMPARE(QDir(m_target->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 void TestFileRestore::noTemporaryFolderStoresNothing()
