@@ -32,6 +32,16 @@ QString folderFromEnvironment(const char *name, const char *fallback)
     return path;
 }
 
+// A folder in which files can be created: it exists (through a link is fine) and grants
+// write and search access; a read-only mount refuses even root.
+bool isUsableFolder(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info;
+    return ::stat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && ::access(encoded.constData(), W_OK | X_OK) == 0;
+}
+
 std::function<bool()> &rebootHandler()
 {
     static std::function<bool()> handler;
@@ -70,7 +80,13 @@ QString programFilesPath()
 
 QString tempPath()
 {
-    return folderFromEnvironment("TMPDIR", "/tmp");
+    // Every temporary item of a run depends on this one answer: a TMPDIR that names a
+    // missing folder falls back exactly as an unset one does.
+    const QString fromEnvironment = folderFromEnvironment("TMPDIR", "/tmp");
+    if (isUsableFolder(fromEnvironment))
+        return fromEnvironment;
+    const QString fallback = QStringLiteral("/tmp");
+    return isUsableFolder(fallback) ? fallback : QString();
 }
 
 QString runningProgramPath()
@@ -197,7 +213,10 @@ bool openRegularFile(QFile &file, QIODevice::OpenMode mode)
 
 QString makePrivateTempDir(const QString &prefix)
 {
-    QByteArray pattern = QFile::encodeName(tempPath() + QLatin1Char('/') + prefix) + "XXXXXX";
+    const QString folder = tempPath();
+    if (folder.isEmpty())
+        return QString();
+    QByteArray pattern = QFile::encodeName(folder + QLatin1Char('/') + prefix) + "XXXXXX";
     if (!::mkdtemp(pattern.data()))
         return QString();
     return QFile::decodeName(pattern);

@@ -19,7 +19,9 @@ QString commonAppDataPath();
 // Where programs are installed: $ZANDREL_PROGRAM_FILES when set and not empty, else "/opt".
 QString programFilesPath();
 
-// The temporary folder: $TMPDIR when set and not empty, else "/tmp"; no trailing separator.
+// The temporary folder, no trailing separator: $TMPDIR when it is set, not empty and a folder
+// the program can create files in; else "/tmp" when that one is; else an empty string, and
+// the caller has no temporary folder (nothing may then be made at "/" + name).
 QString tempPath();
 
 // Absolute path of the running program (the target of /proc/self/exe).
