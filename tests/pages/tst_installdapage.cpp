@@ -73,6 +73,8 @@ private slots:
     void fullDiskOffersOnlyOk();
     void cancelKillsAndReapsARunningChild_data();
     void cancelKillsAndReapsARunningChild();
+    void packageFileBesideTheSetup_data();
+    void packageFileBesideTheSetup();
 
 private:
     // The wizard, entered at this page.
@@ -422,6 +424,55 @@ void InstallDAPageTest::cancelKillsAndReapsARunningChild()
     QCOMPARE(hasRun(cordelix()), holdTheTool);
     QCoreApplication::processEvents();
     QCOMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
+}
+
+void InstallDAPageTest::packageFileBesideTheSetup_data()
+{
+    QTest::addColumn<bool>("sharedFolder");
+    QTest::addColumn<bool>("otherOwner");
+    QTest::addColumn<bool>("used");
+
+    QTest::newRow("another user's, in a folder all may write to: ignored") << true << true << false;
+    QTest::newRow("our own, in a folder all may write to: used") << true << false << true;
+    QTest::newRow("another user's, in a folder only its owner writes to: used") << false << true << true;
+}
+
+void InstallDAPageTest::packageFileBesideTheSetup()
+{
+    QFETCH(bool, sharedFolder);
+    QFETCH(bool, otherOwner);
+    QFETCH(bool, used);
+    if (::geteuid() != 0)
+        QSKIP("Giving a file to another user needs root");
+
+    // "data.bin" beside the setup program names another configuration, and so another tool.
+    const QString otherTool = sandbox->daFolder() + QStringLiteral("/Other/Cordelix.exe");
+    QVERIFY(placeTool(otherTool));
+    QVERIFY(writeFile(sandbox->daFolder() + QStringLiteral("/Other/DASysConfiguration.xml"),
+                      configuration("DASysConfiguration", "Zandrel Download Manager", "130")));
+    const QString folder = sandbox->tempDir() + QStringLiteral("/download");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), sharedFolder ? 01777 : 0755) == 0);
+    const QString dataFile = folder + QStringLiteral("/data.bin");
+    QVERIFY(writeFile(dataFile, package(QStringLiteral("Other/DASysConfiguration.xml"))));
+    if (otherOwner)
+        QVERIFY(::chown(QFile::encodeName(dataFile).constData(), 65534, 65534) == 0);
+    const QString setupProgram = folder + QStringLiteral("/qt_temp.Zz9876");
+    QVERIFY(QFile::rename(setup, setupProgram));
+    setup = setupProgram;
+
+    if (!used) {
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("[PackageChecker::PackageChecker] Ignoring the package file of another user: \""
+                                                      + dataFile + "\""));
+    }
+    const QString runs = used ? otherTool : cordelix();
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(cordelixCommandLine(runs)));
+    QTest::ignoreMessage(QtWarningMsg, NoBrevantaWarning);
+    InstallWizard wizard;
+    start(wizard);
+    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QVERIFY(hasRun(runs));
+    QVERIFY(!hasRun(used ? cordelix() : otherTool));
 }
 
 QTEST_MAIN(InstallDAPageTest)
