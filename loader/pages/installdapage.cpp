@@ -8,7 +8,6 @@
 #include "installwizard.h"
 #include "logging.h"
 #include "packagechecker.h"
-#include "pagelook.h"
 #include "producttexts.h"
 #include "syshelper.h"
 
@@ -43,7 +42,7 @@ void InstallDAPage::initializePage()
         ui = std::make_unique<Ui::InstallDAPage>();
         ui->setupUi(this);
     }
-    decorate();
+    InstallSteps::decorate(this, *ui, QStringLiteral("installdabg"));
     QApplication::restoreOverrideCursor();
     // Nothing may interrupt the installation; only an error brings buttons back.
     useNextCancelButtons(false, false);
@@ -70,20 +69,6 @@ void InstallDAPage::onCancel()
     InstallSteps::stop(process.get());
     // The setup program goes on every way out, a cancel included.
     removeDaSetupFile();
-}
-
-void InstallDAPage::decorate()
-{
-    PageLook::setPageBackground(this, QStringLiteral(".QFrame { background-image: url(:/images/installdabg.png); }"));
-    PageLook::mirrorPlacement(ui->verticalLayoutWidget);
-    PageLook::mirror(ui->headerLayout);
-    PageLook::mirror(ui->hintLayout);
-    PageLook::mirror(ui->progressLayout);
-    PageLook::mirror(ui->titleLabel);
-    PageLook::mirror(ui->hintLabel);
-    PageLook::mirror(ui->progressBar);
-    PageLook::showLogo(ui->logoLabel);
-    ui->hintLabel->clear();
 }
 
 bool InstallDAPage::checkInstallPath()

@@ -33,7 +33,6 @@ private slots:
     void onCordelixFinished(int exitCode, QProcess::ExitStatus exitStatus);
 
 private:
-    void decorate();
     bool checkInstallPath();
     bool checkDaSetup();
     bool checkDiskSpace();

@@ -10,7 +10,6 @@
 #include "installwizard.h"
 #include "logging.h"
 #include "packagechecker.h"
-#include "pagelook.h"
 #include "platform.h"
 #include "producttexts.h"
 #include "syshelper.h"
@@ -49,7 +48,7 @@ void InstallProdPage::initializePage()
         ui = std::make_unique<Ui::InstallProdPage>();
         ui->setupUi(this);
     }
-    decorate();
+    InstallSteps::decorate(this, *ui, QStringLiteral("installprodbg"));
     QApplication::restoreOverrideCursor();
     // Nothing may interrupt the installation; only an error brings buttons back.
     useNextCancelButtons(false, false);
@@ -71,20 +70,6 @@ int InstallProdPage::nextId() const
 void InstallProdPage::onCancel()
 {
     InstallSteps::stop(process.get());
-}
-
-void InstallProdPage::decorate()
-{
-    PageLook::setPageBackground(this, QStringLiteral(".QFrame { background-image: url(:/images/installprodbg.png); }"));
-    PageLook::mirrorPlacement(ui->verticalLayoutWidget);
-    PageLook::mirror(ui->headerLayout);
-    PageLook::mirror(ui->hintLayout);
-    PageLook::mirror(ui->progressLayout);
-    PageLook::mirror(ui->titleLabel);
-    PageLook::mirror(ui->hintLabel);
-    PageLook::mirror(ui->progressBar);
-    PageLook::showLogo(ui->logoLabel);
-    ui->hintLabel->clear();
 }
 
 QString InstallProdPage::brevantaPath()

@@ -34,7 +34,6 @@ private slots:
     void onVBarMoveDone();
 
 private:
-    void decorate();
     bool checkInstallPath();
     bool checkProdVersion();
     bool checkDiskSpace();

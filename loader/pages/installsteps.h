@@ -3,6 +3,9 @@
 // configuration file.
 #pragma once
 
+#include "pagelook.h"
+
+#include <QLabel>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -34,6 +37,23 @@ public:
     // configuration file, and saves it only when both were set. Every failure is silent.
     static void storeLanguage(const QString &configFilePath, const QString &countryPath,
                               const QString &languagePath);
+
+    // The look of the two installation forms, which hold the same widgets: the page's own
+    // background picture, the header logo, and rows and widgets mirrored for right to left.
+    template <typename Form>
+    static void decorate(QWidget *page, Form &form, const QString &picture)
+    {
+        PageLook::setPageBackground(page, QStringLiteral(".QFrame { background-image: url(:/images/%1.png); }").arg(picture));
+        PageLook::mirrorPlacement(form.verticalLayoutWidget);
+        PageLook::mirror(form.headerLayout);
+        PageLook::mirror(form.hintLayout);
+        PageLook::mirror(form.progressLayout);
+        PageLook::mirror(form.titleLabel);
+        PageLook::mirror(form.hintLabel);
+        PageLook::mirror(form.progressBar);
+        PageLook::showLogo(form.logoLabel);
+        form.hintLabel->clear();
+    }
 
     InstallSteps() = delete;
 };
