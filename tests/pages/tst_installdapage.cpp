@@ -196,6 +196,8 @@ void InstallDAPageTest::keepsTheWindowLiveWhileTheSetupRuns()
     QTRY_VERIFY(hasRun(setup));
 
     QCOMPARE(hint(wizard)->text(), QLatin1String(InstallingText));
+    QCOMPARE(wizard.page(InstallWizard::InstallDAPageId)->parentWidget()->styleSheet(),
+             QStringLiteral(".QFrame { background-image: url(:/images/installdabg.png); }"));
     for (QAbstractButton *button : {firstButton(wizard), secondButton(wizard)}) {
         QVERIFY(button->isVisible());
         QVERIFY(!button->isEnabled());

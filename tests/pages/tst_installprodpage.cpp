@@ -207,8 +207,14 @@ void InstallProdPageTest::versionCheck()
         QCOMPARE(hint(wizard)->text(), QLatin1String(InstallingText));
         QTRY_VERIFY(hasRun(brevanta()));
         QCOMPARE(arguments(brevanta()), QStringList());
-        QVERIFY(!firstButton(wizard)->isEnabled());
-        QVERIFY(!secondButton(wizard)->isEnabled());
+        QCOMPARE(wizard.page(InstallWizard::InstallProdPageId)->parentWidget()->styleSheet(),
+                 QStringLiteral(".QFrame { background-image: url(:/images/installprodbg.png); }"));
+        QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Next"));
+        QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
+        for (QAbstractButton *button : {firstButton(wizard), secondButton(wizard)}) {
+            QVERIFY(button->isVisible());
+            QVERIFY(!button->isEnabled());
+        }
         QVERIFY(release(brevanta()));
         return;
     }
