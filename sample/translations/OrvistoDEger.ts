@@ -67,6 +67,64 @@
     </message>
 </context>
 <context>
+    <name>InstallDAPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>Assistentenseite</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>Platzhalter</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>Setup-Assistent</translation>
+    </message>
+    <message>
+        <source>Installing the %1...</source>
+        <translation>%1 wird installiert...</translation>
+    </message>
+    <message>
+        <source>An error occurred when trying to install. Reboot your computer and try the installation again.</source>
+        <translation>Bei der Installation ist ein Fehler aufgetreten. Starten Sie Ihren Computer neu und versuchen Sie die Installation erneut.</translation>
+    </message>
+    <message>
+        <source>There is not enough space in the location you&apos;ve chosen for the installation. Please free up some space and try again.</source>
+        <translation>Am gewählten Installationsort ist nicht genügend Speicherplatz vorhanden. Bitte geben Sie etwas Speicherplatz frei und versuchen Sie es erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>InstallProdPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>Assistentenseite</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>Platzhalter</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>Setup-Assistent</translation>
+    </message>
+    <message>
+        <source>Installing %1 plugin...</source>
+        <translation>Die Erweiterung %1 wird installiert...</translation>
+    </message>
+    <message>
+        <source>An error occurred when trying to install. Reboot your computer and try the installation again.</source>
+        <translation>Bei der Installation ist ein Fehler aufgetreten. Starten Sie Ihren Computer neu und versuchen Sie die Installation erneut.</translation>
+    </message>
+    <message>
+        <source>There is not enough space in the location you&apos;ve chosen for the installation. Please free up some space and try again.</source>
+        <translation>Am gewählten Installationsort ist nicht genügend Speicherplatz vorhanden. Bitte geben Sie etwas Speicherplatz frei und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>%1%2 is already installed on this computer.</source>
+        <translation>%1%2 ist auf diesem Computer bereits installiert.</translation>
+    </message>
+</context>
+<context>
     <name>InstallWizard</name>
     <message>
         <source>Setup Wizard</source>

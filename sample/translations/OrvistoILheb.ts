@@ -67,6 +67,64 @@
     </message>
 </context>
 <context>
+    <name>InstallDAPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>דף אשף</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>מציין מיקום</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>אשף ההתקנה</translation>
+    </message>
+    <message>
+        <source>Installing the %1...</source>
+        <translation>מתקין את %1...</translation>
+    </message>
+    <message>
+        <source>An error occurred when trying to install. Reboot your computer and try the installation again.</source>
+        <translation>אירעה שגיאה בעת ניסיון ההתקנה. הפעל מחדש את המחשב ונסה להתקין שוב.</translation>
+    </message>
+    <message>
+        <source>There is not enough space in the location you&apos;ve chosen for the installation. Please free up some space and try again.</source>
+        <translation>אין מספיק מקום פנוי במיקום שבחרת להתקנה. פנה מעט מקום ונסה שוב.</translation>
+    </message>
+</context>
+<context>
+    <name>InstallProdPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>דף אשף</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>מציין מיקום</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>אשף ההתקנה</translation>
+    </message>
+    <message>
+        <source>Installing %1 plugin...</source>
+        <translation>מתקין את התוסף %1...</translation>
+    </message>
+    <message>
+        <source>An error occurred when trying to install. Reboot your computer and try the installation again.</source>
+        <translation>אירעה שגיאה בעת ניסיון ההתקנה. הפעל מחדש את המחשב ונסה להתקין שוב.</translation>
+    </message>
+    <message>
+        <source>There is not enough space in the location you&apos;ve chosen for the installation. Please free up some space and try again.</source>
+        <translation>אין מספיק מקום פנוי במיקום שבחרת להתקנה. פנה מעט מקום ונסה שוב.</translation>
+    </message>
+    <message>
+        <source>%1%2 is already installed on this computer.</source>
+        <translation>%1%2 כבר מותקן במחשב זה.</translation>
+    </message>
+</context>
+<context>
     <name>InstallWizard</name>
     <message>
         <source>Setup Wizard</source>

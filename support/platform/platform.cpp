@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cerrno>
@@ -228,6 +229,20 @@ bool isOwnedPrivateDir(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+bool isFromOtherUserInSharedFolder(int descriptor, const QString &path)
+{
+    // The owner is taken from the open descriptor, so a file swapped in after the check
+    // cannot pass for the one that was checked.
+    struct stat file;
+    struct stat folder;
+    if (::fstat(descriptor, &file) != 0)
+        return false;
+    const QByteArray folderPath = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::stat(folderPath.constData(), &folder) != 0)
+        return false;
+    return file.st_uid != ::geteuid() && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 QStringList splitCommandLine(const QString &commandLine)

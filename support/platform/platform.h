@@ -64,6 +64,11 @@ QString makePrivateTempDir(const QString &prefix);
 // True when path is a real folder (not a link) owned by the running user.
 bool isOwnedPrivateDir(const QString &path);
 
+// True when the file open as descriptor, found at path, belongs to another user and lies in
+// a folder where others than its owner may create files (the shared temporary folder):
+// anyone may have put it there.
+bool isFromOtherUserInSharedFolder(int descriptor, const QString &path);
+
 // Splits a Windows-style command line: a double-quoted (or bare) program path, then
 // blank-separated arguments, double quotes grouping as Windows does.
 QStringList splitCommandLine(const QString &commandLine);
