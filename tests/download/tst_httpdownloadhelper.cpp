@@ -1,3 +1,4 @@
+#include "cannedhttpserver.h"
 #include "httpdownloadhelper.h"
 #include "testfiles.h"
 #include "testhttpsserver.h"
@@ -59,6 +60,7 @@ private slots:
     void refused();
     void transfers_data();
     void transfers();
+    void bodyCutShortIsNoDownload();
     void readOnlyTargetIsReplaced();
     void secondDownloadIsRefused_data();
     void secondDownloadIsRefused();
@@ -231,6 +233,21 @@ void tst_HttpDownloadHelper::transfers()
         previous = report.at(0).toInt();
     }
     QCOMPARE(previous, int(m_okBody.size()));
+}
+
+void tst_HttpDownloadHelper::bodyCutShortIsNoDownload()
+{
+    const CannedHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n0123456789");
+    QVERIFY(server.isListening());
+    const QString path = m_dir->filePath(QStringLiteral("download.bin"));
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    QTest::ignoreMessage(QtWarningMsg, "[HttpDownloadHelper::request_finished] HTTP Download failed: \"Connection closed\"");
+    QVERIFY(helper.download_file(server.url(QStringLiteral("/setup.exe")), path));
+    QVERIFY(done.wait(30000));
+    QCOMPARE(done.first().first().toBool(), true);
+    QCOMPARE(helper.last_error(), 28);
+    QVERIFY(!QFile::exists(path));
 }
 
 void tst_HttpDownloadHelper::readOnlyTargetIsReplaced()
