@@ -12,14 +12,6 @@
 
 namespace {
 
-// A host name that the resolver refuses at once, so that no query leaves the machine: a name
-// may hold at most 253 characters.
-QString unresolvableHost()
-{
-    return QString(5, QLatin1Char('a')).replace(QLatin1Char('a'), QString(60, QLatin1Char('a')) + QLatin1Char('.'))
-            + QStringLiteral("invalid");
-}
-
 // A tmpfs of a few KiB mounted over a folder: a real disk that fills up. Needs root.
 class SmallDisk
 {
@@ -190,8 +182,8 @@ void tst_HttpDownloadHelper::transfers_data()
             << chain << -1;
     QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:1/ok.bin") << 28 << missing
                                  << QStringList{failed + "\"Connection refused\""} << QStringList() << -1;
-    QTest::newRow("unresolvable host") << QStringLiteral("http://%1/ok.bin").arg(unresolvableHost()) << 28 << missing
-                                       << QStringList{failed + "\"Host " + unresolvableHost() + " not found\""}
+    QTest::newRow("unresolvable host") << QStringLiteral("http://%1/ok.bin").arg(TestHttpsServer::unresolvableHost()) << 28 << missing
+                                       << QStringList{failed + "\"Host " + TestHttpsServer::unresolvableHost() + " not found\""}
                                        << QStringList() << -1;
 }
 

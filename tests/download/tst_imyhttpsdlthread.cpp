@@ -16,13 +16,6 @@
 
 namespace {
 
-// A host name that the resolver refuses at once: a label may hold at most 63 characters, so
-// no query ever leaves the machine.
-QString unresolvableHost()
-{
-    return QString(64, QLatin1Char('a')) + QStringLiteral(".invalid");
-}
-
 QByteArray bytes(const std::vector<unsigned char> &data)
 {
     return QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));
@@ -199,7 +192,7 @@ void tst_iMyHttpsDLThread::results_data()
     QTest::newRow("302 to a closed port gives that transfer's code")
             << https("/unreachable302") << 7 << QByteArray() << QStringList{get("/unreachable302", 302)};
     QTest::newRow("closed port") << QStringLiteral("https://127.0.0.1:1/ok.bin") << 7 << QByteArray() << QStringList();
-    QTest::newRow("unresolvable host") << QStringLiteral("https://%1/ok.bin").arg(unresolvableHost()) << 6
+    QTest::newRow("unresolvable host") << QStringLiteral("https://%1/ok.bin").arg(TestHttpsServer::unresolvableHost()) << 6
                                        << QByteArray() << QStringList();
     QTest::newRow("untrusted certificate") << m_server->untrustedUrl(QStringLiteral("/ok.bin")) << 60
                                            << QByteArray() << QStringList();
