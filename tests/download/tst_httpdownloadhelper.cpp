@@ -163,6 +163,16 @@ void tst_HttpDownloadHelper::transfers_data()
     QTest::newRow("redirect follows the link in the body, not Location")
             << http(QStringLiteral("/anchor/ok")) << 0 << m_okBody << QStringList()
             << QStringList{get(QStringLiteral("/anchor/ok"), 302), get(ok, 200)} << 100000;
+    QTest::newRow("a slash after the host is a path")
+            << QStringLiteral("http://127.0.0.1:%1/").arg(m_server->httpPort()) << 28 << missing
+            << QStringList{"[HttpDownloadHelper::response_header_received] HTTP Download failed: 403 \"Forbidden\"",
+                           Aborted}
+            << QStringList{get(QStringLiteral("/"), 403)} << -1;
+    QTest::newRow("301 is a redirect too: its page is read for a link")
+            << http(QStringLiteral("/moved301")) << 28
+            << QByteArray("<html>\r\n<head><title>301 Moved Permanently</title></head>\r\n<body>\r\n<center><h1>301 Moved Permanently</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n")
+            << QStringList{"[HttpDownloadHelper::request_finished] HTTP redirect URL is empty!"}
+            << QStringList{get(QStringLiteral("/moved301"), 301)} << -1;
     QTest::newRow("redirect page without a link stays")
             << http(QStringLiteral("/anchor/none")) << 28
             << TestFiles::readFile(m_server->wwwPath(QStringLiteral("anchorpages/none.html")))
