@@ -70,6 +70,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] :
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
 
 echo "Body: $(( size / 1024 / 1024 )) MiB over TLS from nginx on 127.0.0.1"
+# One run of each that is not counted: the first runs meet cold caches and memory.
+run_worker >/dev/null; run_curl >/dev/null; run_curl "$shm" >/dev/null
 ratios=(); memoryRatios=(); progressRatios=()
 for round in $(seq 1 "$rounds"); do
     # Alternate which one goes first, so neither always meets a warmer cache.
