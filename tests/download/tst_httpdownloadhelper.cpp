@@ -53,6 +53,8 @@ private slots:
     void transfers_data();
     void transfers();
     void bodyCutShortIsNoDownload();
+    void linkIsLookedForInTheFirstMebibyte_data();
+    void linkIsLookedForInTheFirstMebibyte();
     void readOnlyTargetIsReplaced();
     void secondDownloadIsRefused_data();
     void secondDownloadIsRefused();
@@ -250,6 +252,35 @@ void tst_HttpDownloadHelper::bodyCutShortIsNoDownload()
     QCOMPARE(done.first().first().toBool(), true);
     QCOMPARE(helper.last_error(), 28);
     QVERIFY(!QFile::exists(path));
+}
+
+void tst_HttpDownloadHelper::linkIsLookedForInTheFirstMebibyte_data()
+{
+    QTest::addColumn<int>("filler");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("anchor near the end of the first MiB") << (1 << 20) - 200 << true;
+    QTest::newRow("anchor beyond the first MiB") << (1 << 20) << false;
+}
+
+void tst_HttpDownloadHelper::linkIsLookedForInTheFirstMebibyte()
+{
+    QFETCH(int, filler);
+    QFETCH(bool, followed);
+
+    const QByteArray page = QByteArray(filler, ' ') + "<a href=\"" + m_server->httpUrl(QStringLiteral("/ok.bin")).toUtf8()
+            + "\">here</a>";
+    const CannedHttpServer server("HTTP/1.1 302 Found\r\nContent-Length: " + QByteArray::number(page.size())
+                                  + "\r\n\r\n" + page);
+    QVERIFY(server.isListening());
+    const QString path = m_dir->filePath(QStringLiteral("download.bin"));
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    if (!followed)
+        QTest::ignoreMessage(QtWarningMsg, "[HttpDownloadHelper::request_finished] HTTP redirect URL is empty!");
+    QVERIFY(helper.download_file(server.url(QStringLiteral("/setup.exe")), path));
+    QVERIFY(done.wait(30000));
+    QCOMPARE(helper.last_error(), followed ? 0 : 28);
+    QCOMPARE(TestFiles::readFile(path), followed ? m_okBody : page);
 }
 
 void tst_HttpDownloadHelper::readOnlyTargetIsReplaced()
