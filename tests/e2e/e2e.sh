@@ -55,7 +55,7 @@ agree_to_terms() {
     wait_for 20 "the intro page's buttons" buttons_are normal normal
     shot intro-page
     click_button 1
-    wait_for 30 "the terms document" test "$(served /terms.html)" -ge 1
+    wait_for 30 "the terms document" served_once /terms.html
     wait_for 20 "the licence page" buttons_are normal normal
     shot licence-page
     click_button 1
@@ -76,7 +76,11 @@ finish_run() {
     wait_for 10 "the run's programs to end" no_program_of_the_run
 }
 
-no_program_of_the_run() { ! pgrep -f "$SANDBOX/" >/dev/null; }
+# Any process whose program lies in the shipped folder, the installation or the temporary
+# folder (the server, whose command line names the sandbox too, is not one of them).
+no_program_of_the_run() {
+    ! pgrep -f "^[^ ]*($SANDBOX/ship/|$ZANDREL_PROGRAM_FILES/|$TMPDIR/)" >/dev/null
+}
 
 call_record() { # PROGRAM ARGUMENTS...: one recorded call, as the stand-ins write it
     printf '%s\n' "$@"
@@ -91,8 +95,8 @@ expect_plugin_installed() {
     done
     check "readme.txt keeps its bytes" cmp -s "$ROOT/sample/plugin/SamplePlugin/readme.txt" "$da/SamplePlugin/readme.txt"
     check "the plug-in's extension tool is installed" test -x "$da/SamplePlugin/Cordelix.exe"
-    same_text "the plug-in's country" US "$(key_value "$da/SamplePlugin/SamplePluginConfig.xml" Country)"
-    same_text "the plug-in's language" eng "$(key_value "$da/SamplePlugin/SamplePluginConfig.xml" Language)"
+    same_text "the plug-in's country" US "$(element_value "$da/SamplePlugin/SamplePluginConfig.xml" Country)"
+    same_text "the plug-in's language" eng "$(element_value "$da/SamplePlugin/SamplePluginConfig.xml" Language)"
 }
 
 # Only the logs and the lock may stay in the temporary folder: no download, no backup.
@@ -114,7 +118,7 @@ case_first_installation() {
     check "the record names the Download Manager's folder" \
         grep -q "<DAInstallationPath>$da/\?</DAInstallationPath>" "$(record_file)"
     local file
-    for file in DASysConfiguration.xml Scourwick.exe Cordelix.exe Watchvane.exe; do
+    for file in DASysConfiguration.xml Scourwick.exe Cordelix.exe Watchvane.exe DownloadManager.dat; do
         check "System/$file installed" test -f "$da/System/$file"
     done
     same_text "the Download Manager's country" US "$(key_value "$da/System/DASysConfiguration.xml" Country)"
@@ -135,7 +139,7 @@ case_first_installation() {
         test "$(grep -c "\"GET /slow/ZandrelDMSetup.exe HTTP/[0-9.]*\" 200 $size\$" "$SERVER_LOG")" = 1
     expect_clean_temporary_folder
     check "Brevanta reported success" grep -q . "$TMPDIR/__mvlog.txt"
-    check "every page has its screenshot" test "$(find "$SHOTS" -name '*.png' -size +1k | wc -l)" -ge 8
+    check "every page has its screenshot" test "$(find "$SHOTS" -name '*.png' -size +1k | wc -l)" -ge 7
 }
 
 case_recent_download_manager() {
@@ -222,7 +226,6 @@ case_cancel_download() {
     session_launch
     agree_to_terms
     wait_for 20 "the download page" buttons_are disabled normal
-    # Some bytes have arrived before the cancel.
     wait_for 20 "the download to be under way" download_under_way
     shot download-page
     cancel_and_confirm
@@ -238,13 +241,9 @@ case_cancel_download() {
     expect_clean_temporary_folder
 }
 
-# A file other than the logs and the lock in the temporary folder that is growing.
+# A connection to the server is open: the transfer runs.
 download_under_way() {
-    local first second
-    first=$(du -sb "$TMPDIR" | cut -f1)
-    sleep 0.5
-    second=$(du -sb "$TMPDIR" | cut -f1)
-    [ "$second" -gt "$first" ]
+    [ -n "$(ss -tnH state established "( dport = :$HTTPS_PORT )" 2>/dev/null)" ]
 }
 
 CASE=${1:?usage: e2e.sh CASE}

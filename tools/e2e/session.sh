@@ -74,14 +74,18 @@ session_begin() {
     export ZANDREL_PROGRAM_FILES=$SANDBOX/programs
     # The stand-in Download Manager programs record their command lines here.
     export ZANDREL_STANDIN_LOG=$SANDBOX/calls.log
+    # Qt would otherwise make its runtime folder in the temporary folder.
+    mkdir -m 0700 "$SANDBOX/runtime"
+    export XDG_RUNTIME_DIR=$SANDBOX/runtime
     SHOTS=$SANDBOX/shots
     SHOT_INDEX=0
     unset QT_QPA_PLATFORM
 }
 
 # session_start_server: the test server over TLS on 127.0.0.1, serving the terms document and
-# the setup program of the build's serve folder; sets HTTPS_PORT and CA_FILE from server.env. The setup program is also served below /slow/ at 256 KiB/s, so that its
-# download shows its progress.
+# the setup program of the build's serve folder; sets HTTPS_PORT and CA_FILE from server.env.
+# The setup program is also served below /slow/ at 256 KiB/s, so that its download shows its
+# progress.
 session_start_server() {
     session_server_dir=$SANDBOX/server
     mkdir -p "$session_server_dir/www/slow"
@@ -227,8 +231,9 @@ shot() {
     import -silent -window root "$SHOTS/$(printf '%02d' $SHOT_INDEX)-$1.png" 2>/dev/null || true
 }
 
-# served PATH: how often the server answered PATH with 200.
+# served PATH: how often the server answered PATH with 200; served_once PATH: at least once.
 served() { grep -c "\"GET $1 HTTP/[0-9.]*\" 200 " "$SERVER_LOG" 2>/dev/null || true; }
+served_once() { [ "$(served "$1")" -ge 1 ]; }
 
 # key_value FILE NAME: the text of <value> in the <key name="NAME"> element of a configuration.
 key_value() {
@@ -238,6 +243,12 @@ key_value() {
             print substr($0, RSTART + 7, RLENGTH - 15); exit
         }
         inside && /<\/key>/ { inside = 0 }' "$1"
+}
+
+# element_value FILE NAME: the text of the first <NAME> element (a product's configuration
+# keeps its country and language so).
+element_value() {
+    sed -n "s|.*<$2>\([^<]*\)</$2>.*|\1|p" "$1" | head -n 1
 }
 
 DA_FOLDER_NAME=DownloadManager
@@ -251,19 +262,20 @@ drive_first_installation() {
     wait_for 20 "the intro page's buttons" buttons_are normal normal
     shot intro-page
     click_button 1
-    shot terms-download
-    wait_for 30 "the terms document" test "$(served /terms.html)" -ge 1
+    wait_for 30 "the terms document" served_once /terms.html
     wait_for 20 "the licence page" buttons_are normal normal
     shot licence-page
     click_button 1
     # Pages 3 and 5: the check passes at once, the download shows its progress.
     wait_for 20 "the download page" buttons_are disabled normal
+    # A moment into the transfer, so that the picture shows its progress.
+    sleep 1.5
     shot download-page
-    wait_for 60 "the setup program's download" test "$(served /slow/ZandrelDMSetup.exe)" -ge 1
+    wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
     wait_for 20 "the install path page" buttons_are normal normal
     shot install-path-page
     click_button 1
-    wait_for 20 "the installation pages" buttons_are disabled disabled
+    # The stand-in setup program takes no time: the picture shows page 7 or already page 8.
     shot download-manager-installation
     wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
     shot product-installation
@@ -284,14 +296,18 @@ summary() {
     sed 's/^/    /' "$(record_file)" 2>/dev/null || echo "    (none)"
     echo
     echo "== Country and Language"
-    local config
-    for config in "$da/System/DASysConfiguration.xml" "$da/SamplePlugin/SamplePluginConfig.xml"; do
-        if [ -f "$config" ]; then
-            echo "    ${config#"$ZANDREL_PROGRAM_FILES"/}: Country \"$(key_value "$config" Country)\", Language \"$(key_value "$config" Language)\""
-        else
-            echo "    ${config#"$ZANDREL_PROGRAM_FILES"/}: missing"
-        fi
-    done
+    local config=$da/System/DASysConfiguration.xml
+    if [ -f "$config" ]; then
+        echo "    ${config#"$ZANDREL_PROGRAM_FILES"/}: Country \"$(key_value "$config" Country)\", Language \"$(key_value "$config" Language)\""
+    else
+        echo "    ${config#"$ZANDREL_PROGRAM_FILES"/}: missing"
+    fi
+    config=$da/SamplePlugin/SamplePluginConfig.xml
+    if [ -f "$config" ]; then
+        echo "    ${config#"$ZANDREL_PROGRAM_FILES"/}: Country \"$(element_value "$config" Country)\", Language \"$(element_value "$config" Language)\""
+    else
+        echo "    ${config#"$ZANDREL_PROGRAM_FILES"/}: missing"
+    fi
     echo
     echo "== Download Manager programs as they were called (one argument a line)"
     if [ -f "$ZANDREL_STANDIN_LOG" ]; then
