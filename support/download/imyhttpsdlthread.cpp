@@ -1,0 +1,159 @@
+#include "imyhttpsdlthread.h"
+
+#include "myhttpsdlprogress.h"
+#include "platform.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <new>
+
+namespace {
+
+// A server that keeps redirecting would otherwise hold the worker for ever.
+constexpr int MaxRedirects = 10;
+constexpr long StatusOk = 200;
+constexpr long StatusFound = 302;
+
+struct Transfer
+{
+    std::vector<unsigned char> *data;
+    MyFunDLProgress *progress;
+    const std::atomic<bool> *stopRequested;
+};
+
+size_t appendBody(char *bytes, size_t size, size_t count, void *userData)
+{
+    const auto *transfer = static_cast<const Transfer *>(userData);
+    if (transfer->stopRequested->load())
+        return 0;
+    const size_t length = size * count;
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes);
+    try {
+        transfer->data->insert(transfer->data->end(), begin, begin + length);
+    } catch (const std::bad_alloc &) {
+        // An exception must not cross libcurl; a short count ends the transfer as a write error.
+        return 0;
+    }
+    return length;
+}
+
+int reportProgress(void *userData, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                   curl_off_t ulnow)
+{
+    const auto *transfer = static_cast<const Transfer *>(userData);
+    const double total = double(dltotal);
+    // Before the server has announced a size there is nothing to show a share of.
+    if (transfer->progress && (total <= -0.1 || total >= 0.1)) {
+        if (transfer->progress->OnProgress(total, double(dlnow), double(ultotal), double(ulnow)) != 0)
+            return 1;
+    }
+    return transfer->stopRequested->load() ? 1 : 0;
+}
+
+// The authorities shipped beside the program replace the system's store when present.
+QByteArray trustedAuthoritiesFile()
+{
+    const QString path = QFileInfo(Platform::runningProgramPath()).absolutePath()
+            + QStringLiteral("/ca-bundle.crt");
+    return QFileInfo::exists(path) ? QFile::encodeName(path) : QByteArray();
+}
+
+struct HandleCleanup
+{
+    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+};
+
+} // namespace
+
+iMyHttpsDLThread::iMyHttpsDLThread(const QString &url, std::vector<unsigned char> *data,
+                                   bool progress_off, QObject *parent)
+    : QThread(parent)
+    , m_url(url)
+    , m_data(data)
+    , m_progressOff(progress_off)
+{
+}
+
+iMyHttpsDLThread::~iMyHttpsDLThread()
+{
+    if (isRunning()) {
+        request_stop();
+        wait();
+    }
+}
+
+void iMyHttpsDLThread::request_stop()
+{
+    m_stopRequested.store(true);
+}
+
+int iMyHttpsDLThread::result() const
+{
+    return m_result.load();
+}
+
+void iMyHttpsDLThread::run()
+{
+    MyHttpsDLProgress progress(this);
+    const QByteArray url = m_url.toUtf8();
+    const int code = download_to_buffer(url.constData(), m_data, m_progressOff ? nullptr : &progress);
+    m_result.store(code);
+    emit DLDone(code);
+}
+
+int iMyHttpsDLThread::download_to_buffer(const char *url, std::vector<unsigned char> *data,
+                                         MyFunDLProgress *progress)
+{
+    const std::unique_ptr<CURL, HandleCleanup> handle(curl_easy_init());
+    if (!handle)
+        return CURLE_FAILED_INIT;
+    CURL *const curl = handle.get();
+
+    Transfer transfer{data, progress, &m_stopRequested};
+    curl_easy_setopt(curl, CURLOPT_URL, url);
+    // Only web addresses: a file: or other address (also as a redirect target) would end
+    // without an HTTP status and pass for a finished download.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray authorities = trustedAuthoritiesFile();
+    if (!authorities.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.constData());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    // The callback runs even without a progress object, so that a stop request also ends a
+    // transfer whose server sends nothing.
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
+
+    CURLcode code = curl_easy_perform(curl);
+    for (int redirects = 0;; ++redirects) {
+        if (code != CURLE_OK)
+            return code;
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status == StatusOk)
+            return 0;
+        if (status != StatusFound)
+            return status >= 100 && status <= 599 ? int(status) : int(CURLE_WEIRD_SERVER_REPLY);
+        // A redirect page is never the download: its body goes, also at the bound.
+        data->clear();
+        if (redirects == MaxRedirects)
+            return CURLE_TOO_MANY_REDIRECTS;
+        // The handle owns the target text and the next transfer replaces it: copy it first.
+        // No Location leaves no target, and the transfer fails as a malformed address.
+        char *target = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target);
+        const QByteArray next = target ? QByteArray(target) : QByteArray();
+        curl_easy_setopt(curl, CURLOPT_URL, next.isEmpty() ? nullptr : next.constData());
+        code = curl_easy_perform(curl);
+    }
+}

@@ -1,0 +1,403 @@
+#include "imyhttpsdlthread.h"
+#include "testfiles.h"
+#include "testhttpsserver.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTimer>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A host name that the resolver refuses at once: a label may hold at most 63 characters, so
+// no query ever leaves the machine.
+QString unresolvableHost()
+{
+    return QString(64, QLatin1Char('a')) + QStringLiteral(".invalid");
+}
+
+QByteArray bytes(const std::vector<unsigned char> &data)
+{
+    return QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));
+}
+
+// What one run of a worker delivered to the thread that owns it.
+struct Outcome
+{
+    int code = -2;
+    int doneCount = 0;
+    int result = -2;
+    QList<QPair<double, double>> progress;  // (dlnow, dltotal) as received
+    bool progressAfterDone = false;
+};
+
+// Debug lines of every thread, while a Recorder lives.
+class DebugRecorder
+{
+public:
+    DebugRecorder() { s_previous = qInstallMessageHandler(handler); s_lines.clear(); }
+    ~DebugRecorder() { qInstallMessageHandler(s_previous); }
+    static QStringList lines()
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines;
+    }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtDebugMsg) {
+            QMutexLocker lock(&s_mutex);
+            s_lines << text;
+            return;
+        }
+        s_previous(type, context, text);
+    }
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
+
+class tst_iMyHttpsDLThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void results_data();
+    void results();
+    void trustedAuthorities_data();
+    void trustedAuthorities();
+    void progressOnlyWithAnnouncedSize_data();
+    void progressOnlyWithAnnouncedSize();
+    void stopDuringSlowBody_data();
+    void stopDuringSlowBody();
+    void stopWhileServerIsSilent();
+    void destroyingARunningWorkerStopsIt();
+
+private:
+    Outcome fetch(const QString &url, std::vector<unsigned char> *data, bool progressOff,
+                  const std::function<void(iMyHttpsDLThread &)> &whileRunning = {});
+    QStringList requestsSince(int logLines);
+    void useBundle(const QStringList &authorities);
+
+    std::unique_ptr<TestHttpsServer> m_server;
+    QString m_bundle;
+    QByteArray m_okBody;
+};
+
+void tst_iMyHttpsDLThread::initTestCase()
+{
+    m_server = std::make_unique<TestHttpsServer>();
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorText()));
+    m_bundle = QCoreApplication::applicationDirPath() + QStringLiteral("/ca-bundle.crt");
+    m_okBody = TestFiles::readFile(m_server->wwwPath(QStringLiteral("ok.bin")));
+    QCOMPARE(m_okBody.size(), 100000);
+}
+
+void tst_iMyHttpsDLThread::cleanupTestCase()
+{
+    QFile::remove(m_bundle);
+    m_server.reset();
+}
+
+void tst_iMyHttpsDLThread::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    useBundle({m_server->caFile()});
+}
+
+void tst_iMyHttpsDLThread::cleanup()
+{
+    QFile::remove(m_bundle);
+}
+
+// Lays ca-bundle.crt beside the test program with these authorities; none removes it.
+void tst_iMyHttpsDLThread::useBundle(const QStringList &authorities)
+{
+    QFile::remove(m_bundle);
+    if (authorities.isEmpty())
+        return;
+    QByteArray pem;
+    for (const QString &authority : authorities)
+        pem += TestFiles::readFile(authority);
+    QVERIFY(TestFiles::writeFile(m_bundle, pem));
+}
+
+Outcome tst_iMyHttpsDLThread::fetch(const QString &url, std::vector<unsigned char> *data,
+                                    bool progressOff,
+                                    const std::function<void(iMyHttpsDLThread &)> &whileRunning)
+{
+    Outcome outcome;
+    QObject receiver;
+    iMyHttpsDLThread worker(url, data, progressOff, nullptr);
+    // Connected as a page connects: delivered queued on this thread.
+    connect(&worker, &iMyHttpsDLThread::S_DLProgress, &receiver, [&outcome](double now, double total) {
+        outcome.progressAfterDone = outcome.progressAfterDone || outcome.doneCount > 0;
+        outcome.progress.append({now, total});
+    });
+    connect(&worker, &iMyHttpsDLThread::DLDone, &receiver, [&outcome](int code) {
+        ++outcome.doneCount;
+        outcome.code = code;
+    });
+    worker.start();
+    if (whileRunning)
+        whileRunning(worker);
+    // Bounded: a transfer still running then is stopped by the worker's destructor.
+    static_cast<void>(QTest::qWaitFor([&outcome] { return outcome.doneCount > 0; }, 60000));
+    worker.wait(10000);
+    QCoreApplication::sendPostedEvents();  // a second DLDone would be queued by now
+    outcome.result = worker.result();
+    return outcome;
+}
+
+// The requests that reached the server after the log held logLines lines and before a marker
+// request made now: the server answers one request after the other, so every request of a
+// finished transfer is logged before the marker.
+QStringList tst_iMyHttpsDLThread::requestsSince(int logLines)
+{
+    const QString marker = QStringLiteral("/ok.bin?marker=%1").arg(logLines);
+    std::vector<unsigned char> ignored;
+    iMyHttpsDLThread direct(m_server->httpsUrl(marker), &ignored, true, nullptr);
+    if (direct.download_to_buffer(m_server->httpsUrl(marker).toUtf8().constData(), &ignored, nullptr) != 0)
+        return {QStringLiteral("marker request failed")};
+    QStringList lines;
+    static_cast<void>(QTest::qWaitFor([&] {
+        lines = m_server->accessLog().mid(logLines);
+        return !lines.isEmpty() && lines.last().contains(marker);
+    }, 10000));
+    if (lines.isEmpty() || !lines.last().contains(marker))
+        return {QStringLiteral("marker not logged")};
+    lines.removeLast();
+    for (QString &line : lines)
+        line = line.section(QLatin1Char('"'), 1, 1) + QLatin1Char(' ') + line.section(QLatin1Char('"'), 2).trimmed().section(QLatin1Char(' '), 0, 0);
+    return lines;
+}
+
+void tst_iMyHttpsDLThread::results_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("body");      // the vector afterwards, exactly
+    QTest::addColumn<QStringList>("requests"); // request line and status, as the server saw them
+
+    const auto https = [this](const char *path) { return m_server->httpsUrl(QLatin1String(path)); };
+    const auto get = [](const QString &path, int status) {
+        return QStringLiteral("GET %1 HTTP/1.1 %2").arg(path).arg(status);
+    };
+    QStringList tenRedirects;
+    for (int n = 10; n >= 1; --n)
+        tenRedirects << get(QStringLiteral("/redirect/%1").arg(n), 302);
+    const QStringList elevenRedirects = QStringList{get(QStringLiteral("/redirect/11"), 302)} + tenRedirects;
+
+    QTest::newRow("200 with a length") << https("/ok.bin") << 0 << m_okBody << QStringList{get("/ok.bin", 200)};
+    QTest::newRow("200 without a length") << https("/chunked") << 0 << m_okBody << QStringList{get("/chunked", 200)};
+    QTest::newRow("302 twice, then 200: only the final body")
+            << https("/redirect/2") << 0 << m_okBody
+            << QStringList{get("/redirect/2", 302), get("/redirect/1", 302), get("/ok.bin", 200)};
+    QTest::newRow("ten 302 are followed")
+            << https("/redirect/10") << 0 << m_okBody << tenRedirects + QStringList{get("/ok.bin", 200)};
+    QTest::newRow("the eleventh 302 ends with 47")
+            << https("/redirect/11") << 47 << QByteArray() << elevenRedirects;
+    QTest::newRow("301 is not followed")
+            << https("/moved301") << 301 << QByteArray("<html>\r\n<head><title>301 Moved Permanently</title></head>\r\n<body>\r\n<center><h1>301 Moved Permanently</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n")
+            << QStringList{get("/moved301", 301)};
+    QTest::newRow("404") << https("/missing404") << 404
+            << QByteArray("<html>\r\n<head><title>404 Not Found</title></head>\r\n<body>\r\n<center><h1>404 Not Found</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n")
+            << QStringList{get("/missing404", 404)};
+    QTest::newRow("302 without Location") << https("/noloc302") << 3 << QByteArray() << QStringList{get("/noloc302", 302)};
+    QTest::newRow("302 to a closed port gives that transfer's code")
+            << https("/unreachable302") << 7 << QByteArray() << QStringList{get("/unreachable302", 302)};
+    QTest::newRow("closed port") << QStringLiteral("https://127.0.0.1:1/ok.bin") << 7 << QByteArray() << QStringList();
+    QTest::newRow("unresolvable host") << QStringLiteral("https://%1/ok.bin").arg(unresolvableHost()) << 6
+                                       << QByteArray() << QStringList();
+    QTest::newRow("untrusted certificate") << m_server->untrustedUrl(QStringLiteral("/ok.bin")) << 60
+                                           << QByteArray() << QStringList();
+    QTest::newRow("host name not in the certificate")
+            << QStringLiteral("https://localhost:%1/ok.bin").arg(m_server->httpsPort()) << 60 << QByteArray() << QStringList();
+    QTest::newRow("plain http is fetched too") << m_server->httpUrl(QStringLiteral("/ok.bin")) << 0 << m_okBody << QStringList();
+    QTest::newRow("a file address is refused") << QStringLiteral("file://%1").arg(m_server->wwwPath(QStringLiteral("ok.bin")))
+                                               << 1 << QByteArray() << QStringList();
+}
+
+void tst_iMyHttpsDLThread::results()
+{
+    QFETCH(QString, url);
+    QFETCH(int, code);
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, requests);
+
+    const int logLines = int(m_server->accessLog().size());
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(url, &data, true);
+    QCOMPARE(outcome.doneCount, 1);
+    QCOMPARE(outcome.code, code);
+    QCOMPARE(outcome.result, code);
+    QCOMPARE(bytes(data), body);
+    QVERIFY(outcome.progress.isEmpty());
+    if (url.startsWith(m_server->httpsUrl(QString())))
+        QCOMPARE(requestsSince(logLines), requests);
+}
+
+void tst_iMyHttpsDLThread::trustedAuthorities_data()
+{
+    QTest::addColumn<QStringList>("bundle");  // "ca", "other"
+    QTest::addColumn<bool>("untrustedPort");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("no bundle: the system store lacks the test authority") << QStringList() << false << 60;
+    QTest::newRow("bundle with the server's authority") << QStringList{"ca"} << false << 0;
+    QTest::newRow("bundle with the other port's authority") << QStringList{"other"} << true << 0;
+    QTest::newRow("the bundle replaces the store, it does not add to it") << QStringList{"other"} << false << 60;
+    QTest::newRow("bundle with both authorities") << QStringList{"ca", "other"} << true << 0;
+}
+
+void tst_iMyHttpsDLThread::trustedAuthorities()
+{
+    QFETCH(QStringList, bundle);
+    QFETCH(bool, untrustedPort);
+    QFETCH(int, code);
+
+    QStringList files;
+    for (const QString &name : bundle)
+        files << (name == QLatin1String("ca") ? m_server->caFile() : m_server->otherCaFile());
+    useBundle(files);
+    std::vector<unsigned char> data;
+    const QString path = QStringLiteral("/ok.bin");
+    const Outcome outcome = fetch(untrustedPort ? m_server->untrustedUrl(path) : m_server->httpsUrl(path), &data, true);
+    QCOMPARE(outcome.doneCount, 1);
+    QCOMPARE(outcome.code, code);
+    QCOMPARE(bytes(data), code == 0 ? m_okBody : QByteArray());
+}
+
+void tst_iMyHttpsDLThread::progressOnlyWithAnnouncedSize_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("progressOff");
+    QTest::addColumn<double>("announced");  // 0: no reports expected
+
+    QTest::newRow("announced size") << QStringLiteral("/slow/progress.bin") << false << 524288.0;
+    QTest::newRow("no size announced") << QStringLiteral("/slow/chunked") << false << 0.0;
+    QTest::newRow("progress off") << QStringLiteral("/slow/progress.bin") << true << 0.0;
+    QTest::newRow("after a 302 the final size") << QStringLiteral("/redirect/1") << false << 100000.0;
+}
+
+void tst_iMyHttpsDLThread::progressOnlyWithAnnouncedSize()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, progressOff);
+    QFETCH(double, announced);
+
+    const DebugRecorder recorder;
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(m_server->httpsUrl(path), &data, progressOff);
+    QCOMPARE(outcome.doneCount, 1);
+    QCOMPARE(outcome.code, 0);
+    QVERIFY(!outcome.progressAfterDone);
+    QStringList progressLines = recorder.lines().filter(QStringLiteral("dltotal"));
+    if (announced == 0) {
+        QVERIFY(outcome.progress.isEmpty());
+        QVERIFY(progressLines.isEmpty());
+        return;
+    }
+    // A 302's own small body announces its size too; the final body's reports follow.
+    qsizetype first = 0;
+    while (first < outcome.progress.size() && outcome.progress.at(first).second != announced)
+        ++first;
+    QVERIFY(first < outcome.progress.size());
+    QCOMPARE(first > 0, path.startsWith(QLatin1String("/redirect/")));
+    double previous = 0;
+    for (qsizetype i = first; i < outcome.progress.size(); ++i) {
+        const auto [now, total] = outcome.progress.at(i);
+        QCOMPARE(total, announced);  // the second argument is the announced size
+        QVERIFY(now >= previous);    // the first is the growing received count
+        QVERIFY(now <= total);
+        previous = now;
+    }
+    QCOMPARE(progressLines.size(), outcome.progress.size());
+    const QRegularExpression line(QStringLiteral("^dltotal  (\\d+)  dlnow  (\\d+)$"));
+    const QRegularExpressionMatch last = line.match(progressLines.last());
+    QVERIFY2(last.hasMatch(), qPrintable(progressLines.last()));
+    QCOMPARE(last.captured(1).toDouble(), announced);
+    QCOMPARE(last.captured(2).toDouble(), outcome.progress.last().first);
+}
+
+void tst_iMyHttpsDLThread::stopDuringSlowBody_data()
+{
+    QTest::addColumn<bool>("progressOff");
+    QTest::newRow("progress on") << false;
+    QTest::newRow("progress off") << true;
+}
+
+void tst_iMyHttpsDLThread::stopDuringSlowBody()
+{
+    QFETCH(bool, progressOff);
+
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(m_server->httpsUrl(QStringLiteral("/slow/big.bin")), &data, progressOff,
+                                  [progressOff](iMyHttpsDLThread &worker) {
+        // The stop is asked for on this thread, as a page's cancel does it.
+        if (progressOff) {
+            QTimer::singleShot(1500, &worker, [&worker] { worker.request_stop(); });
+            return;
+        }
+        connect(&worker, &iMyHttpsDLThread::S_DLProgress, &worker, [&worker](double now, double) {
+            if (now > 0)
+                worker.request_stop();
+        });
+    });
+    QCOMPARE(outcome.doneCount, 1);
+    QVERIFY2(outcome.code == 23 || outcome.code == 42, qPrintable(QString::number(outcome.code)));
+    if (!progressOff)
+        QVERIFY(data.size() > 0);
+    QVERIFY(data.size() < 64u * 1024 * 1024);
+}
+
+// A server that takes the connection and then says nothing still lets a stop end the transfer.
+void tst_iMyHttpsDLThread::stopWhileServerIsSilent()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(QStringLiteral("https://127.0.0.1:%1/ok.bin").arg(silent.serverPort()), &data, true,
+                                  [](iMyHttpsDLThread &worker) {
+        QTimer::singleShot(500, &worker, [&worker] { worker.request_stop(); });
+    });
+    QCOMPARE(outcome.doneCount, 1);
+    QCOMPARE(outcome.code, 42);
+    QVERIFY(data.empty());
+}
+
+void tst_iMyHttpsDLThread::destroyingARunningWorkerStopsIt()
+{
+    std::vector<unsigned char> data;
+    auto worker = std::make_unique<iMyHttpsDLThread>(m_server->httpsUrl(QStringLiteral("/slow/big.bin")), &data,
+                                                     false, nullptr);
+    // Direct: recorded on the worker thread, read here only after the thread has ended.
+    QSignalSpy done(worker.get(), &iMyHttpsDLThread::DLDone);
+    QVERIFY(done.isValid());
+    bool bodyArrived = false;
+    connect(worker.get(), &iMyHttpsDLThread::S_DLProgress, this, [&bodyArrived](double now, double) {
+        bodyArrived = bodyArrived || now > 0;
+    });
+    worker->start();
+    QVERIFY(QTest::qWaitFor([&bodyArrived] { return bodyArrived; }, 30000));
+    worker.reset();
+    QCOMPARE(done.count(), 1);
+    const int code = done.first().first().toInt();
+    QVERIFY2(code == 23 || code == 42, qPrintable(QString::number(code)));
+}
+
+QTEST_GUILESS_MAIN(tst_iMyHttpsDLThread)
+#include "tst_imyhttpsdlthread.moc"
