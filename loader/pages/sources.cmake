@@ -8,4 +8,7 @@ target_sources(loader PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/../forms/checkdapage.ui
     ${CMAKE_CURRENT_LIST_DIR}/../forms/networkerrorpage.ui
     ${CMAKE_CURRENT_LIST_DIR}/../forms/finishpage.ui
+    ${CMAKE_CURRENT_LIST_DIR}/../forms/gettcdatapage.ui
+    ${CMAKE_CURRENT_LIST_DIR}/../forms/licensepage.ui
+    ${CMAKE_CURRENT_LIST_DIR}/../forms/downloaddapage.ui
 )
