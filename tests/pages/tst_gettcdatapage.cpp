@@ -1,0 +1,174 @@
+// The terms page against a real HTTPS server on 127.0.0.1: what it fetches, where the
+// wizard goes next, and what the licence page then shows.
+#include "wizardtestsupport.h"
+
+#include "imyhttpsdlthread.h"
+#include "installwizard.h"
+#include "loadersettings.h"
+#include "testhttpsserver.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <memory>
+
+using namespace WizardTest;
+
+namespace {
+
+const char BreakWarning[] = "[GetTCDataPage::onTCDownloadDone] Download progress has been break!";
+
+const QByteArray AccentsDocument = QByteArrayLiteral(
+    "<html><body><p>Nutzungsbedingungen f\xc3\xbcr Gr\xc3\xb6\xc3\x9f" "en \xe2\x80\x93 "
+    "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d</p></body></html>");
+const QString AccentsText = QStringLiteral("Nutzungsbedingungen f\u00fcr Gr\u00f6\u00dfen \u2013 \u05e9\u05dc\u05d5\u05dd");
+
+} // namespace
+
+class GetTCDataPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void fetchesTheTerms_data();
+    void fetchesTheTerms();
+    void waitsWithoutButtons();
+
+private:
+    void useSettings(const QByteArray &settings);
+
+    QTemporaryDir temp;
+    QTemporaryDir served;
+    std::unique_ptr<TestHttpsServer> server;
+    QString bundle;
+};
+
+void GetTCDataPageTest::initTestCase()
+{
+    QVERIFY(temp.isValid());
+    QVERIFY(served.isValid());
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    QVERIFY(useCurrentLanguage());
+    QVERIFY(writeFile(served.filePath(QStringLiteral("terms.html")), AccentsDocument));
+    QVERIFY(writeFile(served.filePath(QStringLiteral("empty.html")), QByteArray()));
+    QVERIFY(writeFile(served.filePath(QStringLiteral("latin1.html")), "<p>caf\xe9 au lait</p>"));
+    server = std::make_unique<TestHttpsServer>(served.path());
+    QVERIFY2(server->isRunning(), qPrintable(server->errorText()));
+    // The worker trusts the authorities beside the running program; this program has a
+    // folder of its own.
+    bundle = QCoreApplication::applicationDirPath() + QStringLiteral("/ca-bundle.crt");
+    QVERIFY(writeFile(bundle, TestFiles::readFile(server->caFile())));
+}
+
+void GetTCDataPageTest::cleanupTestCase()
+{
+    QFile::remove(bundle);
+    server.reset();
+}
+
+void GetTCDataPageTest::init()
+{
+    failOnUnexpectedWarnings();
+}
+
+void GetTCDataPageTest::useSettings(const QByteArray &settings)
+{
+    const QString cfg = temp.filePath(QStringLiteral("Orvisto.cfg"));
+    QVERIFY(writeFile(cfg, "<OrvistoCfg><NoDASetup>true</NoDASetup>" + settings + "</OrvistoCfg>"));
+    QVERIFY(LoaderSettings::instance()->set_file(cfg));
+}
+
+void GetTCDataPageTest::fetchesTheTerms_data()
+{
+    QTest::addColumn<QByteArray>("switches");
+    // "{https}" and "{untrusted}" stand for the server's two HTTPS addresses.
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("expectedId");
+    QTest::addColumn<bool>("warned");
+    // Requests that reach the server, and the document the licence page shows (null: the
+    // built-in one).
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("shown");
+
+    const QString terms = QStringLiteral("{https}/terms.html");
+    QTest::newRow("IgnoreDownlaodTC true fetches nothing")
+        << QByteArray("<IgnoreDownlaodTC>true</IgnoreDownlaodTC>") << terms << 2 << false << 0 << QString();
+    // The intro page skips both pages then; entered anyway, the licence page has nothing to show.
+    QTest::newRow("IgnoreLicensePage true fetches nothing")
+        << QByteArray("<IgnoreLicensePage>true</IgnoreLicensePage>") << terms << 2 << false << 0 << QStringLiteral("");
+    QTest::newRow("UTF-8 document keeps its letters") << QByteArray() << terms << 2 << false << 1 << AccentsText;
+    QTest::newRow("IgnoreDownlaodTC True with a capital T fetches")
+        << QByteArray("<IgnoreDownlaodTC>True</IgnoreDownlaodTC>") << terms << 2 << false << 1 << AccentsText;
+    QTest::newRow("bytes that are no UTF-8 become replacement characters")
+        << QByteArray() << QStringLiteral("{https}/latin1.html") << 2 << false << 1
+        << QStringLiteral("caf\ufffd au lait");
+    QTest::newRow("404") << QByteArray() << QStringLiteral("{https}/missing404") << 4 << true << 1 << QString();
+    QTest::newRow("unreachable server") << QByteArray() << QStringLiteral("https://127.0.0.1:1/terms.html") << 4
+                                        << true << 0 << QString();
+    QTest::newRow("untrusted certificate") << QByteArray() << QStringLiteral("{untrusted}/terms.html") << 4 << true
+                                           << 0 << QString();
+    QTest::newRow("empty body") << QByteArray() << QStringLiteral("{https}/empty.html") << 4 << false << 1
+                                << QString();
+    QTest::newRow("no address") << QByteArray() << QString() << 4 << false << 0 << QString();
+}
+
+void GetTCDataPageTest::fetchesTheTerms()
+{
+    QFETCH(QByteArray, switches);
+    QFETCH(QString, url);
+    QFETCH(int, expectedId);
+    QFETCH(bool, warned);
+    QFETCH(int, requests);
+    QFETCH(QString, shown);
+
+    url.replace(QStringLiteral("{https}"), server->httpsUrl(QString()));
+    url.replace(QStringLiteral("{untrusted}"), server->untrustedUrl(QString()));
+    useSettings(switches + "<TCHtmlUrl>" + url.toUtf8() + "</TCHtmlUrl>");
+    if (warned)
+        QTest::ignoreMessage(QtWarningMsg, BreakWarning);
+    const qsizetype logged = server->accessLog().size();
+
+    InstallWizard wizard;
+    wizard.setStartId(InstallWizard::GetTCDataPageId);
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), expectedId);
+    QWizardPage *page = wizard.page(expectedId);
+    QTRY_COMPARE(server->accessLog().size() - logged, requests);
+    // Without an address, or with the terms not wanted, no transfer is even begun.
+    const bool transferBegun = !wizard.findChildren<iMyHttpsDLThread *>().isEmpty();
+    QCOMPARE(transferBegun, !url.isEmpty() && !switches.contains(">true<"));
+    if (expectedId != InstallWizard::LicensePageId)
+        return;
+
+    const QString viewerText = page->findChild<QTextBrowser *>(QStringLiteral("licenseEdit"))->toPlainText();
+    if (shown.isNull()) {
+        QVERIFY2(viewerText.startsWith(QStringLiteral("END USER LICENSE AGREEMENT")), qPrintable(viewerText.left(80)));
+    } else {
+        QCOMPARE(viewerText, shown);
+        QVERIFY(wizard.wizardValue(QStringLiteral("tcHTMLData")).toString().contains(shown));
+    }
+}
+
+void GetTCDataPageTest::waitsWithoutButtons()
+{
+    useSettings("<TCHtmlUrl>" + server->httpsUrl(QStringLiteral("/terms.html")).toUtf8() + "</TCHtmlUrl>");
+    InstallWizard wizard;
+    wizard.setStartId(InstallWizard::GetTCDataPageId);
+    wizard.show();
+    QCOMPARE(wizard.currentId(), int(InstallWizard::GetTCDataPageId));
+    QVERIFY(!firstButton(wizard)->isEnabled());
+    QVERIFY(!secondButton(wizard)->isEnabled());
+    QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Next"));
+    QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
+    // The fetch begins once the page is on screen, and the page moves on by itself.
+    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::LicensePageId));
+    QCOMPARE(wizard.wizardValue(QStringLiteral("tcHTMLData")).toString(), QString::fromUtf8(AccentsDocument));
+}
+
+QTEST_MAIN(GetTCDataPageTest)
+#include "tst_gettcdatapage.moc"
