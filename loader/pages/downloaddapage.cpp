@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -105,8 +106,9 @@ void DownloadDAPage::decorate()
 void DownloadDAPage::startDownload()
 {
     // Private to the running user and never through a link planted in the shared folder:
-    // the file is created exclusively with mode 0600.
-    QTemporaryFile setupFile;
+    // the file is created exclusively with mode 0600. Qt 6 would name it after the
+    // application; the setup's name has always been the toolkit's old "qt_temp." pattern.
+    QTemporaryFile setupFile(QDir::tempPath() + QStringLiteral("/qt_temp.XXXXXX"));
     setupFile.setAutoRemove(false);
     if (setupFile.open()) {
         daSetupFilePath = setupFile.fileName();
