@@ -99,6 +99,7 @@ private slots:
     void failureShowsTheRebootAdvice();
     void fullDiskShowsTheSpaceMessage();
     void cancelEndsTheTransferFirst();
+    void hasTheSlotsOfItsInterface();
 
 private:
     void useSettings(const QByteArray &settings);
@@ -396,6 +397,24 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
     QTRY_VERIFY(server->accessLog().filter(bigLine).size() == 1);
     const qint64 sent = server->accessLog().filter(bigLine).first().section(QLatin1Char(' '), -1).toLongLong();
     QVERIFY2(sent < 64 * 1048576, qPrintable(QString::number(sent)));
+}
+
+// Other parts of the loader reach the page's slots by their meta-object names.
+void DownloadDAPageTest::hasTheSlotsOfItsInterface()
+{
+    DownloadDAPage page;
+    const QMetaObject *meta = page.metaObject();
+    const QList<QPair<const char *, QByteArrayList>> expected = {
+        {"onRefreshDownloadProgress()", {}},
+        {"gotoNextPage()", {}},
+        {"onDLDoneHTTPS(int)", {"nErrorCode"}},
+        {"onDLHTTPSProgress(double,double)", {"dlnow", "dltotal"}},
+        {"onDaSetupDownloadDone(bool)", {"error"}}};
+    for (const auto &[signature, names] : expected) {
+        const int index = meta->indexOfSlot(signature);
+        QVERIFY2(index >= meta->methodOffset(), signature);
+        QCOMPARE(meta->method(index).parameterNames(), names);
+    }
 }
 
 QTEST_MAIN(DownloadDAPageTest)

@@ -2,6 +2,7 @@
 // wizard goes next, and what the licence page then shows.
 #include "wizardtestsupport.h"
 
+#include "gettcdatapage.h"
 #include "imyhttpsdlthread.h"
 #include "installwizard.h"
 #include "loadersettings.h"
@@ -38,6 +39,7 @@ private slots:
     void fetchesTheTerms_data();
     void fetchesTheTerms();
     void waitsWithoutButtons();
+    void hasTheSlotsOfItsInterface();
 
 private:
     void useSettings(const QByteArray &settings);
@@ -168,6 +170,18 @@ void GetTCDataPageTest::waitsWithoutButtons()
     // The fetch begins once the page is on screen, and the page moves on by itself.
     QTRY_COMPARE(wizard.currentId(), int(InstallWizard::LicensePageId));
     QCOMPARE(wizard.wizardValue(QStringLiteral("tcHTMLData")).toString(), QString::fromUtf8(AccentsDocument));
+}
+
+// Other parts of the loader reach the page's slots by their meta-object names.
+void GetTCDataPageTest::hasTheSlotsOfItsInterface()
+{
+    GetTCDataPage page;
+    const QMetaObject *meta = page.metaObject();
+    QVERIFY(meta->indexOfSlot("downloadTCHTTPS()") >= meta->methodOffset());
+    QVERIFY(meta->indexOfSlot("gotoNextPage()") >= 0);
+    const int done = meta->indexOfSlot("onDLDoneHTTPS(int)");
+    QVERIFY(done >= meta->methodOffset());
+    QCOMPARE(meta->method(done).parameterNames(), QByteArrayList{"nErrorCode"});
 }
 
 QTEST_MAIN(GetTCDataPageTest)
