@@ -97,6 +97,35 @@ public:
         return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // The requests the server answered after the access log held logLines lines, as
+    // "GET /path HTTP/1.1 302", up to a marker request sent now. The server answers one
+    // request after the other, so every request of a transfer that has ended comes first.
+    QStringList requestsSince(qsizetype logLines) const
+    {
+        const QString marker = QStringLiteral("/ok.bin?marker=%1").arg(++m_markers);
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--max-time"), QStringLiteral("10"),
+                                            QStringLiteral("-o"), QStringLiteral("/dev/null"), httpUrl(marker)});
+        if (!curl.waitForFinished(15000) || curl.exitCode() != 0)
+            return {QStringLiteral("marker request failed")};
+        QStringList lines;
+        const QDeadlineTimer deadline(10000);
+        do {
+            lines = accessLog().mid(logLines);
+            if (!lines.isEmpty() && lines.last().contains(marker)) {
+                lines.removeLast();
+                for (QString &line : lines) {
+                    const QString request = line.section(QLatin1Char('"'), 1, 1);
+                    const QString status = line.section(QLatin1Char('"'), 2).trimmed().section(QLatin1Char(' '), 0, 0);
+                    line = request + QLatin1Char(' ') + status;
+                }
+                return lines;
+            }
+            QThread::msleep(20);
+        } while (!deadline.hasExpired());
+        return {QStringLiteral("marker not logged")};
+    }
+
     QString file(const QString &name) const { return m_dir.filePath(name); }
 
 private:
@@ -137,4 +166,5 @@ private:
     int m_httpsPort = 0;
     int m_untrustedPort = 0;
     int m_httpPort = 0;
+    mutable int m_markers = 0;
 };

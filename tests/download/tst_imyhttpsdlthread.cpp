@@ -89,7 +89,6 @@ private slots:
 private:
     Outcome fetch(const QString &url, std::vector<unsigned char> *data, bool progressOff,
                   const std::function<void(iMyHttpsDLThread &)> &whileRunning = {});
-    QStringList requestsSince(int logLines);
     void useBundle(const QStringList &authorities);
 
     std::unique_ptr<TestHttpsServer> m_server;
@@ -162,29 +161,6 @@ Outcome tst_iMyHttpsDLThread::fetch(const QString &url, std::vector<unsigned cha
     return outcome;
 }
 
-// The requests that reached the server after the log held logLines lines and before a marker
-// request made now: the server answers one request after the other, so every request of a
-// finished transfer is logged before the marker.
-QStringList tst_iMyHttpsDLThread::requestsSince(int logLines)
-{
-    const QString marker = QStringLiteral("/ok.bin?marker=%1").arg(logLines);
-    std::vector<unsigned char> ignored;
-    iMyHttpsDLThread direct(m_server->httpsUrl(marker), &ignored, true, nullptr);
-    if (direct.download_to_buffer(m_server->httpsUrl(marker).toUtf8().constData(), &ignored, nullptr) != 0)
-        return {QStringLiteral("marker request failed")};
-    QStringList lines;
-    static_cast<void>(QTest::qWaitFor([&] {
-        lines = m_server->accessLog().mid(logLines);
-        return !lines.isEmpty() && lines.last().contains(marker);
-    }, 10000));
-    if (lines.isEmpty() || !lines.last().contains(marker))
-        return {QStringLiteral("marker not logged")};
-    lines.removeLast();
-    for (QString &line : lines)
-        line = line.section(QLatin1Char('"'), 1, 1) + QLatin1Char(' ') + line.section(QLatin1Char('"'), 2).trimmed().section(QLatin1Char(' '), 0, 0);
-    return lines;
-}
-
 void tst_iMyHttpsDLThread::results_data()
 {
     QTest::addColumn<QString>("url");
@@ -238,7 +214,7 @@ void tst_iMyHttpsDLThread::results()
     QFETCH(QByteArray, body);
     QFETCH(QStringList, requests);
 
-    const int logLines = int(m_server->accessLog().size());
+    const qsizetype logLines = m_server->accessLog().size();
     std::vector<unsigned char> data;
     const Outcome outcome = fetch(url, &data, true);
     QCOMPARE(outcome.doneCount, 1);
@@ -247,7 +223,7 @@ void tst_iMyHttpsDLThread::results()
     QCOMPARE(bytes(data), body);
     QVERIFY(outcome.progress.isEmpty());
     if (url.startsWith(m_server->httpsUrl(QString())))
-        QCOMPARE(requestsSince(logLines), requests);
+        QCOMPARE(m_server->requestsSince(logLines), requests);
 }
 
 void tst_iMyHttpsDLThread::trustedAuthorities_data()

@@ -1,0 +1,321 @@
+#include "httpdownloadhelper.h"
+#include "testfiles.h"
+#include "testhttpsserver.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// A host name that the resolver refuses at once, so that no query leaves the machine: a name
+// may hold at most 253 characters.
+QString unresolvableHost()
+{
+    return QString(5, QLatin1Char('a')).replace(QLatin1Char('a'), QString(60, QLatin1Char('a')) + QLatin1Char('.'))
+            + QStringLiteral("invalid");
+}
+
+// A tmpfs of a few KiB mounted over a folder: a real disk that fills up. Needs root.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString &folder, const QString &size)
+        : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = ::geteuid() == 0
+                && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                               QStringLiteral("-o"), QStringLiteral("size=") + size,
+                                                               QStringLiteral("tmpfs"), folder}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+    }
+    bool isMounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+const char *const Aborted = "[HttpDownloadHelper::request_finished] HTTP Download failed: \"Request aborted\"";
+
+} // namespace
+
+class tst_HttpDownloadHelper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void refused_data();
+    void refused();
+    void transfers_data();
+    void transfers();
+    void readOnlyTargetIsReplaced();
+    void secondDownloadIsRefused_data();
+    void secondDownloadIsRefused();
+    void destroyingARunningHelperKeepsThePartialFile();
+    void fullDiskFailsTheTransfer();
+
+private:
+    std::unique_ptr<TestHttpsServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_okBody;
+};
+
+void tst_HttpDownloadHelper::initTestCase()
+{
+    m_server = std::make_unique<TestHttpsServer>();
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorText()));
+    m_okBody = TestFiles::readFile(m_server->wwwPath(QStringLiteral("ok.bin")));
+    QCOMPARE(m_okBody.size(), 100000);
+}
+
+void tst_HttpDownloadHelper::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_HttpDownloadHelper::refused_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("target");  // below the test's folder; "" for an empty path
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("warning");
+
+    const QString ok = m_server->httpUrl(QStringLiteral("/ok.bin"));
+    const QString https = m_server->httpsUrl(QStringLiteral("/ok.bin"));
+    const QString ftp = QStringLiteral("ftp://127.0.0.1:%1/ok.bin").arg(m_server->httpPort());
+    const QString bare = QStringLiteral("http://127.0.0.1:%1").arg(m_server->httpPort());
+    const QString invalid = QStringLiteral("http://[127.0.0.1/ok.bin");
+    const QString prefix = QStringLiteral("[HttpDownloadHelper::download_file] ");
+
+    QTest::newRow("invalid URL") << invalid << "file.bin" << 25 << prefix + "Url is invalid: \"" + invalid + "\"";
+    QTest::newRow("ftp") << ftp << "file.bin" << 26
+                         << prefix + "Url scheme is invalid, must be \"http\": \"" + ftp + "\"";
+    QTest::newRow("https") << https << "file.bin" << 26
+                           << prefix + "Url scheme is invalid, must be \"http\": \"" + https + "\"";
+    QTest::newRow("URL ends with its host") << bare << "file.bin" << 27 << prefix + "Url path is invalid: \"" + bare + "\"";
+    QTest::newRow("empty file path") << ok << "" << 5 << prefix + "File path is empry!";
+    QTest::newRow("folder of the target missing") << ok << "missing/file.bin" << 6
+                                                   << prefix + "Failed to open the target file \"%1\"";
+    QTest::newRow("target is a folder") << ok << "folder" << 6 << prefix + "Failed to open the target file \"%1\"";
+}
+
+void tst_HttpDownloadHelper::refused()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, target);
+    QFETCH(int, code);
+    QFETCH(QString, warning);
+
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    const QString path = target.isEmpty() ? QString() : m_dir->filePath(target);
+    const qsizetype logLines = m_server->accessLog().size();
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    QVERIFY(done.isValid());
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning.contains(QLatin1String("%1")) ? warning.arg(path) : warning));
+    QVERIFY(!helper.download_file(url, path));
+    QCOMPARE(helper.last_error(), code);
+    QCOMPARE(m_server->requestsSince(logLines), QStringList());  // nothing was sent
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(TestFiles::listing(m_dir->path()), QStringList{"folder/"});
+}
+
+void tst_HttpDownloadHelper::transfers_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("file");        // "<missing>" when no file may be left
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<int>("announced");          // the total of every progress report; -1: none
+
+    const auto http = [this](const QString &path) { return m_server->httpUrl(path); };
+    const auto get = [](const QString &path, int status) {
+        return QStringLiteral("GET %1 HTTP/1.1 %2").arg(path).arg(status);
+    };
+    const QString failed = QStringLiteral("[HttpDownloadHelper::request_finished] HTTP Download failed: ");
+    const QByteArray missing("<missing>");
+    const QString ok = QStringLiteral("/ok.bin");
+    QStringList chain;
+    for (int n = 11; n >= 1; --n)
+        chain << get(QStringLiteral("/anchor/chain/%1").arg(n), 302);
+
+    QTest::newRow("200") << http(ok) << 0 << m_okBody << QStringList() << QStringList{get(ok, 200)} << 100000;
+    QTest::newRow("scheme in capitals")
+            << QStringLiteral("HTTP://127.0.0.1:%1/ok.bin").arg(m_server->httpPort()) << 0 << m_okBody
+            << QStringList() << QStringList{get(ok, 200)} << 100000;
+    QTest::newRow("query and fragment are not sent")
+            << http(QStringLiteral("/ok.bin?secret=1&x=2#part")) << 0 << m_okBody << QStringList()
+            << QStringList{get(ok, 200)} << 100000;
+    QTest::newRow("no length announced") << http(QStringLiteral("/chunked")) << 0 << m_okBody << QStringList()
+                                         << QStringList{get(QStringLiteral("/chunked"), 200)} << 0;
+    QTest::newRow("404") << http(QStringLiteral("/missing404")) << 28 << missing
+                         << QStringList{"[HttpDownloadHelper::response_header_received] HTTP Download failed: 404 \"Not Found\"",
+                                        Aborted}
+                         << QStringList{get(QStringLiteral("/missing404"), 404)} << -1;
+    QTest::newRow("redirect follows the link in the body, not Location")
+            << http(QStringLiteral("/anchor/ok")) << 0 << m_okBody << QStringList()
+            << QStringList{get(QStringLiteral("/anchor/ok"), 302), get(ok, 200)} << 100000;
+    QTest::newRow("redirect page without a link stays")
+            << http(QStringLiteral("/anchor/none")) << 28
+            << TestFiles::readFile(m_server->wwwPath(QStringLiteral("anchorpages/none.html")))
+            << QStringList{"[HttpDownloadHelper::request_finished] HTTP redirect URL is empty!"}
+            << QStringList{get(QStringLiteral("/anchor/none"), 302)} << -1;
+    QTest::newRow("relative link is refused with the scheme's code")
+            << http(QStringLiteral("/anchor/relative")) << 26
+            << TestFiles::readFile(m_server->wwwPath(QStringLiteral("anchorpages/relative.html")))
+            << QStringList{"[HttpDownloadHelper::download_file] Url scheme is invalid, must be \"http\": \"/ok.bin\""}
+            << QStringList{get(QStringLiteral("/anchor/relative"), 302)} << -1;
+    QTest::newRow("ten redirects are followed")
+            << http(QStringLiteral("/anchor/chain/10")) << 0 << m_okBody << QStringList()
+            << chain.mid(1) + QStringList{get(ok, 200)} << 100000;
+    QTest::newRow("the eleventh redirect ends the transfer")
+            << http(QStringLiteral("/anchor/chain/11")) << 28 << missing
+            << QStringList{"[HttpDownloadHelper::request_finished] Too many HTTP redirects: \"" + http(ok) + "\""}
+            << chain << -1;
+    QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:1/ok.bin") << 28 << missing
+                                 << QStringList{failed + "\"Connection refused\""} << QStringList() << -1;
+    QTest::newRow("unresolvable host") << QStringLiteral("http://%1/ok.bin").arg(unresolvableHost()) << 28 << missing
+                                       << QStringList{failed + "\"Host " + unresolvableHost() + " not found\""}
+                                       << QStringList() << -1;
+}
+
+void tst_HttpDownloadHelper::transfers()
+{
+    QFETCH(QString, url);
+    QFETCH(int, code);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, requests);
+    QFETCH(int, announced);
+
+    const QString path = m_dir->filePath(QStringLiteral("download.bin"));
+    const qsizetype logLines = m_server->accessLog().size();
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    QSignalSpy progress(&helper, &HttpDownloadHelper::progress);
+    QVERIFY(done.isValid() && progress.isValid());
+    for (const QString &warning : warnings)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+
+    QVERIFY(helper.download_file(url, path));
+    QVERIFY(done.wait(30000));
+    QCOMPARE(done.first().first().toBool(), code != 0);
+    QCOMPARE(helper.last_error(), code);
+    QCOMPARE(TestFiles::readFile(path, "<missing>"), file);
+    // Every request has been answered by now; a second done() would have been sent too.
+    QCOMPARE(m_server->requestsSince(logLines), requests);
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 1);
+
+    if (announced < 0)
+        return;
+    QVERIFY(!progress.isEmpty());
+    int previous = 0;
+    for (const QList<QVariant> &report : std::as_const(progress)) {
+        QCOMPARE(report.at(1).toInt(), announced);  // never the redirect page's size
+        QVERIFY(report.at(0).toInt() >= previous);
+        previous = report.at(0).toInt();
+    }
+    QCOMPARE(previous, int(m_okBody.size()));
+}
+
+void tst_HttpDownloadHelper::readOnlyTargetIsReplaced()
+{
+    const QString path = m_dir->filePath(QStringLiteral("download.bin"));
+    QVERIFY(TestFiles::writeFile(path, "old contents"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    QVERIFY(helper.download_file(m_server->httpUrl(QStringLiteral("/ok.bin")), path));
+    QVERIFY(done.wait(30000));
+    QCOMPARE(done.first().first().toBool(), false);
+    QCOMPARE(TestFiles::readFile(path), m_okBody);
+    QVERIFY(QFileInfo(path).permissions() & QFile::WriteOwner);
+}
+
+void tst_HttpDownloadHelper::secondDownloadIsRefused_data()
+{
+    QTest::addColumn<QString>("firstPath");
+    QTest::addColumn<QStringList>("firstWarnings");
+
+    QTest::newRow("after a finished transfer") << QStringLiteral("/ok.bin") << QStringList();
+    QTest::newRow("after a failed transfer")
+            << QStringLiteral("/missing404")
+            << QStringList{"[HttpDownloadHelper::response_header_received] HTTP Download failed: 404 \"Not Found\"",
+                           Aborted};
+}
+
+void tst_HttpDownloadHelper::secondDownloadIsRefused()
+{
+    QFETCH(QString, firstPath);
+    QFETCH(QStringList, firstWarnings);
+
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    for (const QString &warning : firstWarnings)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QVERIFY(helper.download_file(m_server->httpUrl(firstPath), m_dir->filePath(QStringLiteral("first.bin"))));
+    QVERIFY(done.wait(30000));
+
+    // Busy comes first: even an invalid address gets 24, and nothing is touched.
+    const QString second = m_dir->filePath(QStringLiteral("second.bin"));
+    for (const QString &url : {m_server->httpUrl(QStringLiteral("/ok.bin")), QStringLiteral("ftp://x/y")}) {
+        QTest::ignoreMessage(QtWarningMsg, "[HttpDownloadHelper::download_file] Http object is busy!");
+        QVERIFY(!helper.download_file(url, second));
+        QCOMPARE(helper.last_error(), 24);
+    }
+    QVERIFY(!QFile::exists(second));
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 1);
+}
+
+void tst_HttpDownloadHelper::destroyingARunningHelperKeepsThePartialFile()
+{
+    const QString path = m_dir->filePath(QStringLiteral("download.bin"));
+    auto helper = std::make_unique<HttpDownloadHelper>();
+    QSignalSpy done(helper.get(), &HttpDownloadHelper::done);
+    QSignalSpy progress(helper.get(), &HttpDownloadHelper::progress);
+    QVERIFY(helper->download_file(m_server->httpUrl(QStringLiteral("/slow/big.bin")), path));
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() > 0, 30000);
+    QCOMPARE(progress.last().at(1).toInt(), 64 * 1024 * 1024);
+    helper.reset();
+    QCOMPARE(done.count(), 0);
+    const qint64 size = QFileInfo(path).size();
+    QVERIFY(size > 0);
+    QVERIFY(size < 64 * 1024 * 1024);
+}
+
+void tst_HttpDownloadHelper::fullDiskFailsTheTransfer()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("small"));
+    const SmallDisk disk(folder, QStringLiteral("32k"));
+    if (!disk.isMounted())
+        QSKIP("mounting a small tmpfs needs root");
+    const QString path = folder + QStringLiteral("/download.bin");
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    QTest::ignoreMessage(QtWarningMsg,
+                         "[HttpDownloadHelper::request_finished] HTTP Download failed: \"No space left on device\"");
+    QVERIFY(helper.download_file(m_server->httpUrl(QStringLiteral("/ok.bin")), path));
+    QVERIFY(done.wait(30000));
+    QCOMPARE(done.first().first().toBool(), true);
+    QCOMPARE(helper.last_error(), 28);
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(tst_HttpDownloadHelper)
+#include "tst_httpdownloadhelper.moc"
