@@ -245,7 +245,7 @@ void DownloadDAPageTest::usesTheShippedSetup()
     wizard.show();
     QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
     QVERIFY(wizard.findChildren<iMyHttpsDLThread *>().isEmpty());
-    QCOMPARE(server->accessLog().size(), logged);
+    QCOMPARE(server->requestsSince(logged), QStringList());
     QCOMPARE(wizard.wizardValue(QStringLiteral("DMSize")).toDouble(), size >= 0 ? 3.5 : 0.0);
     QCOMPARE(wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString(), shipped);
     QCOMPARE(wizard.wizardValue(QStringLiteral("DASetupExists")).toBool(), true);

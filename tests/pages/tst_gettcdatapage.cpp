@@ -92,31 +92,37 @@ void GetTCDataPageTest::fetchesTheTerms_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("expectedId");
     QTest::addColumn<bool>("warned");
-    // Requests that reach the server, and the document the licence page shows (null: the
-    // built-in one).
-    QTest::addColumn<int>("requests");
+    // The requests that reach the server with their answers, and the document the licence
+    // page shows (null: the built-in one).
+    QTest::addColumn<QStringList>("requests");
     QTest::addColumn<QString>("shown");
 
     const QString terms = QStringLiteral("{https}/terms.html");
+    const QStringList none;
+    const QStringList termsFetched{QStringLiteral("GET /terms.html HTTP/1.1 200")};
     QTest::newRow("IgnoreDownlaodTC true fetches nothing")
-        << QByteArray("<IgnoreDownlaodTC>true</IgnoreDownlaodTC>") << terms << 2 << false << 0 << QString();
+        << QByteArray("<IgnoreDownlaodTC>true</IgnoreDownlaodTC>") << terms << 2 << false << none << QString();
     // The intro page skips both pages then; entered anyway, the licence page has nothing to show.
     QTest::newRow("IgnoreLicensePage true fetches nothing")
-        << QByteArray("<IgnoreLicensePage>true</IgnoreLicensePage>") << terms << 2 << false << 0 << QStringLiteral("");
-    QTest::newRow("UTF-8 document keeps its letters") << QByteArray() << terms << 2 << false << 1 << AccentsText;
+        << QByteArray("<IgnoreLicensePage>true</IgnoreLicensePage>") << terms << 2 << false << none
+        << QStringLiteral("");
+    QTest::newRow("UTF-8 document keeps its letters") << QByteArray() << terms << 2 << false << termsFetched
+                                                      << AccentsText;
     QTest::newRow("IgnoreDownlaodTC True with a capital T fetches")
-        << QByteArray("<IgnoreDownlaodTC>True</IgnoreDownlaodTC>") << terms << 2 << false << 1 << AccentsText;
+        << QByteArray("<IgnoreDownlaodTC>True</IgnoreDownlaodTC>") << terms << 2 << false << termsFetched
+        << AccentsText;
     QTest::newRow("bytes that are no UTF-8 become replacement characters")
-        << QByteArray() << QStringLiteral("{https}/latin1.html") << 2 << false << 1
-        << QStringLiteral("caf\ufffd au lait");
-    QTest::newRow("404") << QByteArray() << QStringLiteral("{https}/missing404") << 4 << true << 1 << QString();
+        << QByteArray() << QStringLiteral("{https}/latin1.html") << 2 << false
+        << QStringList{QStringLiteral("GET /latin1.html HTTP/1.1 200")} << QStringLiteral("caf\ufffd au lait");
+    QTest::newRow("404") << QByteArray() << QStringLiteral("{https}/missing404") << 4 << true
+                         << QStringList{QStringLiteral("GET /missing404 HTTP/1.1 404")} << QString();
     QTest::newRow("unreachable server") << QByteArray() << QStringLiteral("https://127.0.0.1:1/terms.html") << 4
-                                        << true << 0 << QString();
+                                        << true << none << QString();
     QTest::newRow("untrusted certificate") << QByteArray() << QStringLiteral("{untrusted}/terms.html") << 4 << true
-                                           << 0 << QString();
-    QTest::newRow("empty body") << QByteArray() << QStringLiteral("{https}/empty.html") << 4 << false << 1
-                                << QString();
-    QTest::newRow("no address") << QByteArray() << QString() << 4 << false << 0 << QString();
+                                           << none << QString();
+    QTest::newRow("empty body") << QByteArray() << QStringLiteral("{https}/empty.html") << 4 << false
+                                << QStringList{QStringLiteral("GET /empty.html HTTP/1.1 200")} << QString();
+    QTest::newRow("no address") << QByteArray() << QString() << 4 << false << none << QString();
 }
 
 void GetTCDataPageTest::fetchesTheTerms()
@@ -125,7 +131,7 @@ void GetTCDataPageTest::fetchesTheTerms()
     QFETCH(QString, url);
     QFETCH(int, expectedId);
     QFETCH(bool, warned);
-    QFETCH(int, requests);
+    QFETCH(QStringList, requests);
     QFETCH(QString, shown);
 
     url.replace(QStringLiteral("{https}"), server->httpsUrl(QString()));
@@ -140,7 +146,7 @@ void GetTCDataPageTest::fetchesTheTerms()
     wizard.show();
     QTRY_COMPARE(wizard.currentId(), expectedId);
     QWizardPage *page = wizard.page(expectedId);
-    QTRY_COMPARE(server->accessLog().size() - logged, requests);
+    QCOMPARE(server->requestsSince(logged), requests);
     // Without an address, or with the terms not wanted, no transfer is even begun.
     const bool transferBegun = !wizard.findChildren<iMyHttpsDLThread *>().isEmpty();
     QCOMPARE(transferBegun, !url.isEmpty() && !switches.contains(">true<"));
