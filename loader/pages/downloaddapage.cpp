@@ -92,11 +92,10 @@ void DownloadDAPage::decorate()
     for (QBoxLayout *row : {ui->headerLayout, ui->hintLayout, ui->progressLayout, ui->statusLayout, ui->elapseLayout,
                             ui->speedLayout, ui->remainLayout, ui->downloadLayout})
         PageLook::mirror(row);
-    for (QWidget *label : {static_cast<QWidget *>(ui->titleLabel), static_cast<QWidget *>(ui->hintLabel),
-                           static_cast<QWidget *>(ui->elapseTitleLabel), static_cast<QWidget *>(ui->speedTitleLabel),
-                           static_cast<QWidget *>(ui->remainTitleLabel),
-                           static_cast<QWidget *>(ui->downloadTitleLabel)})
-        PageLook::mirror(label);
+    const QList<QWidget *> texts = {ui->titleLabel,      ui->hintLabel,        ui->elapseTitleLabel,
+                                    ui->speedTitleLabel, ui->remainTitleLabel, ui->downloadTitleLabel};
+    for (QWidget *text : texts)
+        PageLook::mirror(text);
     PageLook::showLogo(ui->logoLabel);
     ui->hintLabel->clear();
     ui->speedLabel->setText(tr("%1 KB/s").arg(0));
