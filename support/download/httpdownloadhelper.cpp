@@ -30,6 +30,10 @@ enum ErrorCode {
 // A server that keeps redirecting would otherwise never let the transfer end.
 constexpr int MaxRedirects = 10;
 
+// Redirect pages are a few lines of HTML; a link is looked for in this much of one, so that
+// a page of any size read back into memory cannot exhaust it.
+constexpr qint64 MaxRedirectPage = 1 << 20;
+
 int clampedToInt(qint64 value)
 {
     return int(qBound(qint64(0), value, qint64(std::numeric_limits<int>::max())));
@@ -171,7 +175,8 @@ void HttpDownloadHelper::body_received()
     const QByteArray block = m_reply->readAll();
     if (m_file->write(block) == block.size())
         return;
-    // A full disk must not end as a finished download with a short file.
+    // A full disk must not end as a finished download with a short file. A file opened on a
+    // descriptor keeps no reason of its own; the failed write left it in errno.
     abort_request(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
@@ -251,7 +256,7 @@ QString HttpDownloadHelper::redirect_link() const
     QFile page(m_filePath);
     if (!Platform::openRegularFile(page, QIODevice::ReadOnly))
         return QString();
-    QByteArray bytes = page.readAll();
+    QByteArray bytes = page.read(MaxRedirectPage);
     page.close();
     const qsizetype end = bytes.indexOf('\0');
     if (end >= 0)

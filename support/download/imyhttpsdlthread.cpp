@@ -9,8 +9,11 @@
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <memory>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -19,12 +22,50 @@ constexpr int MaxRedirects = 10;
 constexpr long StatusOk = 200;
 constexpr long StatusFound = 302;
 
+// The announced length is reserved at once up to this size: growing a large body step by step
+// copies it over and over and touches twice the memory. Beyond it, a server's word alone
+// does not get that much memory.
+constexpr curl_off_t MaxReservation = curl_off_t(1) << 30;
+
 struct Transfer
 {
+    CURL *handle;
     std::vector<unsigned char> *data;
     MyFunDLProgress *progress;
     const std::atomic<bool> *stopRequested;
 };
+
+// Each first touch of a fresh 4 KiB page traps into the kernel; for a body of hundreds of MB
+// that costs more than the transfer itself. Huge pages cut the traps 512-fold where the
+// system grants them; where not, nothing changes.
+void adviseHugePages(unsigned char *buffer, size_t size)
+{
+    constexpr uintptr_t HugePage = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(buffer) + HugePage - 1) & ~(HugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + size) & ~(HugePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void reserveAnnounced(const Transfer &transfer, size_t length)
+{
+    std::vector<unsigned char> &data = *transfer.data;
+    if (data.size() + length <= data.capacity())
+        return;
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK
+            || announced <= 0 || announced > MaxReservation)
+        return;
+    // The announced length also counts what this response delivered before; the count may
+    // or may not hold this block yet, so at most one block too many is reserved.
+    curl_off_t received = 0;
+    curl_easy_getinfo(transfer.handle, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    const size_t wanted = data.size() + length + size_t(qMax<curl_off_t>(announced - received, 0));
+    if (wanted <= data.capacity())
+        return;
+    data.reserve(wanted);
+    adviseHugePages(data.data(), data.capacity());
+}
 
 size_t appendBody(char *bytes, size_t size, size_t count, void *userData)
 {
@@ -34,6 +75,7 @@ size_t appendBody(char *bytes, size_t size, size_t count, void *userData)
     const size_t length = size * count;
     const auto *begin = reinterpret_cast<const unsigned char *>(bytes);
     try {
+        reserveAnnounced(*transfer, length);
         transfer->data->insert(transfer->data->end(), begin, begin + length);
     } catch (const std::bad_alloc &) {
         // An exception must not cross libcurl; a short count ends the transfer as a write error.
@@ -114,7 +156,7 @@ int iMyHttpsDLThread::download_to_buffer(const char *url, std::vector<unsigned c
         return CURLE_FAILED_INIT;
     CURL *const curl = handle.get();
 
-    Transfer transfer{data, progress, &m_stopRequested};
+    Transfer transfer{curl, data, progress, &m_stopRequested};
     curl_easy_setopt(curl, CURLOPT_URL, url);
     // Only web addresses: a file: or other address (also as a redirect target) would end
     // without an HTTP status and pass for a finished download.

@@ -88,6 +88,16 @@ public:
     // A file of the server's own www folder: "ok.bin", "slow/progress.bin", ...
     QString wwwPath(const QString &name) const { return file(QStringLiteral("www/") + name); }
 
+    // A host name that the resolver refuses at once, so that no query leaves the machine: a
+    // name may hold at most 253 characters. Qt and libcurl both take it as a valid address.
+    static QString unresolvableHost()
+    {
+        QString name;
+        for (int label = 0; label < 5; ++label)
+            name += QString(60, QLatin1Char('a')) + QLatin1Char('.');
+        return name + QStringLiteral("invalid");
+    }
+
     // The access log, one line a request: port "request line" status body-bytes.
     QStringList accessLog() const
     {

@@ -1,3 +1,4 @@
+#include "cannedhttpserver.h"
 #include "httpdownloadhelper.h"
 #include "testfiles.h"
 #include "testhttpsserver.h"
@@ -10,14 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A host name that the resolver refuses at once, so that no query leaves the machine: a name
-// may hold at most 253 characters.
-QString unresolvableHost()
-{
-    return QString(5, QLatin1Char('a')).replace(QLatin1Char('a'), QString(60, QLatin1Char('a')) + QLatin1Char('.'))
-            + QStringLiteral("invalid");
-}
 
 // A tmpfs of a few KiB mounted over a folder: a real disk that fills up. Needs root.
 class SmallDisk
@@ -59,6 +52,9 @@ private slots:
     void refused();
     void transfers_data();
     void transfers();
+    void bodyCutShortIsNoDownload();
+    void linkIsLookedForInTheFirstMebibyte_data();
+    void linkIsLookedForInTheFirstMebibyte();
     void readOnlyTargetIsReplaced();
     void secondDownloadIsRefused_data();
     void secondDownloadIsRefused();
@@ -169,6 +165,16 @@ void tst_HttpDownloadHelper::transfers_data()
     QTest::newRow("redirect follows the link in the body, not Location")
             << http(QStringLiteral("/anchor/ok")) << 0 << m_okBody << QStringList()
             << QStringList{get(QStringLiteral("/anchor/ok"), 302), get(ok, 200)} << 100000;
+    QTest::newRow("a slash after the host is a path")
+            << QStringLiteral("http://127.0.0.1:%1/").arg(m_server->httpPort()) << 28 << missing
+            << QStringList{"[HttpDownloadHelper::response_header_received] HTTP Download failed: 403 \"Forbidden\"",
+                           Aborted}
+            << QStringList{get(QStringLiteral("/"), 403)} << -1;
+    QTest::newRow("301 is a redirect too: its page is read for a link")
+            << http(QStringLiteral("/moved301")) << 28
+            << QByteArray("<html>\r\n<head><title>301 Moved Permanently</title></head>\r\n<body>\r\n<center><h1>301 Moved Permanently</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n")
+            << QStringList{"[HttpDownloadHelper::request_finished] HTTP redirect URL is empty!"}
+            << QStringList{get(QStringLiteral("/moved301"), 301)} << -1;
     QTest::newRow("redirect page without a link stays")
             << http(QStringLiteral("/anchor/none")) << 28
             << TestFiles::readFile(m_server->wwwPath(QStringLiteral("anchorpages/none.html")))
@@ -188,8 +194,8 @@ void tst_HttpDownloadHelper::transfers_data()
             << chain << -1;
     QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:1/ok.bin") << 28 << missing
                                  << QStringList{failed + "\"Connection refused\""} << QStringList() << -1;
-    QTest::newRow("unresolvable host") << QStringLiteral("http://%1/ok.bin").arg(unresolvableHost()) << 28 << missing
-                                       << QStringList{failed + "\"Host " + unresolvableHost() + " not found\""}
+    QTest::newRow("unresolvable host") << QStringLiteral("http://%1/ok.bin").arg(TestHttpsServer::unresolvableHost()) << 28 << missing
+                                       << QStringList{failed + "\"Host " + TestHttpsServer::unresolvableHost() + " not found\""}
                                        << QStringList() << -1;
 }
 
@@ -231,6 +237,50 @@ void tst_HttpDownloadHelper::transfers()
         previous = report.at(0).toInt();
     }
     QCOMPARE(previous, int(m_okBody.size()));
+}
+
+void tst_HttpDownloadHelper::bodyCutShortIsNoDownload()
+{
+    const CannedHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n0123456789");
+    QVERIFY(server.isListening());
+    const QString path = m_dir->filePath(QStringLiteral("download.bin"));
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    QTest::ignoreMessage(QtWarningMsg, "[HttpDownloadHelper::request_finished] HTTP Download failed: \"Connection closed\"");
+    QVERIFY(helper.download_file(server.url(QStringLiteral("/setup.exe")), path));
+    QVERIFY(done.wait(30000));
+    QCOMPARE(done.first().first().toBool(), true);
+    QCOMPARE(helper.last_error(), 28);
+    QVERIFY(!QFile::exists(path));
+}
+
+void tst_HttpDownloadHelper::linkIsLookedForInTheFirstMebibyte_data()
+{
+    QTest::addColumn<int>("filler");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("anchor near the end of the first MiB") << (1 << 20) - 200 << true;
+    QTest::newRow("anchor beyond the first MiB") << (1 << 20) << false;
+}
+
+void tst_HttpDownloadHelper::linkIsLookedForInTheFirstMebibyte()
+{
+    QFETCH(int, filler);
+    QFETCH(bool, followed);
+
+    const QByteArray page = QByteArray(filler, ' ') + "<a href=\"" + m_server->httpUrl(QStringLiteral("/ok.bin")).toUtf8()
+            + "\">here</a>";
+    const CannedHttpServer server("HTTP/1.1 302 Found\r\nContent-Length: " + QByteArray::number(page.size())
+                                  + "\r\n\r\n" + page);
+    QVERIFY(server.isListening());
+    const QString path = m_dir->filePath(QStringLiteral("download.bin"));
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    if (!followed)
+        QTest::ignoreMessage(QtWarningMsg, "[HttpDownloadHelper::request_finished] HTTP redirect URL is empty!");
+    QVERIFY(helper.download_file(server.url(QStringLiteral("/setup.exe")), path));
+    QVERIFY(done.wait(30000));
+    QCOMPARE(helper.last_error(), followed ? 0 : 28);
+    QCOMPARE(TestFiles::readFile(path), followed ? m_okBody : page);
 }
 
 void tst_HttpDownloadHelper::readOnlyTargetIsReplaced()

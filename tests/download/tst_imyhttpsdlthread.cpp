@@ -1,3 +1,4 @@
+#include "cannedhttpserver.h"
 #include "imyhttpsdlthread.h"
 #include "testfiles.h"
 #include "testhttpsserver.h"
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-// A host name that the resolver refuses at once: a label may hold at most 63 characters, so
-// no query ever leaves the machine.
-QString unresolvableHost()
-{
-    return QString(64, QLatin1Char('a')) + QStringLiteral(".invalid");
-}
 
 QByteArray bytes(const std::vector<unsigned char> &data)
 {
@@ -81,6 +75,8 @@ private slots:
     void trustedAuthorities();
     void progressOnlyWithAnnouncedSize_data();
     void progressOnlyWithAnnouncedSize();
+    void announcedLengthNotDelivered_data();
+    void announcedLengthNotDelivered();
     void stopDuringSlowBody_data();
     void stopDuringSlowBody();
     void stopWhileServerIsSilent();
@@ -196,7 +192,7 @@ void tst_iMyHttpsDLThread::results_data()
     QTest::newRow("302 to a closed port gives that transfer's code")
             << https("/unreachable302") << 7 << QByteArray() << QStringList{get("/unreachable302", 302)};
     QTest::newRow("closed port") << QStringLiteral("https://127.0.0.1:1/ok.bin") << 7 << QByteArray() << QStringList();
-    QTest::newRow("unresolvable host") << QStringLiteral("https://%1/ok.bin").arg(unresolvableHost()) << 6
+    QTest::newRow("unresolvable host") << QStringLiteral("https://%1/ok.bin").arg(TestHttpsServer::unresolvableHost()) << 6
                                        << QByteArray() << QStringList();
     QTest::newRow("untrusted certificate") << m_server->untrustedUrl(QStringLiteral("/ok.bin")) << 60
                                            << QByteArray() << QStringList();
@@ -307,6 +303,27 @@ void tst_iMyHttpsDLThread::progressOnlyWithAnnouncedSize()
     QVERIFY2(last.hasMatch(), qPrintable(progressLines.last()));
     QCOMPARE(last.captured(1).toDouble(), announced);
     QCOMPARE(last.captured(2).toDouble(), outcome.progress.last().first);
+}
+
+void tst_iMyHttpsDLThread::announcedLengthNotDelivered_data()
+{
+    QTest::addColumn<QByteArray>("length");
+    QTest::newRow("a little more than sent") << QByteArray("20");
+    // Far beyond what the machine could hold: the server's word alone claims no memory.
+    QTest::newRow("100 GB") << QByteArray("100000000000");
+}
+
+void tst_iMyHttpsDLThread::announcedLengthNotDelivered()
+{
+    QFETCH(QByteArray, length);
+
+    const CannedHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n0123456789");
+    QVERIFY(server.isListening());
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(server.url(QStringLiteral("/setup.exe")), &data, true);
+    QCOMPARE(outcome.doneCount, 1);
+    QCOMPARE(outcome.code, 18);  // a partial body, not a write error from a failed reservation
+    QCOMPARE(bytes(data), QByteArray("0123456789"));
 }
 
 void tst_iMyHttpsDLThread::stopDuringSlowBody_data()

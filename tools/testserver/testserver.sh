@@ -8,6 +8,9 @@
 #   testserver.sh start DIR [SERVE_ROOT] the same in the background; returns once it answers
 #   testserver.sh stop DIR               ends a server begun with start, and waits for it
 #
+# One nginx process serves everything, unless TESTSERVER_WORKERS=N asks for a master with N
+# worker processes (the benchmark's setting, so that the server is not what it measures).
+#
 # DIR is made when missing. Once the server answers, DIR holds:
 #   ready             exists only while the server answers
 #   server.env        HTTPS_PORT=, HTTP_PORT=, UNTRUSTED_PORT=, CA_FILE=, OTHER_CA_FILE=, ROOT=
@@ -121,10 +124,22 @@ write_locations() {
     } > "$dir/locations.conf"
 }
 
+process_settings() {
+    local workers=${TESTSERVER_WORKERS:-1}
+    if [ "$workers" -gt 1 ]; then
+        echo "master_process on;"
+        echo "worker_processes $workers;"
+        # Workers would otherwise switch to "nobody" and lose the private folder.
+        [ "$(id -u)" -ne 0 ] || echo "user root root;"
+    else
+        echo "master_process off;"
+    fi
+}
+
 write_config() {
     cat > "$dir/nginx.conf" <<CONF
 daemon off;
-master_process off;
+$(process_settings)
 pid $dir/nginx.pid;
 error_log $dir/error.log warn;
 events { worker_connections 512; }
