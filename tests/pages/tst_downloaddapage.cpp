@@ -1,6 +1,7 @@
 // The Download Manager download page: the progress figures, a shipped setup, downloads from
 // a real HTTPS server on 127.0.0.1, the messages after a failure (with a really full disk
 // where the test may mount one) and Cancel during a transfer.
+#include "recordingpage.h"
 #include "wizardtestsupport.h"
 
 #include "downloaddapage.h"
@@ -115,6 +116,8 @@ void DownloadDAPageTest::initTestCase()
 {
     QVERIFY(temp.isValid());
     qputenv("TMPDIR", temp.filePath(QStringLiteral("tmp")).toLocal8Bit());
+    qputenv("ZANDREL_COMMON_APPDATA", temp.filePath(QStringLiteral("appdata")).toLocal8Bit());
+    qputenv("ZANDREL_PROGRAM_FILES", temp.filePath(QStringLiteral("programs")).toLocal8Bit());
     QVERIFY(QDir().mkpath(temp.filePath(QStringLiteral("tmp"))));
     QVERIFY(useCurrentLanguage());
     server = std::make_unique<TestHttpsServer>();
@@ -205,6 +208,7 @@ void DownloadDAPageTest::showsProgressFigures()
     // for the event loop, which this test does not run.
     useSettings("<LocalDASetup>missing-setup.exe</LocalDASetup>");
     InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::DownloadDAPageId);
     wizard.show();
     auto *page = qobject_cast<DownloadDAPage *>(wizard.page(InstallWizard::DownloadDAPageId));
@@ -241,6 +245,7 @@ void DownloadDAPageTest::usesTheShippedSetup()
     const qsizetype logged = server->accessLog().size();
 
     InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::DownloadDAPageId);
     wizard.show();
     QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
@@ -265,6 +270,7 @@ void DownloadDAPageTest::downloadsTheSetup()
     QTest::ignoreMessage(QtWarningMsg, "totalBytes:  100000 m_vtData.size() is: 100000");
 
     InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::DownloadDAPageId);
     wizard.show();
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
@@ -315,6 +321,7 @@ void DownloadDAPageTest::failureShowsTheRebootAdvice()
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
 
     InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::DownloadDAPageId);
     wizard.show();
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
@@ -342,6 +349,7 @@ void DownloadDAPageTest::fullDiskShowsTheSpaceMessage()
     QTest::ignoreMessage(QtWarningMsg, "onDLDoneHTTPS nErrorCode  0");
     QTest::ignoreMessage(QtWarningMsg, "totalBytes:  100000 m_vtData.size() is: 100000");
     InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::DownloadDAPageId);
     wizard.show();
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
@@ -358,6 +366,7 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
     // 64 MiB at 256 KiB a second: still running when the user cancels.
     useUrl(server->httpsUrl(QStringLiteral("/slow/big.bin")));
     InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::DownloadDAPageId);
     wizard.show();
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
