@@ -3,6 +3,7 @@
 #include "dainterface.h"
 #include "hdasysconfigreader.h"
 #include "inixmlreader.h"
+#include "logging.h"
 #include "platform.h"
 #include "syshelper.h"
 
@@ -37,14 +38,14 @@ bool HZandrelSysInfo::set_install_path(const QString &installPath)
 
     const QString folder = QFileInfo(recordPath).absolutePath();
     if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to make the installation path record file directory:" << folder;
+        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to make the installation path record file directory:" << quoted(folder);
         return false;
     }
 
     // Only a regular file is (re)written: a named pipe there would wait for a reader.
     QFile file(recordPath);
     if (!Platform::openRegularFile(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to open the installation path record file" << recordPath;
+        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to open the installation path record file" << quoted(recordPath);
         return false;
     }
     QXmlStreamWriter writer(&file);
@@ -54,7 +55,7 @@ bool HZandrelSysInfo::set_install_path(const QString &installPath)
     writer.writeEndDocument();
     // A full disk must not pass for a written record.
     if (writer.hasError() || !file.flush()) {
-        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to write the installation path record file" << recordPath;
+        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to write the installation path record file" << quoted(recordPath);
         return false;
     }
     file.close();
@@ -72,7 +73,7 @@ QString HZandrelSysInfo::get_install_path()
     // Read as bytes: the parser handles CR LF itself, and dropping every CR byte first (text
     // mode) would shift a UTF-16 file by one byte.
     if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
-        qWarning() << "[HZandrelSysInfo::get_install_path] Failed to open the installation path record file" << recordPath;
+        qWarning() << "[HZandrelSysInfo::get_install_path] Failed to open the installation path record file" << quoted(recordPath);
         return QString();
     }
     QDomDocument document;
@@ -98,6 +99,6 @@ bool HZandrelSysInfo::get_system_version(QString &name, QString &number)
         + QLatin1Char('/') + QLatin1String(DAInterface::SysConfigFileName);
     if (HDASysConfigReader::get_app_version(configPath, name, number))
         return true;
-    qWarning() << "[HZandrelSysInfo::get_system_version] Error get version from the config file" << configPath;
+    qWarning() << "[HZandrelSysInfo::get_system_version] Error get version from the config file" << quoted(configPath);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "simplexml.h"
 
+#include "logging.h"
 #include "platform.h"
 
 #include <QDebug>
@@ -96,12 +97,12 @@ bool SimpleXml::init(const QString &filePath)
     // mode) would shift a UTF-16 file by one byte.
     QFile file(filePath);
     if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
-        qWarning() << "[SimpleXml::init] Failed to open the xml file" << filePath;
+        qWarning() << "[SimpleXml::init] Failed to open the xml file" << quoted(filePath);
         return false;
     }
     const QByteArray content = file.readAll();
     if (!m_document.setContent(content, false)) {
-        qWarning() << "[SimpleXml::init] Failed to parse the xml file" << filePath;
+        qWarning() << "[SimpleXml::init] Failed to parse the xml file" << quoted(filePath);
         return false;
     }
     m_declaration = declarationOf(content);
@@ -113,7 +114,7 @@ bool SimpleXml::saveAs(const QString &filePath) const
 {
     QFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qWarning() << "[SimpleXml::saveAs] Failed to open the xml file" << filePath;
+        qWarning() << "[SimpleXml::saveAs] Failed to open the xml file" << quoted(filePath);
         return false;
     }
     // The toolkit can only write the encodings it knows itself (anything else comes out as
@@ -139,7 +140,7 @@ bool SimpleXml::saveAs(const QString &filePath) const
     const QByteArray bytes = encoder(text);
     // A full disk must not pass for a saved configuration.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        qWarning() << "[SimpleXml::saveAs] Failed to write the xml file" << filePath;
+        qWarning() << "[SimpleXml::saveAs] Failed to write the xml file" << quoted(filePath);
         return false;
     }
     return true;

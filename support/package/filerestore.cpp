@@ -1,5 +1,6 @@
 #include "filerestore.h"
 
+#include "logging.h"
 #include "platform.h"
 
 #include <QDebug>
@@ -51,7 +52,7 @@ bool FileRestore::storeFile(const QString &filePath)
     // A file the installation creates anew has nothing to copy; it is still recorded, so
     // that a failed installation deletes it again.
     if (!QFile::copy(filePath, backup))
-        qWarning() << "[FileRestore::storeFile] Failed to store the file" << filePath;
+        qWarning() << "[FileRestore::storeFile] Failed to store the file" << quoted(filePath);
     storedFiles.append(filePath);
     backups.append(backup);
     return true;
@@ -63,7 +64,7 @@ bool FileRestore::restoreAllFiles()
     for (qsizetype i = 0; i < storedFiles.size(); ++i) {
         QFile::remove(storedFiles.at(i));
         if (!QFile::copy(backups.at(i), storedFiles.at(i))) {
-            qWarning() << "[FileRestore::restoreAllFiles] Failed to restore the file" << storedFiles.at(i);
+            qWarning() << "[FileRestore::restoreAllFiles] Failed to restore the file" << quoted(storedFiles.at(i));
             allRestored = false;
         }
     }

@@ -1,5 +1,6 @@
 #include "temporarydir.h"
 
+#include "logging.h"
 #include "platform.h"
 
 #include <QDebug>
@@ -11,7 +12,7 @@ QString TemporaryDir::open()
     const QString folder = Platform::makePrivateTempDir(prefix);
     if (folder.isEmpty()) {
         qWarning() << "[TemporaryDir::open] Failed to make the temporary directory"
-                   << Platform::tempPath() + QLatin1Char('/') + prefix + QLatin1String("XXXXXX");
+                   << quoted(Platform::tempPath() + QLatin1Char('/') + prefix + QLatin1String("XXXXXX"));
         return QString();
     }
     return folder;
