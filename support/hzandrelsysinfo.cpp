@@ -1,5 +1,6 @@
 #include "hzandrelsysinfo.h"
 
+#include "atomicsave.h"
 #include "dainterface.h"
 #include "hdasysconfigreader.h"
 #include "inixmlreader.h"
@@ -42,24 +43,26 @@ bool HZandrelSysInfo::set_install_path(const QString &installPath)
         return false;
     }
 
-    // Only a regular file is (re)written: a named pipe there would wait for a reader.
-    QFile file(recordPath);
-    if (!Platform::openRegularFile(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to open the installation path record file" << quoted(recordPath);
-        return false;
-    }
-    QXmlStreamWriter writer(&file);
+    QByteArray record;
+    QXmlStreamWriter writer(&record);
     writer.setAutoFormatting(true);
     writer.writeStartDocument(QStringLiteral("1.0"));
     writer.writeTextElement(QLatin1String(DAInterface::RecordRoot), installPath);
     writer.writeEndDocument();
-    // A full disk must not pass for a written record.
-    if (writer.hasError() || !file.flush()) {
-        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to write the installation path record file" << quoted(recordPath);
+
+    // Written beside the record and renamed over it, so that a full disk leaves the old record
+    // whole. Only a regular file is replaced: a named pipe there would wait for a reader.
+    switch (Platform::saveFileAtomically(recordPath, record)) {
+    case Platform::SaveResult::Saved:
+        return true;
+    case Platform::SaveResult::NotOpened:
+        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to open the installation path record file" << quoted(recordPath);
         return false;
+    case Platform::SaveResult::NotWritten:
+        break;
     }
-    file.close();
-    return true;
+    qWarning() << "[HZandrelSysInfo::set_install_path] Failed to write the installation path record file" << quoted(recordPath);
+    return false;
 }
 
 QString HZandrelSysInfo::get_install_path()
