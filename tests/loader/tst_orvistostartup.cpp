@@ -12,6 +12,10 @@
 
 #include <memory>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString OrvistoExe = QStringLiteral(ZANDREL_ORVISTO_EXE);
@@ -98,12 +102,44 @@ public:
             environment.insert(QStringLiteral("SCOURWICK_WAIT_FILE"), scourwickWaitFile);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
+        if (runAsUser >= 0) {
+            const uid_t user = uid_t(runAsUser);
+            process->setChildProcessModifier([user] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(user) != 0)
+                    ::_exit(126);
+            });
+        }
         process->start(orvistoPath(), QStringList());
         return process;
     }
 
     QString orvistoPath() const { return binDir + QStringLiteral("/Orvisto.exe"); }
 
+    // Lets every user run Orvisto from the sandbox, with a temporary folder that is shared
+    // as /tmp is (world-writable, sticky). False when a folder above the sandbox keeps other
+    // users out.
+    bool shareWithEveryUser() const
+    {
+        for (QString folder = QFileInfo(m_root.path()).canonicalFilePath(); folder != QLatin1String("/");
+             folder = QFileInfo(folder).absolutePath()) {
+            struct stat info;
+            if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+                return false;
+            if (folder.startsWith(QFileInfo(m_root.path()).canonicalFilePath())) {
+                if (::chmod(QFile::encodeName(folder).constData(), 0755) != 0)
+                    return false;
+            } else if (!(info.st_mode & S_IXOTH)) {
+                return false;
+            }
+        }
+        for (const QString &folder : {binDir, appDataDir})
+            if (::chmod(QFile::encodeName(folder).constData(), 0755) != 0)
+                return false;
+        return ::chmod(QFile::encodeName(tempDir).constData(), 01777) == 0;
+    }
+
+    // -1: the user running the test.
+    int runAsUser = -1;
     QString binDir;
     QString tempDir;
     QString appDataDir;
@@ -153,6 +189,8 @@ private slots:
     void secondCopyEndsWithOne();
     void newCopyStartsAfterTheFirstWasKilled();
     void plantedLinkAtTheLockIsNotFollowed();
+    void lockLeftByAnotherUserDoesNotBlock_data();
+    void lockLeftByAnotherUserDoesNotBlock();
     void programsStartedDoNotKeepTheLock();
     void noLanguageEndsWithTwo_data();
     void noLanguageEndsWithTwo();
@@ -216,6 +254,56 @@ void TestOrvistoStartup::plantedLinkAtTheLockIsNotFollowed()
     QVERIFY2(output.contains(programWarning(sandbox, "[main] Other instance is already running!")),
              output.constData());
     QVERIFY(!QFile::exists(target));
+}
+
+void TestOrvistoStartup::lockLeftByAnotherUserDoesNotBlock_data()
+{
+    QTest::addColumn<int>("firstUser");
+    QTest::addColumn<int>("secondUser");
+    const int nobody = 65534;
+    QTest::newRow("root, then nobody") << 0 << nobody;
+    QTest::newRow("nobody, then root") << nobody << 0;
+}
+
+void TestOrvistoStartup::lockLeftByAnotherUserDoesNotBlock()
+{
+    QFETCH(int, firstUser);
+    QFETCH(int, secondUser);
+    if (::geteuid() != 0)
+        QSKIP("running Orvisto as two users needs root");
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    if (!sandbox.shareWithEveryUser())
+        QSKIP("a folder above the test's temporary folder keeps other users out");
+
+    sandbox.runAsUser = firstUser;
+    const auto first = sandbox.start();
+    QByteArray output;
+    QVERIFY2(waitForOutput(*first, WizardRunning, output), output.constData());
+    stop(*first);
+    const QString lockFile = sandbox.tempDir + QLatin1Char('/') + LockKey;
+    QFileInfo lock(lockFile);
+    QVERIFY(lock.exists());
+    QCOMPARE(int(lock.ownerId()), firstUser);
+
+    // No copy runs any more: the other user's start must not be turned away.
+    sandbox.runAsUser = secondUser;
+    const auto second = sandbox.start();
+    QByteArray secondOutput;
+    QVERIFY2(waitForOutput(*second, WizardRunning, secondOutput), secondOutput.constData());
+    QVERIFY(!secondOutput.contains("Other instance is already running"));
+
+    // While that copy runs, the first user is the one turned away.
+    sandbox.runAsUser = firstUser;
+    const auto third = sandbox.start();
+    const QByteArray thirdOutput = finish(*third);
+    QCOMPARE(third->exitCode(), 1);
+    QVERIFY2(thirdOutput.contains(programWarning(sandbox, "[main] Other instance is already running!")),
+             thirdOutput.constData());
+    stop(*second);
+    // The file is still the first user's: nobody replaced it.
+    lock.refresh();
+    QCOMPARE(int(lock.ownerId()), firstUser);
 }
 
 void TestOrvistoStartup::programsStartedDoNotKeepTheLock()
