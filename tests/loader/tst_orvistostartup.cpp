@@ -21,6 +21,8 @@ namespace {
 const QString OrvistoExe = QStringLiteral(ZANDREL_ORVISTO_EXE);
 const QString ScourwickFixture = QStringLiteral(ZANDREL_SCOURWICK_FIXTURE);
 const QString LanguageFixtures = QStringLiteral(ZANDREL_LANGUAGE_FIXTURES);
+// Preloaded, it answers the wizard's Cancel question with Yes, as a user closes it.
+const QString WizardCloser = QStringLiteral(ZANDREL_WIZARD_CLOSER);
 // Written by Orvisto right before its event loop starts, that is once the wizard is shown.
 const QByteArray WizardRunning("[main] Run the install wizard");
 const QByteArray ScourwickRan("[Scourwick fixture] ran with 1 argument(s)");
@@ -100,6 +102,8 @@ public:
         environment.insert(QStringLiteral("SCOURWICK_EXIT_CODE"), QString::fromLatin1(scourwickExitCode));
         if (!scourwickWaitFile.isEmpty())
             environment.insert(QStringLiteral("SCOURWICK_WAIT_FILE"), scourwickWaitFile);
+        if (closedByTheUser)
+            environment.insert(QStringLiteral("LD_PRELOAD"), WizardCloser);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
         if (runAsUser >= 0) {
@@ -140,6 +144,8 @@ public:
 
     // -1: the user running the test.
     int runAsUser = -1;
+    // The wizard is closed through Cancel and Yes once it shows.
+    bool closedByTheUser = false;
     QString binDir;
     QString tempDir;
     QString appDataDir;
@@ -186,6 +192,8 @@ class TestOrvistoStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void closedWizardEndsWithZero_data();
+    void closedWizardEndsWithZero();
     void secondCopyEndsWithOne();
     void newCopyStartsAfterTheFirstWasKilled();
     void plantedLinkAtTheLockIsNotFollowed();
@@ -199,6 +207,45 @@ private slots:
     void cleanupToolBeforeTheWizard_data();
     void cleanupToolBeforeTheWizard();
 };
+
+void TestOrvistoStartup::closedWizardEndsWithZero_data()
+{
+    QTest::addColumn<bool>("downloadManagerInstalled");
+    QTest::addColumn<QStringList>("languageFiles");
+    QTest::newRow("one language") << false << QStringList{"OrvistoUSeng.rcc"};
+    QTest::newRow("after the cleanup tool, two languages")
+        << true << QStringList{"OrvistoUSeng.rcc", "OrvistoDEger.rcc", "OrvistoDEger.qm"};
+}
+
+// The launcher starts the Download Manager's monitor only after a 0.
+void TestOrvistoStartup::closedWizardEndsWithZero()
+{
+    QFETCH(bool, downloadManagerInstalled);
+    QFETCH(QStringList, languageFiles);
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp(languageFiles));
+    if (downloadManagerInstalled)
+        QVERIFY(sandbox.installDownloadManager(true));
+    sandbox.closedByTheUser = true;
+
+    const auto orvisto = sandbox.start();
+    const bool ended = orvisto->waitForFinished(SafetyTimeoutMs);
+    const QByteArray output = orvisto->readAll();
+    if (!ended)
+        stop(*orvisto);
+    QVERIFY2(ended, output.constData());
+
+    QCOMPARE(orvisto->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(orvisto->exitCode(), 0);
+    QVERIFY2(output.contains(WizardRunning), output.constData());
+    QCOMPARE(QFile::exists(sandbox.recordFile), downloadManagerInstalled);
+    // The lock went with it: the next copy starts.
+    sandbox.closedByTheUser = false;
+    const auto next = sandbox.start();
+    QByteArray nextOutput;
+    QVERIFY2(waitForOutput(*next, WizardRunning, nextOutput), nextOutput.constData());
+    stop(*next);
+}
 
 void TestOrvistoStartup::secondCopyEndsWithOne()
 {
