@@ -46,14 +46,7 @@ int openLockFile(const QByteArray &path)
             if (fd >= 0)
                 ::fchmod(fd, 0644); // whatever the umask took away
         }
-        if (fd < 0)
-            return -1;
-        struct stat info;
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
+        return Platform::keepRegularFile(fd);
     }
     return -1;
 }
