@@ -1,5 +1,7 @@
 #include "filechecksumhelper.h"
 
+#include "logging.h"
+
 #include <QDataStream>
 #include <QDebug>
 #include <QFileDevice>
@@ -25,7 +27,7 @@ bool FileCheckSumHelper::countCheckSum(QDataStream &in, qint64 count, quint64 &s
         const int size = static_cast<int>(qMin(count, BlockSize));
         if (in.readRawData(block, size) != size) {
             qWarning() << "[FileCheckSumHelper::countCheckSum] Failed to read data from the file"
-                       << deviceFileName(in);
+                       << quoted(deviceFileName(in));
             return false;
         }
         for (int i = 0; i < size; ++i)

@@ -209,6 +209,17 @@ void TestBrevanta::failingStep_data()
         << withPayloadByte(good, 20, 1) << "record" << 3
         << QStringList{"Warning: [Molvane.exe countDataCheckSum] The Molvane package file checksum error!"};
 
+    // The sum of a small payload fits in 32 bits; a header whose checksum differs only
+    // above them must fail as well: all 64 bits are compared.
+    TestPackage highBits = good;
+    quint64 payloadSum = 0;
+    for (const char byte : good.payload)
+        payloadSum += quint8(byte);
+    highBits.checkSum = payloadSum + (quint64(1) << 32);
+    QTest::newRow("checksum differs only in the high 32 bits")
+        << highBits.bytes() << "record" << 3
+        << QStringList{"Warning: [Molvane.exe countDataCheckSum] The Molvane package file checksum error!"};
+
     QTest::newRow("$temp, one payload byte changed")
         << withPayloadByte(tempPackage(), 100, -1) << "record" << 3
         << QStringList{"Warning: [Molvane.exe countDataCheckSum] The Molvane package file checksum error!"};
