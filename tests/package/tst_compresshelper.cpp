@@ -41,6 +41,7 @@ private slots:
     void refusesUnsupportedCount_data();
     void refusesUnsupportedCount();
     void cutOffPayloadFailsToRead();
+    void payloadOf2GiBAndMore();
     void reportsWriteFailure();
     void leavesStreamAfterPayload_data();
     void leavesStreamAfterPayload();
@@ -116,7 +117,7 @@ void TestCompressHelper::refusesUnsupportedCount_data()
 {
     QTest::addColumn<qint64>("count");
     QTest::newRow("-1") << qint64(-1);
-    QTest::newRow("2^31") << (qint64(1) << 31);
+    QTest::newRow("beyond any payload") << (qint64(1) << 33) + 1;
     QTest::newRow("2^62") << (qint64(1) << 62);
 }
 
@@ -136,6 +137,34 @@ void TestCompressHelper::cutOffPayloadFailsToRead()
     bool ok = true;
     uncompressed(payload, payload.size() + 1, &ok);
     QVERIFY(!ok);
+}
+
+void TestCompressHelper::payloadOf2GiBAndMore()
+{
+    // A zlib stream at the start of a payload of 2 GiB and more (a sparse file): the size is
+    // no reason to refuse it, the tree comes out, and the stream ends up after the payload.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath("package"));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray payload = qCompress(QByteArray("hello, large payload"));
+    QCOMPARE(file.write(payload), payload.size());
+    const qint64 count = (qint64(1) << 31) + 16;
+    QVERIFY(file.resize(count + 5));
+    QVERIFY(file.seek(count));
+    QCOMPARE(file.write("TRAIL"), qint64(5));
+    QVERIFY(file.seek(0));
+
+    QDataStream in(&file);
+    QByteArray result;
+    QBuffer target(&result);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    QDataStream out(&target);
+    QVERIFY(CompressHelper::uncompress(out, in, count));
+    QCOMPARE(result, QByteArray("hello, large payload"));
+    char rest[5] = {};
+    QCOMPARE(in.readRawData(rest, 5), 5);
+    QCOMPARE(QByteArray(rest, 5), QByteArray("TRAIL"));
 }
 
 void TestCompressHelper::reportsWriteFailure()
