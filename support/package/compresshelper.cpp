@@ -9,8 +9,13 @@
 #include <zlib.h>
 
 #include <climits>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,109 @@ bool skipAll(QDataStream &in, qint64 count)
     return true;
 }
 
+// Writes inflated chunks to the output on a thread of its own, so that inflating the next
+// chunk overlaps writing the last one. A few chunk buffers go round between the two threads;
+// the output is touched by the writing thread only, until finish() has returned.
+class ChunkWriter
+{
+public:
+    explicit ChunkWriter(QDataStream &out)
+        : m_out(out)
+    {
+        for (auto &buffer : m_buffers) {
+            buffer.reset(new (std::nothrow) char[OutputChunk]);
+            if (!buffer) {
+                m_failed = true;
+                return;
+            }
+            m_free.push_back(buffer.get());
+        }
+        m_thread = std::thread([this] { writeLoop(); });
+    }
+
+    ~ChunkWriter() { finish(); }
+
+    ChunkWriter(const ChunkWriter &) = delete;
+    ChunkWriter &operator=(const ChunkWriter &) = delete;
+
+    // A buffer of OutputChunk bytes to fill; null once a write has failed (or no memory).
+    char *take()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_free.empty() || m_failed || !m_thread.joinable(); });
+        if (m_failed || m_free.empty())
+            return nullptr;
+        char *buffer = m_free.back();
+        m_free.pop_back();
+        return buffer;
+    }
+
+    // Hands a buffer from take() back; its first size bytes are written in turn.
+    void submit(char *buffer, qint64 size)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_full.push_back({buffer, size});
+        }
+        m_changed.notify_all();
+    }
+
+    // Waits until every submitted chunk is written; false when one could not be.
+    bool finish()
+    {
+        if (m_thread.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_closing = true;
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
+        return !m_failed;
+    }
+
+private:
+    struct Chunk
+    {
+        char *data;
+        qint64 size;
+    };
+
+    void writeLoop()
+    {
+        while (true) {
+            Chunk chunk{};
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_full.empty() || m_closing; });
+                if (m_full.empty())
+                    return;
+                chunk = m_full.front();
+                m_full.pop_front();
+            }
+            // After a failure the rest is dropped: the caller stops at its next take().
+            const bool written = m_failed || FSHelper::data2stream(m_out, chunk.data, chunk.size);
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                if (!written)
+                    m_failed = true;
+                m_free.push_back(chunk.data);
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    QDataStream &m_out;
+    std::unique_ptr<char[]> m_buffers[3];
+    std::vector<char *> m_free;
+    std::deque<Chunk> m_full;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_closing = false;
+    bool m_failed = false;
+    std::thread m_thread;
+};
+
 enum class InflateResult { Done, Damaged, ReadFailed, WriteFailed };
 
 // Inflates the zlib stream that fills the next remaining bytes of in, chunk by chunk, into
@@ -55,10 +163,10 @@ enum class InflateResult { Done, Damaged, ReadFailed, WriteFailed };
 InflateResult inflateInto(QDataStream &out, QDataStream &in, qint64 &remaining, quint32 expected)
 {
     std::unique_ptr<char[]> input(new (std::nothrow) char[InputChunk]);
-    std::unique_ptr<char[]> output(new (std::nothrow) char[OutputChunk]);
     z_stream zs{};
-    if (!input || !output || inflateInit(&zs) != Z_OK)
+    if (!input || inflateInit(&zs) != Z_OK)
         return InflateResult::Damaged;
+    ChunkWriter writer(out);
 
     quint64 produced = 0;
     int result = Z_OK;
@@ -74,18 +182,22 @@ InflateResult inflateInto(QDataStream &out, QDataStream &in, qint64 &remaining, 
             zs.next_in = reinterpret_cast<Bytef *>(input.get());
             zs.avail_in = static_cast<uInt>(wanted);
         }
-        zs.next_out = reinterpret_cast<Bytef *>(output.get());
+        char *output = writer.take();
+        if (!output) {
+            outcome = InflateResult::WriteFailed;
+            break;
+        }
+        zs.next_out = reinterpret_cast<Bytef *>(output);
         zs.avail_out = static_cast<uInt>(OutputChunk);
         result = inflate(&zs, Z_NO_FLUSH);
         const qint64 got = OutputChunk - zs.avail_out;
         produced += static_cast<quint64>(got);
         // More than the prefix announced: damaged, and nothing more is written.
-        if (produced > expected)
-            break;
-        if (got > 0 && !FSHelper::data2stream(out, output.get(), got)) {
-            outcome = InflateResult::WriteFailed;
+        if (produced > expected) {
+            writer.submit(output, 0);
             break;
         }
+        writer.submit(output, got);
         if (result == Z_STREAM_END) {
             outcome = produced == expected ? InflateResult::Done : InflateResult::Damaged;
             break;
@@ -97,6 +209,9 @@ InflateResult inflateInto(QDataStream &out, QDataStream &in, qint64 &remaining, 
             break;
     }
     inflateEnd(&zs);
+    // A failed write outweighs what came after it.
+    if (!writer.finish())
+        return InflateResult::WriteFailed;
     return outcome;
 }
 
