@@ -6,7 +6,11 @@
 #include <QDataStream>
 #include <QDebug>
 
+#ifdef ZANDREL_HAVE_ISAL
+#include <isa-l/igzip_lib.h>
+#else
 #include <zlib.h>
+#endif
 
 #include <climits>
 #include <condition_variable>
@@ -155,6 +159,90 @@ private:
     std::thread m_thread;
 };
 
+// One zlib stream (RFC 1950), inflated piece by piece: with ISA-L's inflate where the build
+// has it (about twice as fast as zlib's on package trees), else with zlib's. Both check the
+// stream's Adler-32.
+class Inflater
+{
+public:
+    enum class Step { Going, Ended, Damaged };
+
+    Inflater()
+    {
+#ifdef ZANDREL_HAVE_ISAL
+        isal_inflate_init(&m_state);
+        m_state.crc_flag = ISAL_ZLIB;
+        m_started = true;
+#else
+        m_started = inflateInit(&m_stream) == Z_OK;
+#endif
+    }
+
+    ~Inflater()
+    {
+#ifndef ZANDREL_HAVE_ISAL
+        if (m_started)
+            inflateEnd(&m_stream);
+#endif
+    }
+
+    Inflater(const Inflater &) = delete;
+    Inflater &operator=(const Inflater &) = delete;
+
+    bool isStarted() const { return m_started; }
+
+    // True when the input given last is used up.
+    bool needsInput() const
+    {
+#ifdef ZANDREL_HAVE_ISAL
+        return m_state.avail_in == 0;
+#else
+        return m_stream.avail_in == 0;
+#endif
+    }
+
+    void setInput(char *data, qint64 size)
+    {
+#ifdef ZANDREL_HAVE_ISAL
+        m_state.next_in = reinterpret_cast<uint8_t *>(data);
+        m_state.avail_in = static_cast<uint32_t>(size);
+#else
+        m_stream.next_in = reinterpret_cast<Bytef *>(data);
+        m_stream.avail_in = static_cast<uInt>(size);
+#endif
+    }
+
+    // Inflates into output, at most room bytes; written receives how many came out.
+    Step inflateTo(char *output, qint64 room, qint64 &written)
+    {
+#ifdef ZANDREL_HAVE_ISAL
+        m_state.next_out = reinterpret_cast<uint8_t *>(output);
+        m_state.avail_out = static_cast<uint32_t>(room);
+        const int result = isal_inflate(&m_state);
+        written = room - m_state.avail_out;
+        if (result != ISAL_DECOMP_OK)
+            return Step::Damaged;
+        return m_state.block_state == ISAL_BLOCK_FINISH ? Step::Ended : Step::Going;
+#else
+        m_stream.next_out = reinterpret_cast<Bytef *>(output);
+        m_stream.avail_out = static_cast<uInt>(room);
+        const int result = inflate(&m_stream, Z_NO_FLUSH);
+        written = room - m_stream.avail_out;
+        if (result == Z_STREAM_END)
+            return Step::Ended;
+        return result == Z_OK || result == Z_BUF_ERROR ? Step::Going : Step::Damaged;
+#endif
+    }
+
+private:
+#ifdef ZANDREL_HAVE_ISAL
+    inflate_state m_state{};
+#else
+    z_stream m_stream{};
+#endif
+    bool m_started = false;
+};
+
 enum class InflateResult { Done, Damaged, ReadFailed, WriteFailed };
 
 // Inflates the zlib stream that fills the next remaining bytes of in, chunk by chunk, into
@@ -163,34 +251,30 @@ enum class InflateResult { Done, Damaged, ReadFailed, WriteFailed };
 InflateResult inflateInto(QDataStream &out, QDataStream &in, qint64 &remaining, quint32 expected)
 {
     std::unique_ptr<char[]> input(new (std::nothrow) char[InputChunk]);
-    z_stream zs{};
-    if (!input || inflateInit(&zs) != Z_OK)
+    auto inflater = std::make_unique<Inflater>();
+    if (!input || !inflater->isStarted())
         return InflateResult::Damaged;
     ChunkWriter writer(out);
 
     quint64 produced = 0;
-    int result = Z_OK;
     InflateResult outcome = InflateResult::Damaged;
     while (true) {
-        if (zs.avail_in == 0 && remaining > 0) {
+        if (inflater->needsInput() && remaining > 0) {
             const int wanted = static_cast<int>(qMin(InputChunk, remaining));
             if (in.readRawData(input.get(), wanted) != wanted) {
                 outcome = InflateResult::ReadFailed;
                 break;
             }
             remaining -= wanted;
-            zs.next_in = reinterpret_cast<Bytef *>(input.get());
-            zs.avail_in = static_cast<uInt>(wanted);
+            inflater->setInput(input.get(), wanted);
         }
         char *output = writer.take();
         if (!output) {
             outcome = InflateResult::WriteFailed;
             break;
         }
-        zs.next_out = reinterpret_cast<Bytef *>(output);
-        zs.avail_out = static_cast<uInt>(OutputChunk);
-        result = inflate(&zs, Z_NO_FLUSH);
-        const qint64 got = OutputChunk - zs.avail_out;
+        qint64 got = 0;
+        const Inflater::Step step = inflater->inflateTo(output, OutputChunk, got);
         produced += static_cast<quint64>(got);
         // More than the prefix announced: damaged, and nothing more is written.
         if (produced > expected) {
@@ -198,17 +282,16 @@ InflateResult inflateInto(QDataStream &out, QDataStream &in, qint64 &remaining, 
             break;
         }
         writer.submit(output, got);
-        if (result == Z_STREAM_END) {
+        if (step == Inflater::Step::Ended) {
             outcome = produced == expected ? InflateResult::Done : InflateResult::Damaged;
             break;
         }
-        // A damaged stream, or its input used up before its end: the payload is cut off.
-        if (result != Z_OK && result != Z_BUF_ERROR)
+        if (step == Inflater::Step::Damaged)
             break;
-        if (zs.avail_in == 0 && remaining == 0 && got == 0)
+        // The input used up before the stream's end: the payload is cut off.
+        if (inflater->needsInput() && remaining == 0 && got == 0)
             break;
     }
-    inflateEnd(&zs);
     // A failed write outweighs what came after it.
     if (!writer.finish())
         return InflateResult::WriteFailed;
