@@ -119,8 +119,12 @@ bool PackageInstaller::readData()
 bool PackageInstaller::countDataCheckSum()
 {
     qDebug() << "[Molvane.exe] Enter countDataCheckSum()";
+    // Opening the window only fails without memory for its chunk: the sum cannot be had.
     PackageSource package(m_packageFile, m_packageStart);
-    package.open(QIODevice::ReadOnly);
+    if (!package.open(QIODevice::ReadOnly)) {
+        qWarning() << "[Molvane.exe countDataCheckSum] Failed to count the data checksum!";
+        return false;
+    }
     QDataStream stream(&package);
     PackageStream::prepare(stream);
     read_package_info(stream, m_info);
@@ -142,7 +146,10 @@ bool PackageInstaller::detachData()
 {
     qDebug() << "[Molvane.exe] Enter detachData()";
     PackageSource package(m_packageFile, m_packageStart);
-    package.open(QIODevice::ReadOnly);
+    if (!package.open(QIODevice::ReadOnly)) {
+        qWarning() << "[Molvane.exe detachData] Failed to uncompress the data!";
+        return false;
+    }
     QDataStream in(&package);
     PackageStream::prepare(in);
     read_package_info(in, m_info);
