@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+
 namespace {
 
 const QByteArray Marker = QByteArray::fromHex("5A4E4155");
@@ -37,6 +39,7 @@ private slots:
     void findsMarker();
     void missingMarker_data();
     void missingMarker();
+    void readErrorIsNoMissingMarker();
     void readsFromMarkerOn_data();
     void readsFromMarkerOn();
     void boundsFollowTheFile();
@@ -121,6 +124,22 @@ void TestPackageSource::missingMarker()
     QVERIFY(file.open(QIODevice::ReadOnly));
     qint64 found = -1;
     QCOMPARE(PackageSource::find_marker(file, Marker, found), PackageSource::MarkerSearch::NotFound);
+}
+
+void TestPackageSource::readErrorIsNoMissingMarker()
+{
+    // A device whose reads fail (a folder's descriptor has a size but gives no bytes) is a
+    // read failure, not a package without a marker; so is a file that is not open.
+    const int fd = ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QFile folder;
+    QVERIFY(folder.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QVERIFY(folder.size() > 0);
+    qint64 found = -1;
+    QCOMPARE(PackageSource::find_marker(folder, Marker, found), PackageSource::MarkerSearch::ReadFailed);
+    QFile closed(m_dir.filePath(QStringLiteral("never-opened")));
+    QCOMPARE(PackageSource::find_marker(closed, Marker, found), PackageSource::MarkerSearch::ReadFailed);
+    QCOMPARE(found, qint64(-1));
 }
 
 void TestPackageSource::readsFromMarkerOn_data()
