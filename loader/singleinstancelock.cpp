@@ -20,7 +20,9 @@ SingleInstanceLock::~SingleInstanceLock()
 
 QString SingleInstanceLock::lockFilePath(const QString &key)
 {
-    return Platform::tempPath() + QLatin1Char('/') + key;
+    // No temporary folder gives no path (and no lock), never a file at "/".
+    const QString folder = Platform::tempPath();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + key;
 }
 
 bool SingleInstanceLock::tryLock()

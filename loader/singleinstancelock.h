@@ -20,7 +20,8 @@ public:
     // Gives the lock up; the file stays, as removing it would let two holders lock two files.
     void release();
 
-    // The lock file: the key as the file name, in the temporary folder.
+    // The lock file: the key as the file name, in the temporary folder; empty when there is
+    // no usable temporary folder, and then the lock cannot be taken.
     static QString lockFilePath(const QString &key);
 
 private:

@@ -41,7 +41,12 @@ PackageInstaller::~PackageInstaller() = default;
 int PackageInstaller::run()
 {
     int exitCode = Success;
-    if (!openDataFile())
+    // The tree file, the backups and a "$temp" target all need it; without one nothing of
+    // the run may land at "/" instead.
+    if (Platform::tempPath().isEmpty()) {
+        qWarning() << "[Molvane.exe main] Failed to find a usable temporary folder!";
+        exitCode = TargetFolderFailed;
+    } else if (!openDataFile())
         exitCode = OpenDataFileFailed;
     else if (!readData())
         exitCode = ReadDataFailed;
@@ -156,9 +161,10 @@ bool PackageInstaller::detachData()
 
     // Named as the toolkit always named its temporary files; without a template it would
     // take the program's name instead.
-    QTemporaryFile treeFile(QDir::tempPath() + QLatin1String("/qt_temp.XXXXXX"));
+    const QString tempFolder = Platform::tempPath();
+    QTemporaryFile treeFile(tempFolder + QLatin1String("/qt_temp.XXXXXX"));
     treeFile.setAutoRemove(false);
-    if (!treeFile.open()) {
+    if (tempFolder.isEmpty() || !treeFile.open()) {
         qWarning() << "[Molvane.exe detachData] Failed to open a temporary data file!";
         return false;
     }
@@ -187,6 +193,8 @@ bool PackageInstaller::getTargetFolder()
             qWarning() << "[Molvane.exe getTargetFolder] Missing some information for the package!";
             return false;
         }
+        if (!autoExecFileStaysInside())
+            return false;
         m_targetDir = HZandrelSysInfo::get_install_path();
         if (m_targetDir.isEmpty()) {
             qWarning() << "[Molvane.exe getTargetFolder] Failed to get the installation path!";
@@ -223,6 +231,8 @@ bool PackageInstaller::getTargetFolder()
             qWarning() << "[Molvane.exe getTargetFolder] Missing the auto-executable file!";
             return false;
         }
+        if (!autoExecFileStaysInside())
+            return false;
         m_targetDir = TemporaryDir::open();
         if (m_targetDir.isEmpty()) {
             qWarning() << "[Molvane.exe getTargetFolder] Failed to get the temporary directory!";
@@ -234,6 +244,24 @@ bool PackageInstaller::getTargetFolder()
 
     qWarning() << "[Molvane.exe getTargetFolder] Missing target folder!";
     return false;
+}
+
+bool PackageInstaller::autoExecFileStaysInside() const
+{
+    if (isInsideRelativePath(m_info.autoExecFile))
+        return true;
+    qWarning() << "[Molvane.exe getTargetFolder] The auto-executable file leaves the target folder: "
+               << quoted(m_info.autoExecFile);
+    return false;
+}
+
+bool PackageInstaller::isInsideRelativePath(const QString &path)
+{
+    // Tree names never hold "..", so a file the extraction wrote is never named through one.
+    if (path.startsWith(QLatin1Char('/')) || path.contains(QChar(0)))
+        return false;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    return !parts.contains(QLatin1String(".."));
 }
 
 bool PackageInstaller::WritePidToRelatePath(const QString &folder) const
@@ -300,8 +328,12 @@ bool PackageInstaller::extractFiles()
 
     const bool needRestore = m_info.targetFolder == QLatin1String(InstallTarget);
     qDebug() << "[Molvane.exe] needRestore: " << needRestore;
-    if (needRestore)
-        backupFiles(m_targetDir, m_tree.get());
+    // A file that exists and has no backup must not be touched: nothing is written then.
+    if (needRestore && !backupFiles(m_targetDir, m_tree.get())) {
+        qWarning() << "[Molvane.exe extractFiles] Failed to back up the files that the package replaces!";
+        removeBackup();
+        return false;
+    }
 
     QDir current(m_targetDir);
     if (!NTreeUtil::export_tree(m_tree.get(), stream, current)) {
@@ -316,25 +348,30 @@ bool PackageInstaller::extractFiles()
     return true;
 }
 
-void PackageInstaller::backupFiles(const QString &folder, const NTreeNode *node, bool isRoot)
+bool PackageInstaller::backupFiles(const QString &folder, const NTreeNode *node, bool isRoot)
 {
     // The sibling chain is walked in a loop rather than by recursion, so that a folder with
     // many thousands of entries cannot exhaust the stack; the leave lines still close the
     // nested entries in the order a recursive walk gives them.
     int entered = 0;
-    for (const NTreeNode *current = node; current; current = current->next.get()) {
+    bool stored = true;
+    for (const NTreeNode *current = node; current && stored; current = current->next.get()) {
         qDebug() << "[Molvane.exe] Enter backupFiles()";
         ++entered;
-        if (!current->isDir && m_restore)
-            m_restore->storeFile(folder + QLatin1Char('/') + current->name);
-        if (current->firstChild) {
-            const bool startsHere = isRoot && current == node;
-            backupFiles(startsHere ? folder : folder + QLatin1Char('/') + current->name,
-                        current->firstChild.get(), false);
+        const bool startsHere = isRoot && current == node;
+        const QString path = folder + QLatin1Char('/') + current->name;
+        if (m_restore && !current->isDir) {
+            stored = m_restore->storeFile(path);
+        } else if (m_restore && !startsHere && !QFileInfo::exists(path)) {
+            // A folder the extraction creates goes again with a failed one.
+            m_restore->storeNewFolder(path);
         }
+        if (stored && current->firstChild)
+            stored = backupFiles(startsHere ? folder : path, current->firstChild.get(), false);
     }
     for (int i = 0; i < entered; ++i)
         qDebug() << "[Molvane.exe] Leave backupFiles()";
+    return stored;
 }
 
 void PackageInstaller::restoreFiles()
@@ -406,8 +443,15 @@ void PackageInstaller::execTheAuto(int &exitCode)
     const bool started = process.waitForStarted(-1);
     if (started)
         process.waitForFinished(-1);
-    const bool finishedNormally = started && process.state() == QProcess::NotRunning
-        && process.exitStatus() == QProcess::NormalExit;
+    if (started && process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::CrashExit) {
+        // An exit code of its own: a program that exits with the signal's number must not
+        // read the same. The toolkit reports the signal in place of the exit code.
+        qWarning() << "Molvane.exe execTheAuto,cmdLine:" << quoted(commandLine);
+        qWarning() << "[Molvane.exe extractFiles] Auto-Exec file crashed, signal" << process.exitCode();
+        exitCode = AutoExecCrashed;
+        return;
+    }
+    const bool finishedNormally = started && process.state() == QProcess::NotRunning;
     const int childExitCode = started ? process.exitCode() : 0;
 
     if (!finishedNormally || childExitCode != 0) {

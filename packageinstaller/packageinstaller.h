@@ -28,6 +28,9 @@ public:
         DetachDataFailed = 4,
         TargetFolderFailed = 5,
         ExtractFilesFailed = 6,
+        // The auto-executed program was ended by a signal (a crash or a kill): no ordinary
+        // exit gives this code, as 10 + N starts above it.
+        AutoExecCrashed = 7,
         AutoExecFailedBase = 10,
         // A process exit status holds 8 bits: larger codes are capped here so that a
         // failed program can never read as success or as one of the steps above.
@@ -42,7 +45,8 @@ public:
     PackageInstaller &operator=(const PackageInstaller &) = delete;
 
     // Runs every step, cleans up the temporary items of the run (the restore object and its
-    // backup folder last) and returns the exit code. Call it once.
+    // backup folder last) and returns the exit code. Without a usable temporary folder no
+    // step runs and the code is TargetFolderFailed. Call it once.
     int run();
 
     // The steps, in the order run() calls them.
@@ -56,8 +60,10 @@ public:
     bool extractFiles();
     void execTheAuto(int &exitCode);
 
-    // Backups of the files that an installation into the Download Manager's folder replaces.
-    void backupFiles(const QString &folder, const NTreeNode *node, bool isRoot = true);
+    // Backups of the files that an installation into the Download Manager's folder replaces,
+    // at the paths the extraction writes. False, at the first file, when an existing file could
+    // not be backed up (the walk stops there).
+    bool backupFiles(const QString &folder, const NTreeNode *node, bool isRoot = true);
     void restoreFiles();
     void removeBackup();
 
@@ -67,11 +73,17 @@ public:
     static QString autoExecCommandLine(const QString &path, const QString &autoExecFile,
                                        const QString &autoExecArgs);
 
+    // True when path, taken relative to a folder, names something inside it: not absolute,
+    // no ".." step, no NUL. The empty path (nothing to run) passes.
+    static bool isInsideRelativePath(const QString &path);
+
     // Exit code of a run whose auto-executed program ended with childExitCode.
     static int autoExecExitCode(int childExitCode);
 
 private:
     void cleanUp();
+    // Refuses, with a warning, an autoExecFile that could name a file outside the target.
+    bool autoExecFileStaysInside() const;
 
     std::unique_ptr<FileRestore> m_restore;
     QFile m_packageFile;

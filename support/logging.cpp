@@ -52,9 +52,11 @@ void install_log_file(const QString &fileName)
         g_previousHandler = nullptr;
         g_installed = false;
     }
-    g_logPath = Platform::tempPath() + QLatin1Char('/') + fileName;
+    // Without a temporary folder the lines go to standard error rather than to "/".
+    const QString folder = Platform::tempPath();
+    g_logPath = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + fileName;
     // A link planted at the path is removed, not followed.
-    if (QFileInfo::exists(g_logPath) || QFileInfo(g_logPath).isSymLink())
+    if (!g_logPath.isEmpty() && (QFileInfo::exists(g_logPath) || QFileInfo(g_logPath).isSymLink()))
         QFile::remove(g_logPath);
     g_previousHandler = qInstallMessageHandler(log_file_handler);
     g_installed = true;
@@ -62,7 +64,7 @@ void install_log_file(const QString &fileName)
 
 void log_file_handler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    const int fd = Platform::openForAppendNoFollow(g_logPath);
+    const int fd = g_logPath.isEmpty() ? ::dup(STDERR_FILENO) : Platform::openForAppendNoFollow(g_logPath);
     if (fd >= 0) {
         // Qt 6's stream drops the blank after the last item; the line keeps it.
         QByteArray line = QTime::currentTime().toString(Qt::TextDate).toLocal8Bit();

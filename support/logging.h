@@ -8,7 +8,8 @@
 
 // Makes log_file_handler the process's message handler, writing to fileName in the
 // temporary folder. Deletes an old file of that name first, so each run starts afresh.
-// A second call switches the file without stacking handlers.
+// A second call switches the file without stacking handlers. With no usable temporary
+// folder the lines go to standard error.
 void install_log_file(const QString &fileName);
 
 // Appends "hh:mm:ss", the level tag, the message and one blank (every streamed item is

@@ -1,16 +1,67 @@
 #include "choosepathpage.h"
 
+#include "ui_choosepathpage.h"
+
+#include "hzandrelsysinfo.h"
 #include "installwizard.h"
+#include "loadersettings.h"
+#include "pagelook.h"
+#include "producttexts.h"
+#include "syshelper.h"
+#include "zfiledialog.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+const char ProductFolder[] = "Zandrel";
+
+// The folder the Download Manager's folder lies in, from a recorded Download Manager folder:
+// the text before the last "<separator>ManagerDir" (case counts). A record without that name
+// was not written by this page and names no parent we could offer: nullopt.
+std::optional<QString> parentOfRecordedFolder(const QString &recorded)
+{
+    const QString cleaned = QDir::toNativeSeparators(QDir::cleanPath(recorded));
+    const QString name = QDir::separator() + LoaderSettings::instance()->managerDir();
+    const int at = cleaned.lastIndexOf(name, -1, Qt::CaseSensitive);
+    if (at < 0)
+        return std::nullopt;
+    return cleaned.left(at);
+}
+
+QString withFinalSeparator(const QString &folder)
+{
+    return folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
+}
+
+} // namespace
 
 ChoosePathPage::ChoosePathPage(QWidget *parent)
     : ZWizardPage(parent)
 {
 }
 
+ChoosePathPage::~ChoosePathPage() = default;
+
 void ChoosePathPage::initializePage()
 {
     removePreviousPages();
+    computeInitialPath();
+    if (!ui) {
+        ui = std::make_unique<Ui::ChoosePathPage>();
+        ui->setupUi(this);
+        connect(ui->browseBtn, &QPushButton::clicked, this, &ChoosePathPage::onBrowseBtnClicked);
+    }
+    decorate();
     useNextCancelButtons(true, true);
+    if (!userMayChoose)
+        skipPage();
 }
 
 int ChoosePathPage::nextId() const
@@ -21,4 +72,80 @@ int ChoosePathPage::nextId() const
             return InstallWizard::InstallDAPageId;
     }
     return InstallWizard::InstallProdPageId;
+}
+
+void ChoosePathPage::onNext()
+{
+    // A page that was never entered has no folder to record.
+    if (!ui)
+        return;
+    const QString chosen = ui->pathEdit->text();
+    const QString parentFolder = chosen.isEmpty() ? initialPath : chosen;
+    const QString managerFolder = parentFolder + QDir::separator() + LoaderSettings::instance()->managerDir()
+        + QDir::separator();
+    // A record that cannot be written has been logged; the next page stops on it.
+    HZandrelSysInfo::set_install_path(managerFolder);
+    if (!QDir().mkpath(managerFolder))
+        qWarning() << "[ChoosePathPage::nextId] Failed to create install path!";
+    // The installation pages that follow restore the cursor when they start.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void ChoosePathPage::computeInitialPath()
+{
+    const QString recorded = HZandrelSysInfo::get_install_path();
+    if (!recorded.isEmpty() && QFileInfo(recorded).isDir()) {
+        if (const std::optional<QString> parent = parentOfRecordedFolder(recorded)) {
+            initialPath = *parent;
+            userMayChoose = false;
+            return;
+        }
+    }
+    QString programFiles = SysHelper::get_program_files_path();
+    if (programFiles.isEmpty())
+        programFiles = QStringLiteral("/opt");
+    initialPath = QDir::toNativeSeparators(programFiles) + QDir::separator() + QLatin1String(ProductFolder);
+    userMayChoose = LoaderSettings::instance()->value(QStringLiteral("FixedInstallPath")) != QLatin1String("true");
+}
+
+void ChoosePathPage::decorate()
+{
+    PageLook::setPageBackground(this, QStringLiteral(".QFrame { background-image: url(:/images/choosepathbg.png); }"));
+    PageLook::showLogo(ui->logoLabel);
+    PageLook::mirrorPlacement(ui->verticalLayoutWidget_2);
+    for (QBoxLayout *row : {ui->headerLayout, ui->hintLayout0, ui->hintLayout1, ui->pathLayout, ui->sizeLayout})
+        PageLook::mirror(row);
+    const QWidgetList mirrored = {ui->logoLabel, ui->titleLabel, ui->hintLabel0, ui->hintLabel1,
+                                  ui->pathEdit, ui->browseBtn, ui->sizeLabel};
+    for (QWidget *widget : mirrored)
+        PageLook::mirror(widget);
+
+    ui->hintLabel0->setText(tr("Setup will install the %1 into the following folder:").arg(systemName()));
+    ui->hintLabel1->setText(tr("To continue, click Next. If you would like to select a different folder, click Browse."));
+    ui->pathEdit->setText(initialPath);
+    ui->pathEdit->setEnabled(false);
+    // Never set when no download took place: 0.0.
+    double megabytes = 0.0;
+    if (const InstallWizard *const owner = installWizard())
+        megabytes = owner->wizardValue(QStringLiteral("DMSize")).toDouble();
+    ui->sizeLabel->setText(tr("%1 MB of free space is required.").arg(megabytes, 0, 'f', 1));
+}
+
+void ChoosePathPage::skipPage()
+{
+    useNextCancelButtons(false, false);
+    const QWidgetList choice = {ui->hintLabel0, ui->hintLabel1, ui->pathEdit, ui->browseBtn, ui->sizeLabel};
+    for (QWidget *widget : choice)
+        widget->hide();
+    // Leaves as soon as the page is on screen; leaving writes the record as usual.
+    QTimer::singleShot(0, this, &ChoosePathPage::gotoNextPage);
+}
+
+void ChoosePathPage::onBrowseBtnClicked()
+{
+    ZFileDialog dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ui->pathEdit->setText(withFinalSeparator(QDir::toNativeSeparators(dialog.selectedPath()))
+                          + QLatin1String(ProductFolder));
 }

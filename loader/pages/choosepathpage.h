@@ -1,8 +1,16 @@
-// Page 6: lets the user confirm the install folder.
-// Only the entry and the successor live here so far; the page's own work is built separately.
+// Page 6: lets the user confirm or change the folder that receives the Download Manager, and
+// records the Download Manager's folder (the chosen folder plus ManagerDir) when the wizard
+// leaves the page. With an installed Download Manager or a fixed folder the page skips
+// itself, still writing the record.
 #pragma once
 
 #include "zwizardpage.h"
+
+#include <memory>
+
+namespace Ui {
+class ChoosePathPage;
+}
 
 class ChoosePathPage : public ZWizardPage
 {
@@ -10,7 +18,23 @@ class ChoosePathPage : public ZWizardPage
 
 public:
     explicit ChoosePathPage(QWidget *parent = nullptr);
+    ~ChoosePathPage() override;
 
     void initializePage() override;
     int nextId() const override;
+    // Writes the install-path record and creates the Download Manager's folder.
+    void onNext() override;
+
+private slots:
+    void onBrowseBtnClicked();
+
+private:
+    void computeInitialPath();
+    void decorate();
+    void skipPage();
+
+    std::unique_ptr<Ui::ChoosePathPage> ui;
+    // The parent folder offered to the user, with native separators.
+    QString initialPath;
+    bool userMayChoose = true;
 };

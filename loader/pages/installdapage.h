@@ -1,8 +1,19 @@
-// Page 7: installs the Download Manager.
-// Only the entry and the successor live here so far; the page's own work is built separately.
+// Page 7: installs the Download Manager. It runs the downloaded setup program, records the
+// user's country and language in the new installation's configuration and runs the
+// installation's extension tool, one child after the other, while the window stays live.
+// The downloaded setup program is deleted whatever the outcome.
 #pragma once
 
+#include "zprogressbar.h"
 #include "zwizardpage.h"
+
+#include <QProcess>
+
+#include <memory>
+
+namespace Ui {
+class InstallDAPage;
+}
 
 class InstallDAPage : public ZWizardPage
 {
@@ -10,7 +21,33 @@ class InstallDAPage : public ZWizardPage
 
 public:
     explicit InstallDAPage(QWidget *parent = nullptr);
+    ~InstallDAPage() override;
 
     void initializePage() override;
     int nextId() const override;
+    // Kills a child that still runs.
+    void onCancel() override;
+
+private slots:
+    void onDaSetupFinished(int exitCode, QProcess::ExitStatus exitStatus);
+    void onCordelixFinished(int exitCode, QProcess::ExitStatus exitStatus);
+
+private:
+    bool checkInstallPath();
+    bool checkDaSetup();
+    bool checkDiskSpace();
+    void startDaSetup();
+    void storeLanguageSettings();
+    void startCordelix();
+    void showInstallError();
+    void showDiskSpaceError();
+    void removeDaSetupFile();
+
+    std::unique_ptr<Ui::InstallDAPage> ui;
+    QString installPath;
+    QString setupFilePath;
+    QString configFilePath;
+    QString cordelixPath;
+    std::unique_ptr<QProcess> process;
+    ZProgressBar progress;
 };

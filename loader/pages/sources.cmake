@@ -8,4 +8,8 @@ target_sources(loader PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/../forms/checkdapage.ui
     ${CMAKE_CURRENT_LIST_DIR}/../forms/networkerrorpage.ui
     ${CMAKE_CURRENT_LIST_DIR}/../forms/finishpage.ui
+    ${CMAKE_CURRENT_LIST_DIR}/../forms/choosepathpage.ui
+    ${CMAKE_CURRENT_LIST_DIR}/../forms/installdapage.ui
+    ${CMAKE_CURRENT_LIST_DIR}/../forms/installprodpage.ui
+    ${CMAKE_CURRENT_LIST_DIR}/installsteps.h ${CMAKE_CURRENT_LIST_DIR}/installsteps.cpp
 )

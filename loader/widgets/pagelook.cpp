@@ -77,6 +77,21 @@ void PageLook::mirrorPlacement(QWidget *contentBox)
     new MirroredPlacement(contentBox);
 }
 
+QString PageLook::dialogStyleSheet(const QString &objectName, const QString &backgroundPicture)
+{
+    static const char Template[] =
+        "QWidget#%1{background-image: url(\":/images/%2\");}"
+        "QPushButton{background-image: url(\":/images/nordlgbtnbg.png\");border: none;width: %3;height: %4;"
+        "font-family: Arial;font-size: 14px;font-weight: bold;color: white;}"
+        "QPushButton:hover{background-image: url(\":/images/hldlgbtnbg.png\");}"
+        "QPushButton:pressed{background-image: url(\":/images/prdlgbtnbg.png\");}";
+    const QPixmap buttonPicture(QStringLiteral(":/images/nordlgbtnbg.png"));
+    return QString::fromLatin1(Template)
+        .arg(objectName, backgroundPicture)
+        .arg(buttonPicture.width())
+        .arg(buttonPicture.height());
+}
+
 void PageLook::showLogo(QLabel *logoLabel)
 {
     if (!logoLabel)

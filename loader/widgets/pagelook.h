@@ -25,6 +25,11 @@ public:
     // The direction is the one current at this call. Nothing for a left-to-right language.
     static void mirrorPlacement(QWidget *contentBox);
 
+    // The skin of a frameless dialog: backgroundPicture (a name under ":/images/") behind the
+    // widget named objectName, and the dialog button pictures, the buttons sized after the
+    // normal-state picture (hover and pressed pictures must have the same size).
+    static QString dialogStyleSheet(const QString &objectName, const QString &backgroundPicture);
+
     // Replaces the form's placeholder text with ":/images/logo.png", aligned to the bottom.
     // A language without the picture leaves the logo empty.
     static void showLogo(QLabel *logoLabel);

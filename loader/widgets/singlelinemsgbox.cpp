@@ -3,22 +3,9 @@
 #include "ui_singlelinemsgbox.h"
 
 #include "languagecontext.h"
+#include "pagelook.h"
 
 #include <QMouseEvent>
-#include <QPixmap>
-
-namespace {
-
-// The buttons take the size of their normal-state picture; hover and pressed pictures
-// must have the same size.
-const char SkinTemplate[] =
-    "QWidget#SingleLineMsgBox{background-image: url(\":/images/msgboxbg.png\");}"
-    "QPushButton{background-image: url(\":/images/nordlgbtnbg.png\");border: none;width: %1;height: %2;"
-    "font-family: Arial;font-size: 14px;font-weight: bold;color: white;}"
-    "QPushButton:hover{background-image: url(\":/images/hldlgbtnbg.png\");}"
-    "QPushButton:pressed{background-image: url(\":/images/prdlgbtnbg.png\");}";
-
-} // namespace
 
 SingleLineMsgBox::SingleLineMsgBox(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags())
@@ -26,8 +13,7 @@ SingleLineMsgBox::SingleLineMsgBox(QWidget *parent)
 {
     ui->setupUi(this);
 
-    const QPixmap buttonPicture(QStringLiteral(":/images/nordlgbtnbg.png"));
-    setStyleSheet(QString::fromLatin1(SkinTemplate).arg(buttonPicture.width()).arg(buttonPicture.height()));
+    setStyleSheet(PageLook::dialogStyleSheet(QStringLiteral("SingleLineMsgBox"), QStringLiteral("msgboxbg.png")));
     // Keep the dialog window type: with a parent, a bare frameless flag would turn the box
     // into a child widget drawn inside the parent.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

@@ -4,4 +4,8 @@ target_sources(loader PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/singlelinemsgbox.h ${CMAKE_CURRENT_LIST_DIR}/singlelinemsgbox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zprogressbar.h ${CMAKE_CURRENT_LIST_DIR}/zprogressbar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../forms/singlelinemsgbox.ui
+    ${CMAKE_CURRENT_LIST_DIR}/dirtreenode.h
+    ${CMAKE_CURRENT_LIST_DIR}/dirtreemodel.h ${CMAKE_CURRENT_LIST_DIR}/dirtreemodel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zfiledialog.h ${CMAKE_CURRENT_LIST_DIR}/zfiledialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../forms/zfiledialog.ui
 )

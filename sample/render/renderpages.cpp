@@ -7,10 +7,13 @@
 // the Orvisto.cfg beside it, exactly as Orvisto finds them. Each page is shown in its entry
 // state: the page is entered, posted events (layout, polish) are delivered, and the picture
 // is taken before any timer of the page can move the wizard on.
+#include "hzandrelsysinfo.h"
 #include "installwizard.h"
 #include "languagecontext.h"
 #include "languageenumerator.h"
+#include "packagewriter.h"
 #include "singlelinemsgbox.h"
+#include "zfiledialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +21,9 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWizardPage>
 
 namespace {
@@ -103,6 +108,114 @@ bool renderCancelQuestion(const QString &folder)
     return saved;
 }
 
+// The install path page's folder dialog, with the first drive opened to show its folders.
+bool renderFolderDialog(const QString &folder)
+{
+    ZFileDialog dialog;
+    if (auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("dirTreeView")))
+        tree->expand(tree->model()->index(0, 0));
+    dialog.show();
+    settle();
+    const bool saved = save(snapshot(dialog), folder + QStringLiteral("/folder-dialog.png"));
+    dialog.hide();
+    return saved;
+}
+
+// A package of version 1.0/5 with an empty tree, whose header names configFile.
+QByteArray package(const QString &configFile)
+{
+    QTemporaryDir empty;
+    QByteArray tree;
+    QString error;
+    PackageInfo info;
+    info.targetFolder = QStringLiteral("$install");
+    info.versionName = QStringLiteral("1.0");
+    info.versionNumber = QStringLiteral("5");
+    info.configFile = configFile;
+    if (!empty.isValid() || !PackageWriter::serialize_folder(empty.path(), tree, &error))
+        return QByteArray();
+    return PackageWriter::build_package(info, tree, 6);
+}
+
+// A program that waits a minute, with the package behind its script. The exec keeps it one
+// process, so that killing it leaves no sleep behind.
+QByteArray waitingProgram(const QString &configFile)
+{
+    return "#!/bin/sh\nexec sleep 60\n" + package(configFile);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, qint64 sparseSize = 0)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+        && (sparseSize == 0 || file.resize(sparseSize));
+    file.close();
+    return written && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// One installation page in a prepared state; barValue >= 0 shows the gliding bar that far.
+bool renderInstallState(int id, const QString &state, const QString &setupPath, int barValue, const QString &folder)
+{
+    InstallWizard wizard;
+    wizard.setWizardValue(QStringLiteral("DASetupFilePath"), setupPath);
+    wizard.setStartId(id);
+    wizard.show();
+    settle();
+    if (barValue >= 0) {
+        if (auto *bar = wizard.page(id)->findChild<QProgressBar *>(QStringLiteral("progressBar")))
+            bar->setValue(barValue);
+        settle();
+    }
+    const QString name = QStringLiteral("%1-%2-%3.png").arg(id).arg(wizard.page(id)->objectName(), state);
+    const bool saved = save(snapshot(wizard), folder + QLatin1Char('/') + name);
+    // Closing the wizard kills the waiting child.
+    wizard.hide();
+    return saved;
+}
+
+// The two installation pages while their child runs, and in the end states that the entry
+// shots (no Download Manager recorded: the reboot text) do not show. Brevanta.exe and its
+// data.bin are laid beside this program for the time being, as beside Orvisto.
+bool renderInstallStates(const QString &folder)
+{
+    const QString temp = QString::fromLocal8Bit(qgetenv("TMPDIR"));
+    const QString manager = temp + QStringLiteral("/programs/Zandrel/DownloadManager");
+    const QString appFolder = QCoreApplication::applicationDirPath();
+    const QString productConfig = QStringLiteral("Plugins/Clipvane/plugin.xml");
+    // Larger than any disk: the file is sparse, and its header lies in data.bin beside it.
+    const qint64 huge = qint64(1) << 43;
+    bool ok = QDir().mkpath(manager) && HZandrelSysInfo::set_install_path(manager);
+
+    const QString setup = temp + QStringLiteral("/render-setup.exe");
+    ok &= writeFile(setup, waitingProgram(QStringLiteral("System/DASysConfiguration.xml")));
+    ok &= renderInstallState(InstallWizard::InstallDAPageId, QStringLiteral("running"), setup, 35, folder);
+    QFile::remove(setup);
+    const QString sparseSetup = temp + QStringLiteral("/download/setup.exe");
+    ok &= writeFile(QFileInfo(sparseSetup).absolutePath() + QStringLiteral("/data.bin"),
+                    package(QStringLiteral("System/DASysConfiguration.xml")));
+    ok &= writeFile(sparseSetup, QByteArray(), huge);
+    ok &= renderInstallState(InstallWizard::InstallDAPageId, QStringLiteral("diskfull"), sparseSetup, -1, folder);
+
+    const QString brevanta = appFolder + QStringLiteral("/Brevanta.exe");
+    const QString dataFile = appFolder + QStringLiteral("/data.bin");
+    ok &= writeFile(dataFile, package(productConfig));
+    ok &= writeFile(brevanta, waitingProgram(productConfig));
+    ok &= renderInstallState(InstallWizard::InstallProdPageId, QStringLiteral("running"), QString(), 35, folder);
+    ok &= writeFile(manager + QLatin1Char('/') + productConfig,
+                    "<DAAppConfiguration><AppVersion><key name=\"1.0\"><integer>9</integer></key></AppVersion>"
+                    "</DAAppConfiguration>");
+    ok &= renderInstallState(InstallWizard::InstallProdPageId, QStringLiteral("installed"), QString(), -1, folder);
+    QFile::remove(manager + QLatin1Char('/') + productConfig);
+    ok &= writeFile(brevanta, QByteArray(), huge);
+    ok &= renderInstallState(InstallWizard::InstallProdPageId, QStringLiteral("diskfull"), QString(), -1, folder);
+
+    QFile::remove(brevanta);
+    QFile::remove(dataFile);
+    QFile::remove(HZandrelSysInfo::get_install_path_record_file_path());
+    return ok;
+}
+
 bool renderLanguage(const LanguageRecord &language, const QString &outputFolder)
 {
     const QString folder = outputFolder + QLatin1Char('/') + language.id;
@@ -117,6 +230,8 @@ bool renderLanguage(const LanguageRecord &language, const QString &outputFolder)
     for (int id = InstallWizard::IntroPageId; id <= InstallWizard::FinishPageId; ++id)
         ok &= renderPage(id, folder);
     ok &= renderCancelQuestion(folder);
+    ok &= renderFolderDialog(folder);
+    ok &= renderInstallStates(folder);
     return ok;
 }
 

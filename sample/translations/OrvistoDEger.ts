@@ -17,6 +17,37 @@
     </message>
 </context>
 <context>
+    <name>ChoosePathPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>Assistentenseite</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>Platzhalter</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>Setup-Assistent</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>Setup will install the %1 into the following folder:</source>
+        <translation>Das Setup installiert den %1 in den folgenden Ordner:</translation>
+    </message>
+    <message>
+        <source>To continue, click Next. If you would like to select a different folder, click Browse.</source>
+        <translation>Mit „Weiter“ fahren Sie fort; mit „Durchsuchen“ wählen Sie einen anderen Ordner.</translation>
+    </message>
+    <message>
+        <source>%1 MB of free space is required.</source>
+        <translation>%1 MB freier Speicherplatz erforderlich.</translation>
+    </message>
+</context>
+<context>
     <name>FinishPage</name>
     <message>
         <source>WizardPage</source>
@@ -33,6 +64,64 @@
     <message>
         <source>Thank you! You have successfully installed the %1 onto your computer.</source>
         <translation>Vielen Dank! Sie haben %1 erfolgreich auf Ihrem Computer installiert.</translation>
+    </message>
+</context>
+<context>
+    <name>InstallDAPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>Assistentenseite</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>Platzhalter</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>Setup-Assistent</translation>
+    </message>
+    <message>
+        <source>Installing the %1...</source>
+        <translation>%1 wird installiert...</translation>
+    </message>
+    <message>
+        <source>An error occurred when trying to install. Reboot your computer and try the installation again.</source>
+        <translation>Bei der Installation ist ein Fehler aufgetreten. Starten Sie Ihren Computer neu und versuchen Sie die Installation erneut.</translation>
+    </message>
+    <message>
+        <source>There is not enough space in the location you&apos;ve chosen for the installation. Please free up some space and try again.</source>
+        <translation>Am gewählten Installationsort ist nicht genügend Speicherplatz vorhanden. Bitte geben Sie etwas Speicherplatz frei und versuchen Sie es erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>InstallProdPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>Assistentenseite</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>Platzhalter</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>Setup-Assistent</translation>
+    </message>
+    <message>
+        <source>Installing %1 plugin...</source>
+        <translation>Die Erweiterung %1 wird installiert...</translation>
+    </message>
+    <message>
+        <source>An error occurred when trying to install. Reboot your computer and try the installation again.</source>
+        <translation>Bei der Installation ist ein Fehler aufgetreten. Starten Sie Ihren Computer neu und versuchen Sie die Installation erneut.</translation>
+    </message>
+    <message>
+        <source>There is not enough space in the location you&apos;ve chosen for the installation. Please free up some space and try again.</source>
+        <translation>Am gewählten Installationsort ist nicht genügend Speicherplatz vorhanden. Bitte geben Sie etwas Speicherplatz frei und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>%1%2 is already installed on this computer.</source>
+        <translation>%1%2 ist auf diesem Computer bereits installiert.</translation>
     </message>
 </context>
 <context>
@@ -138,6 +227,25 @@ Klicken Sie auf „Weiter“, um fortzufahren, oder auf „Abbrechen“, um den 
     <message>
         <source>No</source>
         <translation>Nein</translation>
+    </message>
+</context>
+<context>
+    <name>ZFileDialog</name>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>Setup-Assistent</translation>
+    </message>
+    <message>
+        <source>Select a folder from the list below and click OK to continue</source>
+        <translation>Wählen Sie einen Ordner aus der Liste und klicken Sie auf „OK“, um fortzufahren.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 </TS>

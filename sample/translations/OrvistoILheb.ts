@@ -17,6 +17,37 @@
     </message>
 </context>
 <context>
+    <name>ChoosePathPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>דף אשף</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>מציין מיקום</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>אשף ההתקנה</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>עיון...</translation>
+    </message>
+    <message>
+        <source>Setup will install the %1 into the following folder:</source>
+        <translation>תוכנית ההתקנה תתקין את %1 בתיקייה הבאה:</translation>
+    </message>
+    <message>
+        <source>To continue, click Next. If you would like to select a different folder, click Browse.</source>
+        <translation>כדי להמשיך, לחץ על &quot;הבא&quot;. כדי לבחור תיקייה אחרת, לחץ על &quot;עיון&quot;.</translation>
+    </message>
+    <message>
+        <source>%1 MB of free space is required.</source>
+        <translation>נדרשים %1 MB של שטח פנוי.</translation>
+    </message>
+</context>
+<context>
     <name>FinishPage</name>
     <message>
         <source>WizardPage</source>
@@ -33,6 +64,64 @@
     <message>
         <source>Thank you! You have successfully installed the %1 onto your computer.</source>
         <translation>תודה! %1 הותקן בהצלחה במחשב שלך.</translation>
+    </message>
+</context>
+<context>
+    <name>InstallDAPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>דף אשף</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>מציין מיקום</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>אשף ההתקנה</translation>
+    </message>
+    <message>
+        <source>Installing the %1...</source>
+        <translation>מתקין את %1...</translation>
+    </message>
+    <message>
+        <source>An error occurred when trying to install. Reboot your computer and try the installation again.</source>
+        <translation>אירעה שגיאה בעת ניסיון ההתקנה. הפעל מחדש את המחשב ונסה להתקין שוב.</translation>
+    </message>
+    <message>
+        <source>There is not enough space in the location you&apos;ve chosen for the installation. Please free up some space and try again.</source>
+        <translation>אין מספיק מקום פנוי במיקום שבחרת להתקנה. פנה מעט מקום ונסה שוב.</translation>
+    </message>
+</context>
+<context>
+    <name>InstallProdPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>דף אשף</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>מציין מיקום</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>אשף ההתקנה</translation>
+    </message>
+    <message>
+        <source>Installing %1 plugin...</source>
+        <translation>מתקין את התוסף %1...</translation>
+    </message>
+    <message>
+        <source>An error occurred when trying to install. Reboot your computer and try the installation again.</source>
+        <translation>אירעה שגיאה בעת ניסיון ההתקנה. הפעל מחדש את המחשב ונסה להתקין שוב.</translation>
+    </message>
+    <message>
+        <source>There is not enough space in the location you&apos;ve chosen for the installation. Please free up some space and try again.</source>
+        <translation>אין מספיק מקום פנוי במיקום שבחרת להתקנה. פנה מעט מקום ונסה שוב.</translation>
+    </message>
+    <message>
+        <source>%1%2 is already installed on this computer.</source>
+        <translation>%1%2 כבר מותקן במחשב זה.</translation>
     </message>
 </context>
 <context>
@@ -138,6 +227,25 @@ Click Next to continue, or Cancel to exit the Setup Wizard.</source>
     <message>
         <source>No</source>
         <translation>לא</translation>
+    </message>
+</context>
+<context>
+    <name>ZFileDialog</name>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>אשף ההתקנה</translation>
+    </message>
+    <message>
+        <source>Select a folder from the list below and click OK to continue</source>
+        <translation>בחר תיקייה מהרשימה שלהלן ולחץ על &quot;אישור&quot; כדי להמשיך.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>אישור</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ביטול</translation>
     </message>
 </context>
 </TS>

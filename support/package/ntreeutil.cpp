@@ -1,6 +1,7 @@
 #include "ntreeutil.h"
 
 #include "fshelper.h"
+#include "logging.h"
 #include "packagestream.h"
 
 #include <QDataStream>
@@ -53,14 +54,24 @@ bool checkName(const NTreeNode &node, bool isRoot)
     return false;
 }
 
-// Every name of the tree, walked without recursion.
+// A file holds no entries. One that claims to would have them written beside it, where no
+// backup of the files they replace was made.
+bool checkShape(const NTreeNode &node, bool hasChildren)
+{
+    if (node.isDir || !hasChildren)
+        return true;
+    qWarning() << "[NTreeUtil] Refused the file entry that holds other entries:" << quoted(node.name);
+    return false;
+}
+
+// Every name and shape of the tree, walked without recursion.
 bool checkAllNames(const NTreeNode *root)
 {
     std::vector<const NTreeNode *> pending{root};
     while (!pending.empty()) {
         const NTreeNode *node = pending.back();
         pending.pop_back();
-        if (!checkName(*node, node == root))
+        if (!checkName(*node, node == root) || !checkShape(*node, node->firstChild != nullptr))
             return false;
         if (node->next)
             pending.push_back(node->next.get());
@@ -146,7 +157,7 @@ std::unique_ptr<NTreeNode> NTreeUtil::build_tree(QDataStream &in)
             return nullptr;
         }
         const RecordLinks links = readRecord(in, *node);
-        if (!checkName(*node, !root))
+        if (!checkName(*node, !root) || !checkShape(*node, links.hasChild))
             return nullptr;
         NTreeNode *current = node.get();
         if (!root) {

@@ -18,12 +18,13 @@ public:
     // so a cut-off stream ends the tree early with the node it cut. Returns null, with a
     // warning, when memory runs out, when a node's name could leave the target folder (a
     // root folder's name is not used; a node cut off before its name has none and is refused
-    // too), or when nodes nest more than 4096 levels deep (no folder path on disk is that deep).
+    // too), when a file node has children (they would land beside it, not inside), or when
+    // nodes nest more than 4096 levels deep (no folder path on disk is that deep).
     static std::unique_ptr<NTreeNode> build_tree(QDataStream &in);
 
     // Creates the folders and files of the tree below currentDir (the root stands for that
     // folder), reading each file's content from in. Refuses, before writing anything, a tree
-    // with a name that could leave the target folder. currentDir moves as the walk does and
+    // with a name that could leave the target folder or a file node that has children. currentDir moves as the walk does and
     // is back on the target folder after a successful walk.
     static bool export_tree(const NTreeNode *root, QDataStream &in, QDir &currentDir);
 

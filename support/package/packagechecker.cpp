@@ -1,5 +1,6 @@
 #include "packagechecker.h"
 
+#include "logging.h"
 #include "platform.h"
 
 #include <QDataStream>
@@ -11,12 +12,26 @@ PackageChecker::PackageChecker(const QString &programPath)
 {
     // "data.bin" beside the program wins over a package appended to the program itself.
     const QString dataPath = QFileInfo(programPath).absolutePath() + QLatin1String("/data.bin");
-    const bool programItself = !QFile::exists(dataPath);
+    bool programItself = !QFile::exists(dataPath);
     QFile file(programItself ? programPath : dataPath);
     // Only a plain file is read: opening a named pipe would wait for a writer for ever.
-    if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
+    const auto open = [&file]() {
+        if (Platform::openRegularFile(file, QIODevice::ReadOnly))
+            return true;
         qWarning() << "[PackageChecker::PackageChecker] Failed to open the package file!";
+        return false;
+    };
+    if (!open())
         return;
+    // Beside a downloaded program in the shared temporary folder, another user may have put a
+    // "data.bin" whose header would choose the configuration file and the tool run beside it.
+    if (!programItself && Platform::isFromOtherUserInSharedFolder(file.handle(), dataPath)) {
+        qWarning() << "[PackageChecker::PackageChecker] Ignoring the package file of another user:" << quoted(dataPath);
+        file.close();
+        file.setFileName(programPath);
+        programItself = true;
+        if (!open())
+            return;
     }
     QByteArray bytes = file.readAll();
     if (bytes.size() < file.size()) {

@@ -1,5 +1,6 @@
 #include "temporarydir.h"
 
+#include "logging.h"
 #include "platform.h"
 
 #include <QDebug>
@@ -10,8 +11,10 @@ QString TemporaryDir::open()
     const QString prefix = QStringLiteral("qt_temp.");
     const QString folder = Platform::makePrivateTempDir(prefix);
     if (folder.isEmpty()) {
+        const QString temp = Platform::tempPath();
         qWarning() << "[TemporaryDir::open] Failed to make the temporary directory"
-                   << Platform::tempPath() + QLatin1Char('/') + prefix + QLatin1String("XXXXXX");
+                   << quoted((temp.isEmpty() ? QString() : temp + QLatin1Char('/')) + prefix
+                             + QLatin1String("XXXXXX"));
         return QString();
     }
     return folder;

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cerrno>
@@ -30,6 +31,16 @@ QString folderFromEnvironment(const char *name, const char *fallback)
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     return path;
+}
+
+// A folder in which files can be created: it exists (through a link is fine) and grants
+// write and search access; a read-only mount refuses even root.
+bool isUsableFolder(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info;
+    return ::stat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && ::access(encoded.constData(), W_OK | X_OK) == 0;
 }
 
 std::function<bool()> &rebootHandler()
@@ -70,7 +81,13 @@ QString programFilesPath()
 
 QString tempPath()
 {
-    return folderFromEnvironment("TMPDIR", "/tmp");
+    // Every temporary item of a run depends on this one answer: a TMPDIR that names a
+    // missing folder falls back exactly as an unset one does.
+    const QString fromEnvironment = folderFromEnvironment("TMPDIR", "/tmp");
+    if (isUsableFolder(fromEnvironment))
+        return fromEnvironment;
+    const QString fallback = QStringLiteral("/tmp");
+    return isUsableFolder(fallback) ? fallback : QString();
 }
 
 QString runningProgramPath()
@@ -197,7 +214,10 @@ bool openRegularFile(QFile &file, QIODevice::OpenMode mode)
 
 QString makePrivateTempDir(const QString &prefix)
 {
-    QByteArray pattern = QFile::encodeName(tempPath() + QLatin1Char('/') + prefix) + "XXXXXX";
+    const QString folder = tempPath();
+    if (folder.isEmpty())
+        return QString();
+    QByteArray pattern = QFile::encodeName(folder + QLatin1Char('/') + prefix) + "XXXXXX";
     if (!::mkdtemp(pattern.data()))
         return QString();
     return QFile::decodeName(pattern);
@@ -209,6 +229,20 @@ bool isOwnedPrivateDir(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+bool isFromOtherUserInSharedFolder(int descriptor, const QString &path)
+{
+    // The owner is taken from the open descriptor, so a file swapped in after the check
+    // cannot pass for the one that was checked.
+    struct stat file;
+    struct stat folder;
+    if (::fstat(descriptor, &file) != 0)
+        return false;
+    const QByteArray folderPath = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::stat(folderPath.constData(), &folder) != 0)
+        return false;
+    return file.st_uid != ::geteuid() && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 QStringList splitCommandLine(const QString &commandLine)

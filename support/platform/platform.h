@@ -19,7 +19,9 @@ QString commonAppDataPath();
 // Where programs are installed: $ZANDREL_PROGRAM_FILES when set and not empty, else "/opt".
 QString programFilesPath();
 
-// The temporary folder: $TMPDIR when set and not empty, else "/tmp"; no trailing separator.
+// The temporary folder, no trailing separator: $TMPDIR when it is set, not empty and a folder
+// the program can create files in; else "/tmp" when that one is; else an empty string, and
+// the caller has no temporary folder (nothing may then be made at "/" + name).
 QString tempPath();
 
 // Absolute path of the running program (the target of /proc/self/exe).
@@ -61,6 +63,11 @@ QString makePrivateTempDir(const QString &prefix);
 
 // True when path is a real folder (not a link) owned by the running user.
 bool isOwnedPrivateDir(const QString &path);
+
+// True when the file open as descriptor, found at path, belongs to another user and lies in
+// a folder where others than its owner may create files (the shared temporary folder):
+// anyone may have put it there.
+bool isFromOtherUserInSharedFolder(int descriptor, const QString &path);
 
 // Splits a Windows-style command line: a double-quoted (or bare) program path, then
 // blank-separated arguments, double quotes grouping as Windows does.

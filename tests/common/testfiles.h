@@ -70,4 +70,33 @@ inline QStringList listing(const QString &root, Contents contents = Contents::Te
     return entries;
 }
 
+// Every entry below root, in name order, with its octal mode: "name/ 755" for a folder,
+// "name -> target 777" for a symbolic link (not followed), "name 644 " and the bytes in hex
+// for a file, and "name special 600" for anything else. Two snapshots are equal only when every byte and mode is.
+inline QStringList snapshot(const QString &root)
+{
+    QStringList entries;
+    const QFileInfoList infos = QDir(root).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &info : infos) {
+        struct stat status {};
+        ::lstat(QFile::encodeName(info.filePath()).constData(), &status);
+        const QString mode = QString::number(status.st_mode & 07777, 8);
+        if (S_ISLNK(status.st_mode)) {
+            entries << info.fileName() + " -> " + info.symLinkTarget() + " " + mode;
+        } else if (S_ISDIR(status.st_mode)) {
+            entries << info.fileName() + "/ " + mode;
+            for (const QString &inner : snapshot(info.filePath()))
+                entries << info.fileName() + "/" + inner;
+        } else if (S_ISREG(status.st_mode)) {
+            entries << info.fileName() + " " + mode + " "
+                    + QString::fromLatin1(readFile(info.filePath(), "<missing>").toHex());
+        } else {
+            // Opening a named pipe would wait for a writer.
+            entries << info.fileName() + " special " + mode;
+        }
+    }
+    return entries;
+}
+
 } // namespace TestFiles

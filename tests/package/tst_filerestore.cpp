@@ -1,4 +1,5 @@
 #include "filerestore.h"
+#include "privatemounts.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -44,6 +45,13 @@ private slots:
     void leftoverCopiesKeepTheFolder();
     void unsafeSharedFolderIsNotUsed_data();
     void unsafeSharedFolderIsNotUsed();
+    void refusesWhatCannotBeBackedUp_data();
+    void refusesWhatCannotBeBackedUp();
+    void restoreOnFullDiskGivesOldBytesAndModes();
+    void restoreThatDiskRefusesKeepsTheBackup();
+    void removesFoldersTheInstallationCreated();
+    void restoresFileWithLongestName();
+    void noTemporaryFolderStoresNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
@@ -219,6 +227,172 @@ void TestFileRestore::unsafeSharedFolderIsNotUsed()
     }
     QVERIFY(!QFileInfo::exists(used));
     QVERIFY(QFileInfo::exists(m_sharedBackup) || QFileInfo(m_sharedBackup).isSymLink());
+}
+
+void TestFileRestore::refusesWhatCannotBeBackedUp_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("backup disk full") << "full" << "Failed to back up the existing file";
+    QTest::newRow("symbolic link") << "link" << "Refused to replace what is not a regular file:";
+    QTest::newRow("named pipe") << "pipe" << "Refused to replace what is not a regular file:";
+}
+
+void TestFileRestore::refusesWhatCannotBeBackedUp()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, warning);
+
+    std::unique_ptr<PrivateMounts::Mount> disk;
+    const QString small = m_target->filePath("small.txt");
+    const QString path = m_target->filePath("target");
+    TestFiles::writeFileOrFail(small, "small");
+    if (kind == "full") {
+        if (!PrivateMounts::canMount())
+            QSKIP("a full disk is a tmpfs mounted as root");
+        disk = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::Tmpfs, m_tmp->path(), "size=32k");
+        QVERIFY2(disk->isMounted(), qPrintable(disk->error()));
+        TestFiles::writeFileOrFail(path, QByteArray(100000, 'o'));
+    } else if (kind == "link") {
+        TestFiles::writeFileOrFail(m_target->filePath("elsewhere"), "elsewhere");
+        QVERIFY(QFile::link(m_target->filePath("elsewhere"), path));
+    } else {
+        QVERIFY(TestFiles::makeFifo(path));
+    }
+    const QStringList before = TestFiles::snapshot(m_target->path());
+
+    FileRestore restore;
+    QVERIFY(restore.storeFile(small));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[FileRestore::storeFile] %1 \"%2\"").arg(warning, path)));
+    QVERIFY(!restore.storeFile(path));
+    // Nothing is recorded for it, and no partial copy stays beside the good one.
+    QCOMPARE(restore.storedFilePaths(), QStringList{small});
+    QCOMPARE(QDir(restore.backupDirPath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(readFile(restore.backupPaths().first()), QByteArray("small"));
+    QCOMPARE(TestFiles::snapshot(m_target->path()), before);
+}
+
+void TestFileRestore::restoreOnFullDiskGivesOldBytesAndModes()
+{
+    // The installation replaced two files, created one and a folder, and filled the disk
+    // with its last file. The restore needs that space back first.
+    if (!PrivateMounts::canMount())
+        QSKIP("a full disk is a tmpfs mounted as root");
+    PrivateMounts::Mount disk(PrivateMounts::Mount::Tmpfs, m_target->path(), "size=64k");
+    QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
+    const QString replaced = m_target->filePath("replaced.bin");
+    const QString readOnly = m_target->filePath("readonly.txt");
+    const QString fresh = m_target->filePath("fresh.bin");
+    TestFiles::writeFileOrFail(replaced, QByteArray(30000, 'o'));
+    QVERIFY(QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    TestFiles::writeFileOrFail(readOnly, "old read-only");
+    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner));
+    const QStringList before = TestFiles::snapshot(m_target->path());
+    {
+        FileRestore restore;
+        QVERIFY(restore.storeFile(replaced));
+        QVERIFY(restore.storeFile(readOnly));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+            "[FileRestore::storeFile] Failed to store the file \"%1\"").arg(fresh)));
+        QVERIFY(restore.storeFile(fresh));
+
+        TestFiles::writeFileOrFail(readOnly, "new");
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        TestFiles::writeFileOrFail(replaced, "new");
+        QVERIFY(PrivateMounts::fillDisk(fresh));
+
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+            "[FileRestore::restoreAllFiles] Failed to restore the file \"%1\"").arg(fresh)));
+        QVERIFY(!restore.restoreAllFiles());
+        QVERIFY(restore.keptBackupPaths().isEmpty());
+        QCOMPARE(TestFiles::snapshot(m_target->path()), before);
+    }
+    QVERIFY(!QFileInfo::exists(m_sharedBackup));
+}
+
+void TestFileRestore::restoreThatDiskRefusesKeepsTheBackup()
+{
+    // Something else fills the disk after the installation: the old file cannot be written
+    // back even in the space of the new one. Its backup is the only good copy and stays.
+    if (!PrivateMounts::canMount())
+        QSKIP("a full disk is a tmpfs mounted as root");
+    PrivateMounts::Mount disk(PrivateMounts::Mount::Tmpfs, m_target->path(), "size=64k");
+    QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
+    const QString big = m_target->filePath("big.bin");
+    const QString untouched = m_target->filePath("untouched.txt");
+    const QByteArray oldBytes(20000, 'o');
+    TestFiles::writeFileOrFail(big, oldBytes);
+    TestFiles::writeFileOrFail(untouched, "untouched");
+    QString backup;
+    {
+        FileRestore restore;
+        QVERIFY(restore.storeFile(big));
+        QVERIFY(restore.storeFile(untouched));
+        backup = restore.backupPaths().first();
+        TestFiles::writeFileOrFail(big, "new");
+        QVERIFY(PrivateMounts::fillDisk(m_target->filePath("other")));
+
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+            "[FileRestore::restoreAllFiles] Failed to restore the file \"%1\"").arg(big)));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+            "[FileRestore::restoreAllFiles] Kept the backup \"%1\" of the file \"%2\"").arg(backup, big)));
+        QVERIFY(!restore.restoreAllFiles());
+        QCOMPARE(restore.keptBackupPaths(), QStringList{backup});
+        QCOMPARE(readFile(untouched), QByteArray("untouched"));
+        restore.removeAllBackups();
+    }
+    // The kept copy holds the old bytes, and its folder stays with it; nothing else is left.
+    QCOMPARE(readFile(backup), oldBytes);
+    QCOMPARE(QDir(m_sharedBackup).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(backup).fileName()});
+    // No temporary file of the restore is left beside the target.
+    QCOMPARE(QDir(m_target->path()).entryList(QDir::Files | QDir::Hidden).filter(".zfr"), QStringList());
+}
+
+void TestFileRestore::removesFoldersTheInstallationCreated()
+{
+    const QString kept = m_target->filePath("existing");
+    const QString outer = m_target->filePath("new");
+    const QString inner = m_target->filePath("new/inner");
+    const QString holding = m_target->filePath("holding");
+    QVERIFY(QDir().mkpath(kept));
+    FileRestore restore;
+    restore.storeNewFolder(outer);
+    restore.storeNewFolder(inner);
+    restore.storeNewFolder(holding);
+    QVERIFY(QDir().mkpath(inner));
+    // A folder that holds something the restore did not put there stays.
+    TestFiles::writeFileOrFail(holding + "/someone-else.txt", "x");
+    QVERIFY(restore.restoreAllFiles());
+    QCOMPARE(TestFiles::listing(m_target->path()), (QStringList{"existing/", "holding/", "holding/someone-else.txt=x"}));
+}
+
+void TestFileRestore::restoresFileWithLongestName()
+{
+    // The temporary file beside it must not need a longer name than the file has.
+    const QString file = m_target->filePath(QString(255, 'n'));
+    TestFiles::writeFileOrFail(file, "old");
+    FileRestore restore;
+    QVERIFY(restore.storeFile(file));
+    TestFiles::writeFileOrFail(file, "new");
+    QVERIFY(restore.restoreAllFiles());
+    QCOMPARE(readFile(file), QByteArray("old"));
+    QCOMPARE(QDir(m_target->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestFileRestore::noTemporaryFolderStoresNothing()
+{
+    if (!PrivateMounts::canMount())
+        QSKIP("a read-only /tmp is mounted as root");
+    const QString file = m_target->filePath("a.txt");
+    TestFiles::writeFileOrFail(file, "content");
+    qputenv("TMPDIR", QFile::encodeName(m_tmp->filePath("missing")));
+    PrivateMounts::Mount readOnlyTmp(PrivateMounts::Mount::ReadOnlyView, QStringLiteral("/tmp"));
+    QVERIFY2(readOnlyTmp.isMounted(), qPrintable(readOnlyTmp.error()));
+    FileRestore restore;
+    QCOMPARE(restore.backupDirPath(), QString());
+    QTest::ignoreMessage(QtWarningMsg, "[FileRestore::storeFile] Failed to open a temporary file!");
+    QVERIFY(!restore.storeFile(file));
+    QVERIFY(!QFileInfo::exists("/zfrtemp"));
 }
 
 QTEST_GUILESS_MAIN(TestFileRestore)

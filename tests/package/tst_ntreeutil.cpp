@@ -55,6 +55,9 @@ private slots:
     void refusesNamesLeavingTarget_data();
     void refusesNamesLeavingTarget();
     void exportRefusesHandBuiltTreeWithBadName();
+    void refusesFileWithChildren_data();
+    void refusesFileWithChildren();
+    void exportRefusesHandBuiltFileWithChildren();
     void acceptsAnyRootFolderName();
     void cutOffRecordsEndTheTree();
     void cutOffBeforeNameIsRefused_data();
@@ -338,6 +341,64 @@ void TestNTreeUtil::exportRefusesHandBuiltTreeWithBadName()
     QVERIFY(QDir().mkpath(target));
     QDir current(target);
     QTest::ignoreMessage(QtWarningMsg, "[NTreeUtil] Refused the entry name that leaves the target folder: \"..\"");
+    QVERIFY(!NTreeUtil::export_tree(&root, in, current));
+    QCOMPARE(listing(m_dir->path()), QStringList({"target/"}));
+}
+
+void TestNTreeUtil::refusesFileWithChildren_data()
+{
+    // Records in pre-order; "f" is the file that claims children, the letters at the end the
+    // contents. A writer never makes such a tree: the children would land beside the file.
+    QTest::addColumn<QByteArray>("tree");
+    const QByteArray fileWithChild = HandBytes::record(Record{true, true, false, true, false, "f", 1});
+    QTest::newRow("root file with a file child")
+        << HandBytes::record(Record{false, false, false, true, false, "f", 1})
+               + file("child.txt", true, false, false, 1) + "AB";
+    QTest::newRow("file with a file child")
+        << folder("pkg", false, false, false, true) + file("a.txt", true, false, true, 1) + fileWithChild
+               + file("child.txt", true, false, false, 1) + "ABC";
+    QTest::newRow("file with a folder child")
+        << folder("pkg", false, false, false, true) + file("a.txt", true, false, true, 1) + fileWithChild
+               + folder("sub", true, false, false, true) + file("deep.txt", true, false, false, 1) + "ABC";
+    QTest::newRow("file with children, then a sibling")
+        << folder("pkg", false, false, false, true)
+               + HandBytes::record(Record{true, false, true, true, false, "f", 1})
+               + file("child.txt", true, false, false, 1) + file("after.txt", true, true, false, 1) + "ABC";
+    QTest::newRow("deep inside folders")
+        << folder("pkg", false, false, false, true) + folder("a", true, false, false, true)
+               + folder("b", true, false, false, true)
+               + HandBytes::record(Record{true, false, false, true, false, "f", 1})
+               + file("child.txt", true, false, false, 1) + "AB";
+}
+
+void TestNTreeUtil::refusesFileWithChildren()
+{
+    QFETCH(QByteArray, tree);
+    QDataStream in(tree);
+    QTest::ignoreMessage(QtWarningMsg, "[NTreeUtil] Refused the file entry that holds other entries: \"f\"");
+    QVERIFY(!NTreeUtil::build_tree(in));
+    QCOMPARE(listing(m_dir->path()), QStringList());
+}
+
+void TestNTreeUtil::exportRefusesHandBuiltFileWithChildren()
+{
+    NTreeNode root;
+    root.isDir = true;
+    root.firstChild = std::make_unique<NTreeNode>();
+    NTreeNode &parentFile = *root.firstChild;
+    parentFile.name = QStringLiteral("f");
+    parentFile.fileSize = 1;
+    parentFile.parent = &root;
+    parentFile.firstChild = std::make_unique<NTreeNode>();
+    parentFile.firstChild->name = QStringLiteral("child.txt");
+    parentFile.firstChild->fileSize = 1;
+    parentFile.firstChild->parent = &parentFile;
+    const QByteArray contents("AB");
+    QDataStream in(contents);
+    const QString target = m_dir->filePath("target");
+    QVERIFY(QDir().mkpath(target));
+    QDir current(target);
+    QTest::ignoreMessage(QtWarningMsg, "[NTreeUtil] Refused the file entry that holds other entries: \"f\"");
     QVERIFY(!NTreeUtil::export_tree(&root, in, current));
     QCOMPARE(listing(m_dir->path()), QStringList({"target/"}));
 }

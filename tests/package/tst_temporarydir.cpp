@@ -1,3 +1,4 @@
+#include "privatemounts.h"
 #include "temporarydir.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@ private slots:
     void cleanup();
 
     void makesTwoDifferentPrivateFolders();
+    void reportsFailure_data();
     void reportsFailure();
 
 private:
@@ -56,13 +58,39 @@ void TestTemporaryDir::makesTwoDifferentPrivateFolders()
     QCOMPARE(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
 }
 
+void TestTemporaryDir::reportsFailure_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("named"); // %T stands for the test's temporary folder
+
+    QTest::newRow("no room for another folder") << "full" << "%T/qt_temp.XXXXXX";
+    // A missing folder falls back to /tmp, so nothing is left when that one is read-only too;
+    // the folder must then not be made at "/".
+    QTest::newRow("no temporary folder at all") << "none" << "qt_temp.XXXXXX";
+}
+
 void TestTemporaryDir::reportsFailure()
 {
-    const QString missing = m_tmp->filePath("missing");
-    qputenv("TMPDIR", QFile::encodeName(missing));
+    QFETCH(QString, setup);
+    QFETCH(QString, named);
+    if (!PrivateMounts::canMount())
+        QSKIP("a full or read-only disk is mounted as root only");
+
+    std::unique_ptr<PrivateMounts::Mount> mount;
+    if (setup == "full") {
+        // Its own root folder takes the one inode there is.
+        mount = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::Tmpfs, m_tmp->path(), "nr_inodes=1");
+    } else {
+        qputenv("TMPDIR", QFile::encodeName(m_tmp->filePath("missing")));
+        mount = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::ReadOnlyView, QStringLiteral("/tmp"));
+    }
+    QVERIFY2(mount->isMounted(), qPrintable(mount->error()));
+    const QStringList rootBefore = QDir("/").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
-        "[TemporaryDir::open] Failed to make the temporary directory \"%1/qt_temp.XXXXXX\"").arg(missing)));
+        "[TemporaryDir::open] Failed to make the temporary directory \"%1\"").arg(named.replace("%T", m_tmp->path()))));
     QCOMPARE(TemporaryDir::open(), QString());
+    QCOMPARE(QDir("/").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), rootBefore);
 }
 
 QTEST_GUILESS_MAIN(TestTemporaryDir)

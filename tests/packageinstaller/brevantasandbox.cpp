@@ -53,7 +53,8 @@ bool BrevantaSandbox::writeDataFile(const QByteArray &package) const
     return writeFile(programDir() + QLatin1String("/data.bin"), package);
 }
 
-int BrevantaSandbox::run(const QString &fileName, const QProcessEnvironment &extra) const
+int BrevantaSandbox::run(const QString &fileName, const QProcessEnvironment &extra,
+                         QByteArray *standardError) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), tempDir());
@@ -66,7 +67,14 @@ int BrevantaSandbox::run(const QString &fileName, const QProcessEnvironment &ext
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(root());
     process.start(programDir() + QLatin1Char('/') + fileName, QStringList());
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+    const bool finished = process.waitForFinished(120000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(-1);
+    }
+    if (standardError)
+        *standardError = process.readAllStandardError();
+    if (!finished || process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();
 }

@@ -33,7 +33,9 @@ public:
     bool writeDataFile(const QByteArray &package) const;
 
     // Runs the program copy and returns its exit code (-1 when it did not end normally).
-    int run(const QString &fileName, const QProcessEnvironment &extra = QProcessEnvironment()) const;
+    // standardError, when given, receives what the program wrote there.
+    int run(const QString &fileName, const QProcessEnvironment &extra = QProcessEnvironment(),
+            QByteArray *standardError = nullptr) const;
 
     // The log lines without their time stamps, each "Level: message " as written.
     QStringList logMessages() const;

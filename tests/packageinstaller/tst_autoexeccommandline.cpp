@@ -13,6 +13,8 @@ private slots:
     void commandLine();
     void exitCode_data();
     void exitCode();
+    void insideTarget_data();
+    void insideTarget();
 };
 
 void TestAutoExecCommandLine::commandLine_data()
@@ -60,6 +62,32 @@ void TestAutoExecCommandLine::exitCode()
     QFETCH(int, child);
     QFETCH(int, expected);
     QCOMPARE(PackageInstaller::autoExecExitCode(child), expected);
+}
+
+void TestAutoExecCommandLine::insideTarget_data()
+{
+    QTest::addColumn<QString>("autoExecFile");
+    QTest::addColumn<bool>("inside");
+
+    QTest::newRow("none") << "" << true;
+    QTest::newRow("plain name") << "run.exe" << true;
+    QTest::newRow("in a folder") << "tools/Setup.msi" << true;
+    QTest::newRow("dot steps and doubled separators") << "./tools//run.exe" << true;
+    QTest::newRow("dots inside a name") << "..run..exe" << true;
+    QTest::newRow("backslash is a plain character here") << "..\\run.exe" << true;
+    QTest::newRow("absolute") << "/bin/sh" << false;
+    QTest::newRow("parent folder") << "../x" << false;
+    QTest::newRow("up twice") << "../../x" << false;
+    QTest::newRow("down then out") << "tools/../../x" << false;
+    QTest::newRow("ends in ..") << "tools/.." << false;
+    QTest::newRow("NUL") << QStringLiteral("run.exe") + QChar(0) + QStringLiteral("/../../x") << false;
+}
+
+void TestAutoExecCommandLine::insideTarget()
+{
+    QFETCH(QString, autoExecFile);
+    QFETCH(bool, inside);
+    QCOMPARE(PackageInstaller::isInsideRelativePath(autoExecFile), inside);
 }
 
 QTEST_GUILESS_MAIN(TestAutoExecCommandLine)

@@ -3,6 +3,7 @@
 // exit code, the log lines and what is left on disk.
 #include "brevantasandbox.h"
 #include "compresshelper.h"
+#include "privatemounts.h"
 #include "testfiles.h"
 #include "testpackage.h"
 
@@ -122,6 +123,11 @@ private slots:
 
     void backupFollowsTopLevelChain();
     void plantedBackupLinkIsNotFollowed();
+    void fullTempDiskKeepsReplacedFiles();
+    void fullTargetDiskRestoresEveryFile();
+    void fileWithChildrenTouchesNothing_data();
+    void fileWithChildrenTouchesNothing();
+    void noTemporaryFolder();
 
     void tempTargetRunsProgram_data();
     void tempTargetRunsProgram();
@@ -299,6 +305,20 @@ void TestBrevanta::failingStep_data()
         << good.bytes() << "blocked target" << 6
         << QStringList{"Debug: [Molvane.exe getTargetFolder] Failed to get the current config!",
                        "Warning: [Molvane.exe extractFiles] Failed to make the destination directory:  \"%DA%/blocker/DA\""};
+
+    TestPackage escapingTemp = tempPackage(QStringLiteral("../../escape.bin"));
+    QTest::newRow("$temp, autoExecFile leaves the target")
+        << escapingTemp.bytes() << "record" << 5
+        << QStringList{"Warning: [Molvane.exe getTargetFolder] The auto-executable file leaves the target folder:  \"../../escape.bin\""};
+    TestPackage absoluteTemp = tempPackage(QStringLiteral("/bin/true"));
+    QTest::newRow("$temp, absolute autoExecFile")
+        << absoluteTemp.bytes() << "record" << 5
+        << QStringList{"Warning: [Molvane.exe getTargetFolder] The auto-executable file leaves the target folder:  \"/bin/true\""};
+    TestPackage escapingInstall = good;
+    escapingInstall.autoExecFile = QStringLiteral("Plugin/../../escape.bin");
+    QTest::newRow("$install, autoExecFile leaves the target")
+        << escapingInstall.bytes() << "record" << 5
+        << QStringList{"Warning: [Molvane.exe getTargetFolder] The auto-executable file leaves the target folder:  \"Plugin/../../escape.bin\""};
 
     const QStringList unsafeNames = {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("../escaped.txt"),
                                      QStringLiteral("sub/escaped.txt"), QStringLiteral("..\\escaped.txt"),
@@ -536,6 +556,177 @@ void TestBrevanta::plantedBackupLinkIsNotFollowed()
     QCOMPARE(sandbox.tempEntries(), QStringList{"zfrtemp"});
 }
 
+void TestBrevanta::fullTempDiskKeepsReplacedFiles()
+{
+    // The temporary folder holds the tree file and the first backups, then has no room for
+    // the copy of a large file the package replaces: that file must not be touched, so
+    // nothing is written at all.
+    if (!PrivateMounts::canMount())
+        QSKIP("a full disk is a tmpfs mounted as root");
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    PrivateMounts::Mount temp(PrivateMounts::Mount::Tmpfs, sandbox.tempDir(), "size=64k");
+    QVERIFY2(temp.isMounted(), qPrintable(temp.error()));
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+    const QString da = sandbox.downloadManagerDir();
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    QVERIFY(QFile::setPermissions(da + QLatin1String("/readme.txt"), QFile::ReadOwner | QFile::ReadGroup));
+    QVERIFY(sandbox.writeProductConfig(QStringLiteral("Plugin/DAPlugin.xml"), QStringLiteral("Plugin"), QStringLiteral("4")));
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/Plugin/lib/core.bin"), QByteArray(200000, 'o')));
+    QVERIFY(QFile::setPermissions(da + QLatin1String("/Plugin/lib/core.bin"), QFile::ReadOwner | QFile::WriteOwner));
+    const QStringList before = TestFiles::snapshot(da);
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+
+    checkRunFrame(sandbox);
+    QVERIFY2(sandbox.logHas(QStringLiteral("Warning"),
+                            QStringLiteral("[FileRestore::storeFile] Failed to back up the existing file \"%1/Plugin/lib/core.bin\"").arg(da)),
+             qPrintable(sandbox.logText()));
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
+                           QStringLiteral("[Molvane.exe extractFiles] Failed to back up the files that the package replaces!")));
+    QCOMPARE(TestFiles::snapshot(da), before);
+    // The copies made before the full disk are gone, with the partial one.
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevanta::fullTargetDiskRestoresEveryFile()
+{
+    // The Download Manager's disk fills up while the package writes a large new file, after
+    // it replaced a larger file with a smaller one. The files and folders it created take the
+    // space the old file needs: the restore must still give every replaced file its old
+    // bytes and mode.
+    if (!PrivateMounts::canMount())
+        QSKIP("a full disk is a tmpfs mounted as root");
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    const QString da = sandbox.downloadManagerDir();
+    PrivateMounts::Mount disk(PrivateMounts::Mount::Tmpfs, da, "size=64k");
+    QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    QVERIFY(QFile::setPermissions(da + QLatin1String("/readme.txt"), QFile::ReadOwner | QFile::ReadOther));
+    QVERIFY(sandbox.writeProductConfig(QStringLiteral("Plugin/DAPlugin.xml"), QStringLiteral("Plugin"), QStringLiteral("4")));
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/Plugin/lib/core.bin"), QByteArray(30000, 'o')));
+    QVERIFY(QFile::setPermissions(da + QLatin1String("/Plugin/lib/core.bin"), QFile::ReadOwner | QFile::WriteOwner));
+    const QStringList before = TestFiles::snapshot(da);
+
+    TestPackage package = installPackage(
+        {TestNode::file(QStringLiteral("readme.txt"), "new readme\n"),
+         TestNode::folder(QStringLiteral("Extras"), {TestNode::file(QStringLiteral("x.txt"), QByteArray(3000, 'x'))}),
+         TestNode::folder(QStringLiteral("Plugin"),
+                          {TestNode::file(QStringLiteral("DAPlugin.xml"), productConfig(QStringLiteral("Plugin"), QStringLiteral("5"))),
+                           TestNode::file(QStringLiteral("empty.dat"), QByteArray()),
+                           TestNode::folder(QStringLiteral("lib"),
+                                            {TestNode::file(QStringLiteral("core.bin"), QByteArray(100, 'n')),
+                                             TestNode::file(QStringLiteral("huge.bin"), QByteArray(100000, 'h'))})}),
+         TestNode::file(QStringLiteral("zlast.txt"), "last\n")});
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+
+    checkRunFrame(sandbox);
+    QVERIFY2(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("[Molvane.exe extractFiles] Failed to export the tree!")),
+             qPrintable(sandbox.logText()));
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter restoreFiles()")));
+    QVERIFY(sandbox.logMessages().filter(QStringLiteral("Kept the backup")).isEmpty());
+    QCOMPARE(TestFiles::snapshot(da), before);
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevanta::fileWithChildrenTouchesNothing_data()
+{
+    // Trees in which a file node claims children. The extraction would write the children
+    // beside the file while the backup looked for them below it; such a tree is refused
+    // before anything is written. Existing files stand at both places.
+    QTest::addColumn<QByteArray>("tree");
+    QTest::addColumn<QString>("refused");
+
+    const TestNode child = TestNode::file(QStringLiteral("child.txt"), "new child\n");
+    TestNode fileWithChild = TestNode::file(QStringLiteral("f"), "new f\n");
+    fileWithChild.children = {child};
+    TestNode fileWithFolder = TestNode::file(QStringLiteral("f"), "new f\n");
+    fileWithFolder.children = {TestNode::folder(QStringLiteral("sub"), {child})};
+
+    QTest::newRow("file with a file child")
+        << TestPackage::rootedTree({TestNode::file(QStringLiteral("readme.txt"), "new readme\n"), fileWithChild}) << "f";
+    QTest::newRow("file with a folder child")
+        << TestPackage::rootedTree({TestNode::file(QStringLiteral("readme.txt"), "new readme\n"), fileWithFolder}) << "f";
+    QTest::newRow("in a folder, before a sibling")
+        << TestPackage::rootedTree({TestNode::folder(QStringLiteral("Plugin"),
+                                                     {fileWithChild, TestNode::file(QStringLiteral("after.txt"), "new\n")})})
+        << "f";
+    TestNode rootFile = TestNode::file(QStringLiteral("f"), "new f\n");
+    rootFile.children = {child};
+    QTest::newRow("root file with a child") << TestPackage::serializeTree({rootFile}) << "f";
+}
+
+void TestBrevanta::fileWithChildrenTouchesNothing()
+{
+    QFETCH(QByteArray, tree);
+    QFETCH(QString, refused);
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    const QString da = sandbox.downloadManagerDir();
+    for (const QString &file : QStringList{"readme.txt", "f", "child.txt", "Plugin/f", "Plugin/child.txt", "Plugin/after.txt"})
+        QVERIFY(TestFiles::writeFile(da + QLatin1Char('/') + file, "old " + file.toUtf8()));
+    TestPackage package = installPackage();
+    package.setTree(tree);
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+    // The whole sandbox but the temporary folder: no path anywhere may change.
+    QVERIFY(QDir(sandbox.tempDir()).removeRecursively());
+    const QStringList before = TestFiles::snapshot(sandbox.root());
+    QVERIFY(QDir().mkpath(sandbox.tempDir()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+
+    checkRunFrame(sandbox);
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
+                           QStringLiteral("[NTreeUtil] Refused the file entry that holds other entries: \"%1\"").arg(refused)));
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("[Molvane.exe extractFiles] Failed to build the tree!")));
+    QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter backupFiles()")));
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+    QVERIFY(QDir(sandbox.tempDir()).removeRecursively());
+    QCOMPARE(TestFiles::snapshot(sandbox.root()), before);
+}
+
+void TestBrevanta::noTemporaryFolder()
+{
+    // TMPDIR names a missing folder and /tmp is read-only: there is no temporary folder, and
+    // nothing of the run may go to "/" instead.
+    if (!PrivateMounts::canMount())
+        QSKIP("a read-only /tmp is mounted as root");
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(TestFiles::writeFile(sandbox.downloadManagerDir() + QLatin1String("/readme.txt"), "old readme\n"));
+    QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+    const QStringList before = TestFiles::snapshot(sandbox.root());
+    const QStringList rootBefore = QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("TMPDIR"), sandbox.root() + QLatin1String("/missing"));
+    QByteArray standardError;
+    {
+        PrivateMounts::Mount readOnlyTmp(PrivateMounts::Mount::ReadOnlyView, QStringLiteral("/tmp"));
+        QVERIFY2(readOnlyTmp.isMounted(), qPrintable(readOnlyTmp.error()));
+        QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe"), environment, &standardError), 5);
+    }
+
+    QVERIFY2(standardError.contains(" Warning: [Molvane.exe main] Failed to find a usable temporary folder! \n"),
+             standardError.constData());
+    QVERIFY(standardError.contains(" Debug: [Molvane.exe] Leave main() \n"));
+    QVERIFY(!standardError.contains("openDataFile"));
+    QCOMPARE(QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             rootBefore);
+    QCOMPARE(TestFiles::snapshot(sandbox.root()), before);
+}
+
 void TestBrevanta::tempTargetRunsProgram_data()
 {
     QTest::addColumn<QString>("programName");
@@ -708,25 +899,36 @@ void TestBrevanta::tempRunLogsEveryStep()
 void TestBrevanta::autoExecFailure_data()
 {
     QTest::addColumn<QString>("childExitCode");
+    QTest::addColumn<QString>("signal");
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("warning");
 
-    QTest::newRow("program exits with 3") << "3" << 13;
-    QTest::newRow("program exits with 1") << "1" << 11;
+    QTest::newRow("program exits with 3") << "3" << "" << 13 << "Auto-Exec file failed, exit code 3";
+    QTest::newRow("program exits with 1") << "1" << "" << 11 << "Auto-Exec file failed, exit code 1";
     // 10 + 246 would wrap to 0 in an 8-bit exit status and read as success.
-    QTest::newRow("program exits with 246") << "246" << 255;
+    QTest::newRow("program exits with 246") << "246" << "" << 255 << "Auto-Exec file failed, exit code 246";
+    // A kill must not read as an exit with the signal's number (which gives 19).
+    QTest::newRow("program exits with 9") << "9" << "" << 19 << "Auto-Exec file failed, exit code 9";
+    QTest::newRow("program killed by signal 9") << "" << "9" << 7 << "Auto-Exec file crashed, signal 9";
+    QTest::newRow("program crashes with signal 11") << "" << "11" << 7 << "Auto-Exec file crashed, signal 11";
 }
 
 void TestBrevanta::autoExecFailure()
 {
     QFETCH(QString, childExitCode);
+    QFETCH(QString, signal);
     QFETCH(int, exitCode);
+    QFETCH(QString, warning);
 
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
     QVERIFY(sandbox.installProgram(QStringLiteral("setup_pid_9.exe")));
     QVERIFY(sandbox.writeDataFile(tempPackage().bytes()));
     QProcessEnvironment environment;
-    environment.insert(QStringLiteral("ZANDREL_TEST_AUTOEXEC_EXIT_CODE"), childExitCode);
+    if (!childExitCode.isEmpty())
+        environment.insert(QStringLiteral("ZANDREL_TEST_AUTOEXEC_EXIT_CODE"), childExitCode);
+    if (!signal.isEmpty())
+        environment.insert(QStringLiteral("ZANDREL_TEST_AUTOEXEC_SIGNAL"), signal);
 
     QCOMPARE(sandbox.run(QStringLiteral("setup_pid_9.exe"), environment), exitCode);
 
@@ -735,8 +937,9 @@ void TestBrevanta::autoExecFailure()
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(argv.size(), 1);
     QVERIFY(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("Molvane.exe execTheAuto,cmdLine: \"\"%1\"\"").arg(argv.first())));
-    QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
-                           QStringLiteral("[Molvane.exe extractFiles] Auto-Exec file failed, exit code %1").arg(childExitCode)));
+    QVERIFY2(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("[Molvane.exe extractFiles] ") + warning),
+             qPrintable(sandbox.logText()));
+    QCOMPARE(sandbox.logMessages().filter(QStringLiteral("[Molvane.exe extractFiles] Auto-Exec file")).size(), 1);
     QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Leave execTheAuto()")));
     // A failing program does not undo the run's clean-up.
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));

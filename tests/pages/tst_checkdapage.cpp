@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -150,10 +151,20 @@ void CheckDAPageTest::decidesTheNextPage()
     install(installed, number);
     for (const QString &warning : warnings)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    // The install path page reads the record on entry. With a Download Manager in place it
+    // records the folder again and moves on to the product page at once.
+    const bool pathPageSkips = expectedId == InstallWizard::ChoosePathPageId && installed != Installed::Nothing;
+    if (expectedId == InstallWizard::ChoosePathPageId) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(CommonCfgWarning)));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QLatin1String(pathPageSkips ? CommonCfgWarning : NoRecordWarning)));
+    }
 
     InstallWizard wizard;
     QWizardPage *checkPage = wizard.page(InstallWizard::CheckDAPageId);
     wizard.setStartId(InstallWizard::CheckDAPageId);
+    QSignalSpy entered(&wizard, &QWizard::currentIdChanged);
+    QVERIFY(entered.isValid());
     wizard.show();
 
     // The user cannot act on the page while it decides.
@@ -165,14 +176,23 @@ void CheckDAPageTest::decidesTheNextPage()
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
 
     // The decision runs once the event loop does, and advances without a click.
-    QTRY_COMPARE(wizard.currentId(), expectedId);
+    QTRY_VERIFY(entered.size() >= 2);
+    QCOMPARE(entered.at(0).at(0).toInt(), int(InstallWizard::CheckDAPageId));
+    QCOMPARE(entered.at(1).at(0).toInt(), expectedId);
     QCOMPARE(checkPage->nextId(), expectedId);
-    QCOMPARE(wizard.pageIds().first(), expectedId);
+    const int landing = pathPageSkips ? int(InstallWizard::InstallProdPageId) : expectedId;
+    QTRY_COMPARE(wizard.currentId(), landing);
+    QCOMPARE(wizard.pageIds().first(), landing);
+    QApplication::restoreOverrideCursor();
 }
 
 void CheckDAPageTest::showsOnlyTheHeader()
 {
     QVERIFY(writeFile(temp.filePath(QStringLiteral("Orvisto.cfg")), "<OrvistoCfg><NoDASetup>true</NoDASetup></OrvistoCfg>"));
+    // Nothing installed: the install path page that follows waits for the user.
+    install(Installed::Nothing, QString());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(CommonCfgWarning)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(NoRecordWarning)));
     QVERIFY(LoaderSettings::instance()->set_file(temp.filePath(QStringLiteral("Orvisto.cfg"))));
     InstallWizard wizard;
     wizard.setStartId(InstallWizard::CheckDAPageId);
@@ -200,6 +220,10 @@ void CheckDAPageTest::hasTheSlotsOfItsTable()
 void CheckDAPageTest::finishedTransferChangesNothing()
 {
     QVERIFY(writeFile(temp.filePath(QStringLiteral("Orvisto.cfg")), "<OrvistoCfg><NoDASetup>true</NoDASetup></OrvistoCfg>"));
+    // Nothing installed: the install path page that follows waits for the user.
+    install(Installed::Nothing, QString());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(CommonCfgWarning)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(NoRecordWarning)));
     QVERIFY(LoaderSettings::instance()->set_file(temp.filePath(QStringLiteral("Orvisto.cfg"))));
     InstallWizard wizard;
     wizard.setStartId(InstallWizard::CheckDAPageId);

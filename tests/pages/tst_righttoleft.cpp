@@ -6,10 +6,12 @@
 #include "installwizard.h"
 #include "languagecontext.h"
 #include "languageenumerator.h"
+#include "zfiledialog.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace WizardTest;
@@ -88,6 +90,7 @@ private slots:
     void introTextsStayInsideThePageAfterASwitch();
     void headerPagesMirrorWithTheSameMargins_data();
     void headerPagesMirrorWithTheSameMargins();
+    void pathPageAndFolderDialogMirror();
 };
 
 void RightToLeftTest::initTestCase()
@@ -280,6 +283,45 @@ void RightToLeftTest::headerPagesMirrorWithTheSameMargins()
             else
                 englishMargins.append(leadingMargin(place, page, false));
         }
+    }
+}
+
+void RightToLeftTest::pathPageAndFolderDialogMirror()
+{
+    const QStringList rows = {"headerLayout", "hintLayout0", "hintLayout1", "pathLayout", "sizeLayout"};
+    const QStringList widgets = {"logoLabel", "titleLabel", "hintLabel0", "hintLabel1", "pathEdit", "browseBtn", "sizeLabel"};
+    QList<QRect> englishPlaces;
+    for (const QString &id : {QStringLiteral("USeng"), QStringLiteral("ARara")}) {
+        useLanguage(id);
+        const bool rightToLeft = id == QLatin1String("ARara");
+        // The page looks for an install-path record; there is none here.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[IniXmlReader::set_file\\] .*/Common.cfg\"$")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[HZandrelSysInfo::get_install_path\\] .*")));
+        InstallWizard wizard;
+        wizard.setStartId(InstallWizard::ChoosePathPageId);
+        wizard.show();
+        QWizardPage *page = wizard.page(InstallWizard::ChoosePathPageId);
+        settleLayouts(page);
+        for (const QString &row : rows)
+            QCOMPARE(layout(page, row.toLatin1().constData())->direction(),
+                     rightToLeft ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight);
+        for (int i = 0; i < widgets.size(); ++i) {
+            QWidget *widget = page->findChild<QWidget *>(widgets.at(i));
+            QCOMPARE(widget->layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            const QRect place = placeOnPage(widget, page);
+            QVERIFY2(page->rect().contains(place), qPrintable(widgets.at(i)));
+            if (!rightToLeft) {
+                englishPlaces.append(place);
+                continue;
+            }
+            QCOMPARE(leadingMargin(place, page, true), leadingMargin(englishPlaces.at(i), page, false));
+            QCOMPARE(place.width(), englishPlaces.at(i).width());
+        }
+
+        ZFileDialog dialog;
+        for (const char *name : {"hintLabel", "okBtn", "cancelBtn"})
+            QCOMPARE(dialog.findChild<QWidget *>(QLatin1String(name))->layoutDirection(),
+                     rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     }
 }
 

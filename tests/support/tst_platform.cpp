@@ -1,4 +1,5 @@
 #include "platform.h"
+#include "privatemounts.h"
 #include "testsupport.h"
 
 #include <sys/stat.h>
@@ -19,7 +20,9 @@ private slots:
     void fileTimesDoNotFollowLinks();
     void privateTempDir();
     void ownedPrivateDir();
+    void tempPath_data();
     void tempPath();
+    void noUsableTempPath();
     void runningProgramPath();
 };
 
@@ -203,12 +206,59 @@ void tst_Platform::ownedPrivateDir()
     QVERIFY(!Platform::isOwnedPrivateDir(dir.filePath(QStringLiteral("missing"))));
 }
 
+void tst_Platform::tempPath_data()
+{
+    QTest::addColumn<QString>("setting"); // %D stands for an existing folder
+    QTest::addColumn<bool>("unset");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("existing folder") << "%D" << false << "%D";
+    QTest::newRow("trailing separators dropped") << "%D//" << false << "%D";
+    QTest::newRow("empty") << "" << false << "/tmp";
+    QTest::newRow("unset") << "" << true << "/tmp";
+    // The folder that does not exist must not turn into "/" for the callers.
+    QTest::newRow("missing folder") << "%D/missing" << false << "/tmp";
+    QTest::newRow("a file") << "%D/file" << false << "/tmp";
+    QTest::newRow("below a file") << "%D/file/sub" << false << "/tmp";
+}
+
 void tst_Platform::tempPath()
 {
-    qputenv("TMPDIR", "/srv/tmp/");
-    QCOMPARE(Platform::tempPath(), QStringLiteral("/srv/tmp"));
-    qputenv("TMPDIR", "");
-    QCOMPARE(Platform::tempPath(), QStringLiteral("/tmp"));
+    QFETCH(QString, setting);
+    QFETCH(bool, unset);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(TestSupport::writeFile(dir.filePath(QStringLiteral("file")), "x"));
+    if (unset)
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", QFile::encodeName(QString(setting).replace(QLatin1String("%D"), dir.path())));
+    const QString path = Platform::tempPath();
+    qunsetenv("TMPDIR");
+    QCOMPARE(path, QString(expected).replace(QLatin1String("%D"), dir.path()));
+}
+
+void tst_Platform::noUsableTempPath()
+{
+    if (!PrivateMounts::canMount())
+        QSKIP("making /tmp read-only for this process needs root");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    {
+        // A read-only folder refuses even root; /tmp is then the only candidate left.
+        PrivateMounts::Mount readOnly(PrivateMounts::Mount::ReadOnlyView, dir.path());
+        QVERIFY2(readOnly.isMounted(), qPrintable(readOnly.error()));
+        QCOMPARE(Platform::tempPath(), QStringLiteral("/tmp"));
+
+        PrivateMounts::Mount readOnlyTmp(PrivateMounts::Mount::ReadOnlyView, QStringLiteral("/tmp"));
+        QVERIFY2(readOnlyTmp.isMounted(), qPrintable(readOnlyTmp.error()));
+        QCOMPARE(Platform::tempPath(), QString());
+        // Nothing is made at "/" in its place.
+        QCOMPARE(Platform::makePrivateTempDir(QStringLiteral("zandrel-test.")), QString());
+    }
     qunsetenv("TMPDIR");
     QCOMPARE(Platform::tempPath(), QStringLiteral("/tmp"));
 }

@@ -136,8 +136,9 @@ void InstallWizardTest::eachPageInstallsItsPairOnEntry_data()
     QTest::newRow("4 network error") << 4 << "Next" << true << false << "Cancel" << true;
     QTest::newRow("5 download") << 5 << "Next" << true << false << "Cancel" << true;
     QTest::newRow("6 choose path") << 6 << "Next" << true << true << "Cancel" << true;
-    QTest::newRow("7 install DA") << 7 << "Next" << true << false << "Cancel" << false;
-    QTest::newRow("8 install product") << 8 << "Next" << true << false << "Cancel" << false;
+    // The installation pages start their work on entry and leave their pair (Next and
+    // Cancel, both disabled) only for an error's; tst_installdapage and tst_installprodpage
+    // check it while their children run.
     QTest::newRow("9 finish") << 9 << "" << false << true << "Finish" << true;
 }
 
@@ -150,6 +151,13 @@ void InstallWizardTest::eachPageInstallsItsPairOnEntry()
     QFETCH(QString, second);
     QFETCH(bool, secondEnabled);
 
+    if (id == InstallWizard::ChoosePathPageId) {
+        // The install path page looks for the install-path record on entry; there is none.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^\\[IniXmlReader::set_file\\] .*/Common.cfg\"$")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^\\[HZandrelSysInfo::get_install_path\\] .*")));
+    }
     // The event loop is not run: the check page would decide and leave.
     InstallWizard wizard;
     wizard.setStartId(id);

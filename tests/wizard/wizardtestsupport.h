@@ -6,9 +6,12 @@
 #include "languageenumerator.h"
 #include "singlelinemsgbox.h"
 #include "testfiles.h"
+#include "zfiledialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -90,6 +93,34 @@ inline void answerWhenOpen(bool yes, bool *answered, std::function<void()> while
             whileOpen();
         *answered = answerMessageBox(yes);
     });
+}
+
+// The folder dialogs on screen now.
+inline QList<ZFileDialog *> openFolderDialogs()
+{
+    QList<ZFileDialog *> dialogs;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *dialog = qobject_cast<ZFileDialog *>(window); dialog && dialog->isVisible())
+            dialogs.append(dialog);
+    }
+    return dialogs;
+}
+
+// The folder tree's index of an existing folder, found by opening one name after the other
+// from the first drive (the root folder), as a user would; invalid when a step is missing.
+inline QModelIndex folderIndex(const QAbstractItemModel &model, const QString &folder)
+{
+    QModelIndex index = model.index(0, 0);
+    const QStringList steps = QFileInfo(folder).canonicalFilePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &step : steps) {
+        const QModelIndexList found = model.match(model.index(0, 0, index), Qt::DisplayRole, step, 1,
+                                                  Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found.isEmpty())
+            return QModelIndex();
+        index = found.first();
+    }
+    return index;
 }
 
 using TestFiles::writeFile;

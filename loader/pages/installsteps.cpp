@@ -1,0 +1,45 @@
+#include "installsteps.h"
+
+#include "hdaconfig.h"
+#include "languagecontext.h"
+#include "languageenumerator.h"
+
+std::unique_ptr<QProcess> InstallSteps::makeProcess()
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    return process;
+}
+
+bool InstallSteps::start(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    process.start(program, arguments);
+    return process.waitForStarted(-1);
+}
+
+void InstallSteps::stop(QProcess *process)
+{
+    if (!process)
+        return;
+    process->disconnect();
+    if (process->state() == QProcess::NotRunning)
+        return;
+    process->kill();
+    // A killed child ends at once; the bound only keeps a child stuck in the kernel from
+    // freezing the window for ever.
+    process->waitForFinished(30000);
+}
+
+void InstallSteps::storeLanguage(const QString &configFilePath, const QString &countryPath,
+                                 const QString &languagePath)
+{
+    if (LanguageEnumerator::instance()->count() < 2)
+        return;
+    HDAConfig config(configFilePath);
+    if (!config.is_valid())
+        return;
+    const QString id = LanguageContext::currentLanguage().id;
+    if (config.set_value(countryPath, id.left(2)) && config.set_value(languagePath, id.right(3)))
+        config.save();
+}
