@@ -159,6 +159,11 @@ void CheckDAPageTest::decidesTheNextPage()
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QLatin1String(pathPageSkips ? CommonCfgWarning : NoRecordWarning)));
     }
+    // The product page then looks for Brevanta's package beside the test, which is not there.
+    if (pathPageSkips) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(CommonCfgWarning)));
+        QTest::ignoreMessage(QtWarningMsg, "[PackageChecker::PackageChecker] Failed to open the package file!");
+    }
 
     InstallWizard wizard;
     QWizardPage *checkPage = wizard.page(InstallWizard::CheckDAPageId);

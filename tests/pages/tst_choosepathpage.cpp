@@ -1,5 +1,6 @@
 // The install path page: the folder it offers, when it skips itself, what it records and
 // creates on leaving, the folder chosen in the dialog, and its texts.
+#include "recordingpage.h"
 #include "wizardtestsupport.h"
 
 #include "choosepathpage.h"
@@ -79,6 +80,18 @@ private:
     QTemporaryDir temp;
     QString root;
 };
+
+namespace {
+
+// The product page that follows would run its own work and end the wait cursor; a recording
+// page stands in for it, so the test ends where the path page hands over.
+void standInForTheProductPage(InstallWizard &wizard)
+{
+    wizard.removePage(InstallWizard::InstallProdPageId);
+    wizard.setPage(InstallWizard::InstallProdPageId, new RecordingPage(-1, &wizard));
+}
+
+} // namespace
 
 void ChoosePathPageTest::initTestCase()
 {
@@ -221,6 +234,7 @@ void ChoosePathPageTest::offersAFolderAndRecordsIt()
     expectWarnings(warnings);
 
     InstallWizard wizard;
+    standInForTheProductPage(wizard);
     QWizardPage *page = wizard.page(InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
@@ -277,6 +291,7 @@ void ChoosePathPageTest::takesTheFolderChosenInTheDialog()
     expectWarnings({CommonCfgWarning, NoRecordWarning});
 
     InstallWizard wizard;
+    standInForTheProductPage(wizard);
     QWizardPage *page = wizard.page(InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
@@ -348,6 +363,7 @@ void ChoosePathPageTest::showsItsTextsAndLook()
 {
     expectWarnings({CommonCfgWarning, NoRecordWarning});
     InstallWizard wizard;
+    standInForTheProductPage(wizard);
     QWizardPage *page = wizard.page(InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
@@ -423,6 +439,7 @@ void ChoosePathPageTest::movesOnWhenTheFolderOrRecordFails()
     expectWarnings(warnings);
 
     InstallWizard wizard;
+    standInForTheProductPage(wizard);
     wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
     firstButton(wizard)->click();
