@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr qint64 BlockSize = 4096;
+// File contents are copied in larger blocks: at 4096 bytes a call, the calls themselves cost
+// more than the copying on trees of hundreds of megabytes. Still no file is held whole.
+constexpr qint64 CopyBlockSize = 256 * 1024;
 constexpr quint32 UnsetFileTime = 0xFFFFFFFFu;
 
 QString deviceFileName(const QDataStream &stream)
@@ -119,9 +121,10 @@ bool FSHelper::stream2file(const QString &path, QDataStream &in, qint64 count)
 
 bool FSHelper::streamncopy(QDataStream &out, QDataStream &in, qint64 count)
 {
-    char block[BlockSize];
+    static thread_local std::vector<char> buffer(CopyBlockSize);
+    char *block = buffer.data();
     while (count > 0) {
-        const int size = static_cast<int>(qMin(count, BlockSize));
+        const int size = static_cast<int>(qMin(count, CopyBlockSize));
         if (in.readRawData(block, size) != size) {
             qWarning() << "[FSHelper::streamncopy] Failed to read data from the file" << quoted(deviceFileName(in));
             return false;
