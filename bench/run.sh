@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# Brevanta against tar: installs one synthetic package of >= 256 MB in >= 2,000 files into an
-# empty Download Manager folder, and unpacks the same tree with `tar -xzf` at the same zlib
-# level, on the same disk, alternating runs. Prints every run, the median ratio of wall times
-# (Brevanta / tar) and Brevanta's peak resident memory.
+# Brevanta against tar: for each tree size (256 MiB and 1 GiB by default), installs one
+# synthetic package of that tree into an empty Download Manager folder, and unpacks the same
+# tree with `tar -xzf` at the same zlib level, on the same disk, alternating runs. Prints
+# every run and, per size, the median ratio of wall times (Brevanta / tar) and the peak
+# resident memory of both, so that a memory use that grows with the package shows.
 #
-#   bench/run.sh [rounds]        (default 5; BUILD_DIR and BENCH_DIR may be set)
+#   bench/run.sh [rounds]        (default 3; BUILD_DIR, BENCH_DIR and BENCH_SIZES may be set,
+#                                 BENCH_SIZES in MiB, e.g. "256 1024")
+#
+# Disk: each size keeps its tree, package and tarball (about 2.2 times the tree) in
+# sandbox/bench/; a run adds the two unpacked copies and Brevanta's tree file (3 times the
+# tree) while it lasts. Both sizes: 2.8 GB kept, about 6 GB at the peak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-rounds=${1:-5}
+rounds=${1:-3}
+sizes=${BENCH_SIZES:-256 1024}
 level=6
 
 . tools/deps.sh
 install_dependencies
-command -v /usr/bin/time >/dev/null || {
-    sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq time
-}
 
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-} >/dev/null
@@ -24,7 +27,6 @@ cmake --build "$build" --parallel "$(nproc)" --target Brevanta zpack >/dev/null
 bin=$root/$build/bin
 
 work=${BENCH_DIR:-$root/sandbox/bench}
-tree=$work/tree
 setup=$work/setup
 export TMPDIR=$work/tmp
 export ZANDREL_COMMON_APPDATA=$work/appdata
@@ -32,7 +34,7 @@ export ZANDREL_PROGRAM_FILES=$work/programs
 da=$ZANDREL_PROGRAM_FILES/Zandrel/DownloadManager
 tarOut=$work/tar-out
 
-# The synthetic tree: many small files, fewer medium and a few large ones; text-like,
+# The synthetic trees: many small files, fewer medium and some large ones; text-like,
 # half-random and incompressible contents, spread over nested folders. Made once and kept.
 make_file() { # path size kind
     # The producers stop on a closed pipe once head has enough; that is no failure here.
@@ -44,79 +46,106 @@ make_file() { # path size kind
     esac > "$1"
     set -o pipefail
 }
-make_tree() {
+make_tree() { # folder size-in-MiB
+    local tree=$1 total=$(( $2 * 1024 * 1024 ))
     RANDOM=2718   # the same sizes every time; the random contents differ
-    rm -rf "$tree" "$work/tree.complete"
+    rm -rf "$tree" "$tree.complete"
     mkdir -p "$tree/Bench"
     printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '<DAAppConfiguration>' \
         '    <AppVersion><key name="Bench"><integer>1</integer></key></AppVersion>' \
         '</DAAppConfiguration>' > "$tree/Bench/config.xml"
-    local kinds=(text base64 random) i dir
+    # Exactly the size asked for, the configuration included.
+    local kinds=(text base64 random) i=0 dir size done
+    done=$(stat -c %s "$tree/Bench/config.xml")
     for i in $(seq 1 2000); do          # 2,000 files of 1-64 KiB
         dir=$tree/Bench/small/d$(( i % 40 ))/e$(( i % 7 ))
         mkdir -p "$dir"
-        make_file "$dir/f$i.dat" $(( (RANDOM % 64 + 1) * 1024 )) "${kinds[i % 3]}"
+        size=$(( (RANDOM % 64 + 1) * 1024 ))
+        make_file "$dir/f$i.dat" "$size" "${kinds[i % 3]}"
+        done=$(( done + size ))
     done
-    for i in $(seq 1 160); do           # 160 files of 256 KiB - 2 MiB
+    i=0
+    while (( done < total * 2 / 5 )); do   # files of 256 KiB - 2 MiB up to 40 % of the tree
+        i=$(( i + 1 ))
         dir=$tree/Bench/medium/m$(( i % 10 ))
         mkdir -p "$dir"
-        make_file "$dir/g$i.bin" $(( (RANDOM % 8 + 1) * 256 * 1024 )) "${kinds[i % 3]}"
+        size=$(( (RANDOM % 8 + 1) * 256 * 1024 ))
+        make_file "$dir/g$i.bin" "$size" "${kinds[i % 3]}"
+        done=$(( done + size ))
     done
-    for i in $(seq 1 12); do            # 12 files of 8-12 MiB
-        mkdir -p "$tree/Bench/large"
-        make_file "$tree/Bench/large/h$i.pak" $(( (8 + i % 5) * 1024 * 1024 )) "${kinds[i % 3]}"
+    i=0
+    mkdir -p "$tree/Bench/large"
+    while (( done < total )); do            # files of 8-12 MiB for the rest, the last one cut
+        i=$(( i + 1 ))
+        size=$(( (8 + i % 5) * 1024 * 1024 ))
+        (( done + size > total )) && size=$(( total - done ))
+        make_file "$tree/Bench/large/h$i.pak" "$size" "${kinds[i % 3]}"
+        done=$(( done + size ))
     done
-    touch "$work/tree.complete"
+    touch "$tree.complete"
 }
-mkdir -p "$work"
-[ -f "$work/tree.complete" ] || { echo "Making the synthetic tree in $tree ..."; make_tree; }
-files=$(find "$tree" -type f | wc -l)
-bytes=$(du -sb --apparent-size "$tree" | cut -f1)
-echo "Tree: $files files, $(( bytes / 1024 / 1024 )) MiB uncompressed"
-
-# The same tree as a package beside Brevanta.exe and as a gzip tarball, both at zlib level 6.
-mkdir -p "$setup" "$TMPDIR"
-cp "$bin/Brevanta.exe" "$setup/Brevanta.exe"
-"$bin/zpack" build --source "$tree" --target-folder '$install' --version-name Bench --version-number 1 \
-    --config-file Bench/config.xml --level "$level" --output "$setup/data.bin" >/dev/null
-tar -C "$tree" -cf - . | gzip -"$level" > "$work/tree.tar.gz"
-echo "Package: $(( $(stat -c %s "$setup/data.bin") / 1024 / 1024 )) MiB, tarball: $(( $(stat -c %s "$work/tree.tar.gz") / 1024 / 1024 )) MiB"
 
 record=$ZANDREL_COMMON_APPDATA/Zandrel/DA/InstallPath/DAInstallationPath.xml
-mkdir -p "$(dirname "$record")"
+mkdir -p "$(dirname "$record")" "$setup" "$TMPDIR"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<DAInstallationPath>%s</DAInstallationPath>\n' "$da" > "$record"
+cp "$bin/Brevanta.exe" "$setup/Brevanta.exe"
 
 run_brevanta() {
     rm -rf "$da" && mkdir -p "$da"
     /usr/bin/time -f '%e %M' -o "$work/time.txt" "$setup/Brevanta.exe" || {
-        echo "Brevanta failed with $?; log:"; tail -20 "$TMPDIR/__mvlog.txt"; exit 1; }
+        echo "Brevanta failed with $?; log:" >&2; tail -20 "$TMPDIR/__mvlog.txt" >&2; exit 1; }
     cat "$work/time.txt"
 }
-run_tar() {
+run_tar() { # tarball
     rm -rf "$tarOut" && mkdir -p "$tarOut"
-    /usr/bin/time -f '%e %M' -o "$work/time.txt" tar -xzf "$work/tree.tar.gz" -C "$tarOut"
+    /usr/bin/time -f '%e %M' -o "$work/time.txt" tar -xzf "$1" -C "$tarOut"
     cat "$work/time.txt"
 }
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
 
-ratios=()
-peak=0
-for round in $(seq 1 "$rounds"); do
-    # Alternate which one goes first, so neither always meets a warmer cache.
-    if (( round % 2 )); then
-        read -r bt bm < <(run_brevanta); read -r tt _ < <(run_tar)
-    else
-        read -r tt _ < <(run_tar); read -r bt bm < <(run_brevanta)
-    fi
-    ratio=$(awk -v b="$bt" -v t="$tt" 'BEGIN { printf "%.3f", (t > 0 ? b / t : 0) }')
-    ratios+=("$ratio")
-    (( bm > peak )) && peak=$bm
-    printf 'round %d: Brevanta %6.2f s (%d MiB peak)   tar %6.2f s   ratio %s\n' \
-        "$round" "$bt" $(( bm / 1024 )) "$tt" "$ratio"
+summary=()
+for size in $sizes; do
+    tree=$work/tree-$size
+    [ -f "$tree.complete" ] || { echo "Making the synthetic tree of $size MiB in $tree ..."; make_tree "$tree" "$size"; }
+    files=$(find "$tree" -type f | wc -l)
+    bytes=$(du -sb --apparent-size "$tree" | cut -f1)
+    echo "Tree: $files files, $(( bytes / 1024 / 1024 )) MiB uncompressed"
+
+    # The same tree as a package beside Brevanta.exe and as a gzip tarball, both at level 6.
+    package=$work/data-$size.bin
+    tarball=$work/tree-$size.tar.gz
+    [ -f "$package" ] || "$bin/zpack" build --source "$tree" --target-folder '$install' --version-name Bench \
+        --version-number 1 --config-file Bench/config.xml --level "$level" --output "$package" >/dev/null
+    [ -f "$tarball" ] || tar -C "$tree" -cf - . | gzip -"$level" > "$tarball"
+    ln -sf "$package" "$setup/data.bin"
+    echo "Package: $(( $(stat -c %s "$package") / 1024 / 1024 )) MiB, tarball: $(( $(stat -c %s "$tarball") / 1024 / 1024 )) MiB"
+
+    ratios=()
+    peak=0
+    tarPeak=0
+    for round in $(seq 1 "$rounds"); do
+        # Alternate which one goes first, so neither always meets a warmer cache.
+        if (( round % 2 )); then
+            read -r bt bm < <(run_brevanta); read -r tt tm < <(run_tar "$tarball")
+        else
+            read -r tt tm < <(run_tar "$tarball"); read -r bt bm < <(run_brevanta)
+        fi
+        ratio=$(awk -v b="$bt" -v t="$tt" 'BEGIN { printf "%.3f", (t > 0 ? b / t : 0) }')
+        ratios+=("$ratio")
+        (( bm > peak )) && peak=$bm
+        (( tm > tarPeak )) && tarPeak=$tm
+        printf 'round %d: Brevanta %6.2f s (%d MiB peak)   tar %6.2f s (%d MiB peak)   ratio %s\n' \
+            "$round" "$bt" $(( bm / 1024 )) "$tt" $(( tm / 1024 )) "$ratio"
+    done
+    cmp -s <(cd "$da" && find . -type f -exec md5sum {} + | sort -k2) \
+           <(cd "$tarOut" && find . -type f -exec md5sum {} + | sort -k2) \
+        || { echo "Brevanta's and tar's trees differ!"; exit 1; }
+    rm -rf "$da" "$tarOut"
+    ratio=$(printf '%s\n' "${ratios[@]}" | median)
+    summary+=("$(printf '%5d MiB tree: Brevanta / tar -xzf %s (median), peak memory Brevanta %d MiB, tar %d MiB' \
+        "$size" "$ratio" $(( peak / 1024 )) $(( tarPeak / 1024 )))")
 done
-cmp -s <(cd "$da" && find . -type f -exec md5sum {} + | sort -k2) \
-       <(cd "$tarOut" && find . -type f -exec md5sum {} + | sort -k2) \
-    || { echo "Brevanta's and tar's trees differ!"; exit 1; }
-
-median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
-echo "Median ratio of wall times (Brevanta / tar -xzf): $median"
-echo "Brevanta's peak resident memory: $(( peak / 1024 )) MiB"
+echo
+printf '%s\n' "${summary[@]}"

@@ -1,5 +1,7 @@
 #include "languagecontext.h"
 
+#include "logging.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
@@ -48,7 +50,7 @@ void registerResource(LanguageState &language, const QString &resourceFile)
     if (resourceFile.isEmpty() || !QFileInfo(resourceFile).isFile())
         return;
     if (!QResource::registerResource(resourceFile)) {
-        qWarning() << "[LanguageContext::setLanguage] Failed to register the resource file" << resourceFile;
+        qWarning() << "[LanguageContext::setLanguage] Failed to register the resource file" << quoted(resourceFile);
         return;
     }
     language.registeredResourceFile = resourceFile;

@@ -2,6 +2,7 @@
 
 #include "inixmlreader.h"
 #include "loadersettings.h"
+#include "logging.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -102,8 +103,9 @@ void LanguageEnumerator::setupDefaultLanguage(const IniXmlReader &settings)
     }
     m_currentIndex = indexOf(defaultId);
     if (m_currentIndex < 0) {
-        qWarning() << QStringLiteral("[LanguageEnumerator setupDefaultLanguage] The default langauge: %1"
-                                     " is not in the supported languages list.").arg(defaultId);
+        // The whole text is the quoted argument, the id inside it as it is.
+        qWarning() << quoted(QStringLiteral("[LanguageEnumerator setupDefaultLanguage] The default langauge: %1"
+                                            " is not in the supported languages list.").arg(defaultId));
         m_currentIndex = 0;
     }
 }

@@ -5,6 +5,7 @@
 #include "installwizard.h"
 #include "languagecontext.h"
 #include "languageenumerator.h"
+#include "logging.h"
 #include "singleinstancelock.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ int main(int argc, char *argv[])
 
     SingleInstanceLock instanceLock(InstanceKey);
     if (!instanceLock.tryLock()) {
-        qWarning() << QCoreApplication::applicationFilePath() << "[main] Other instance is already running!";
+        qWarning() << quoted(QCoreApplication::applicationFilePath()) << "[main] Other instance is already running!";
         return OtherInstanceRunning;
     }
 
@@ -54,7 +55,7 @@ int main(int argc, char *argv[])
 
     const LanguageRecord language = LanguageEnumerator::instance()->current();
     if (!language.valid) {
-        qWarning() << QCoreApplication::applicationFilePath() << "[main] Failed to find a valid language!";
+        qWarning() << quoted(QCoreApplication::applicationFilePath()) << "[main] Failed to find a valid language!";
         instanceLock.release();
         return NoLanguageFound;
     }

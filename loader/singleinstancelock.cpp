@@ -4,8 +4,10 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 SingleInstanceLock::SingleInstanceLock(const QString &key)
@@ -25,15 +27,39 @@ QString SingleInstanceLock::lockFilePath(const QString &key)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + key;
 }
 
+namespace {
+
+// Opens the lock file read-only, never through a symbolic link someone planted in the shared
+// temporary folder, and only when it is a regular file (a named pipe would block). A file
+// that is there already is opened without O_CREAT: the kernel may refuse O_CREAT on another
+// user's file in a sticky folder (fs.protected_regular), though that user's copy is long
+// gone. A new file is readable by all, so that every user can take the lock once it is free;
+// flock needs no write access. The descriptor stays out of the programs Orvisto starts, or a
+// child that outlives Orvisto would keep the lock.
+int openLockFile(const QByteArray &path)
+{
+    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(path.constData(), flags);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, 0644);
+            if (fd < 0 && errno == EEXIST)
+                continue; // another copy made it meanwhile: open that one
+            if (fd >= 0)
+                ::fchmod(fd, 0644); // whatever the umask took away
+        }
+        return Platform::keepRegularFile(fd);
+    }
+    return -1;
+}
+
+} // namespace
+
 bool SingleInstanceLock::tryLock()
 {
     if (m_fd >= 0)
         return true;
-    const QByteArray path = QFile::encodeName(lockFilePath(m_key));
-    // The temporary folder is shared: never follow a link someone planted there, create the
-    // file private to us, and keep the descriptor out of the programs Orvisto starts, or a
-    // child that outlives Orvisto would keep the lock.
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = openLockFile(QFile::encodeName(lockFilePath(m_key)));
     if (fd < 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -9,6 +9,7 @@
 #include "logging.h"
 #include "ntreenode.h"
 #include "ntreeutil.h"
+#include "packagesource.h"
 #include "packagestream.h"
 #include "platform.h"
 #include "temporarydir.h"
@@ -104,17 +105,18 @@ bool PackageInstaller::openDataFile()
 bool PackageInstaller::readData()
 {
     qDebug() << "[Molvane.exe] Enter readData()";
-    const qint64 size = m_packageFile.size();
-    if (!m_package.readFrom(m_packageFile, size)) {
+    // Only the header's place is looked for here; the package is read from it as a stream by
+    // the steps that follow, so memory does not grow with the package.
+    switch (PackageSource::find_marker(m_packageFile, package_marker(), m_packageStart)) {
+    case PackageSource::MarkerSearch::ReadFailed:
         qWarning() << "[Molvane.exe readData] Failed to read data from the Molvane package file!";
         return false;
-    }
-    const qsizetype start = m_package.bytes().indexOf(package_marker());
-    if (start < 0) {
+    case PackageSource::MarkerSearch::NotFound:
         qWarning() << "[Molvane.exe readData] Failed to find the data!";
         return false;
+    case PackageSource::MarkerSearch::Found:
+        break;
     }
-    m_package.dropFront(start);
     qDebug() << "[Molvane.exe] Leave readData()";
     return true;
 }
@@ -122,7 +124,13 @@ bool PackageInstaller::readData()
 bool PackageInstaller::countDataCheckSum()
 {
     qDebug() << "[Molvane.exe] Enter countDataCheckSum()";
-    QDataStream stream(m_package.bytes());
+    // Opening the window only fails without memory for its chunk: the sum cannot be had.
+    PackageSource package(m_packageFile, m_packageStart);
+    if (!package.open(QIODevice::ReadOnly)) {
+        qWarning() << "[Molvane.exe countDataCheckSum] Failed to count the data checksum!";
+        return false;
+    }
+    QDataStream stream(&package);
     PackageStream::prepare(stream);
     read_package_info(stream, m_info);
 
@@ -142,7 +150,12 @@ bool PackageInstaller::countDataCheckSum()
 bool PackageInstaller::detachData()
 {
     qDebug() << "[Molvane.exe] Enter detachData()";
-    QDataStream in(m_package.bytes());
+    PackageSource package(m_packageFile, m_packageStart);
+    if (!package.open(QIODevice::ReadOnly)) {
+        qWarning() << "[Molvane.exe detachData] Failed to uncompress the data!";
+        return false;
+    }
+    QDataStream in(&package);
     PackageStream::prepare(in);
     read_package_info(in, m_info);
 

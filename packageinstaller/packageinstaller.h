@@ -4,7 +4,6 @@
 // "[Molvane.exe]" origin; the first failed step decides the exit code.
 #pragma once
 
-#include "packagebuffer.h"
 #include "packageinfo.h"
 
 #include <QByteArray>
@@ -88,7 +87,8 @@ private:
 
     std::unique_ptr<FileRestore> m_restore;
     QFile m_packageFile;
-    PackageBuffer m_package;
+    // Where the header starts in the package file; read from there on as a stream.
+    qint64 m_packageStart = 0;
     PackageInfo m_info;
     QString m_uncompressedFile;
     QString m_targetDir;

@@ -1,6 +1,7 @@
 #include "hdasysconfigreader.h"
 
 #include "dainterface.h"
+#include "logging.h"
 #include "platform.h"
 
 #include <QDebug>
@@ -23,7 +24,7 @@ bool HDASysConfigReader::setup(const QString &filePath, QFile &file, QDomDocumen
     // Read as bytes: the parser handles CR LF itself, and dropping every CR byte first (text
     // mode) would shift a UTF-16 file by one byte.
     if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
-        qWarning() << "[HDASysConfigReader::setup] Failed to open the DA configuration file" << filePath;
+        qWarning() << "[HDASysConfigReader::setup] Failed to open the DA configuration file" << quoted(filePath);
         return false;
     }
     const bool parsed = document.setContent(&file, false);

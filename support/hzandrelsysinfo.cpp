@@ -1,8 +1,10 @@
 #include "hzandrelsysinfo.h"
 
+#include "atomicsave.h"
 #include "dainterface.h"
 #include "hdasysconfigreader.h"
 #include "inixmlreader.h"
+#include "logging.h"
 #include "platform.h"
 #include "syshelper.h"
 
@@ -37,28 +39,30 @@ bool HZandrelSysInfo::set_install_path(const QString &installPath)
 
     const QString folder = QFileInfo(recordPath).absolutePath();
     if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to make the installation path record file directory:" << folder;
+        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to make the installation path record file directory:" << quoted(folder);
         return false;
     }
 
-    // Only a regular file is (re)written: a named pipe there would wait for a reader.
-    QFile file(recordPath);
-    if (!Platform::openRegularFile(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to open the installation path record file" << recordPath;
-        return false;
-    }
-    QXmlStreamWriter writer(&file);
+    QByteArray record;
+    QXmlStreamWriter writer(&record);
     writer.setAutoFormatting(true);
     writer.writeStartDocument(QStringLiteral("1.0"));
     writer.writeTextElement(QLatin1String(DAInterface::RecordRoot), installPath);
     writer.writeEndDocument();
-    // A full disk must not pass for a written record.
-    if (writer.hasError() || !file.flush()) {
-        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to write the installation path record file" << recordPath;
+
+    // Written beside the record and renamed over it, so that a full disk leaves the old record
+    // whole. Only a regular file is replaced: a named pipe there would wait for a reader.
+    switch (Platform::saveFileAtomically(recordPath, record)) {
+    case Platform::SaveResult::Saved:
+        return true;
+    case Platform::SaveResult::NotOpened:
+        qWarning() << "[HZandrelSysInfo::set_install_path] Failed to open the installation path record file" << quoted(recordPath);
         return false;
+    case Platform::SaveResult::NotWritten:
+        break;
     }
-    file.close();
-    return true;
+    qWarning() << "[HZandrelSysInfo::set_install_path] Failed to write the installation path record file" << quoted(recordPath);
+    return false;
 }
 
 QString HZandrelSysInfo::get_install_path()
@@ -72,7 +76,7 @@ QString HZandrelSysInfo::get_install_path()
     // Read as bytes: the parser handles CR LF itself, and dropping every CR byte first (text
     // mode) would shift a UTF-16 file by one byte.
     if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
-        qWarning() << "[HZandrelSysInfo::get_install_path] Failed to open the installation path record file" << recordPath;
+        qWarning() << "[HZandrelSysInfo::get_install_path] Failed to open the installation path record file" << quoted(recordPath);
         return QString();
     }
     QDomDocument document;
@@ -98,6 +102,6 @@ bool HZandrelSysInfo::get_system_version(QString &name, QString &number)
         + QLatin1Char('/') + QLatin1String(DAInterface::SysConfigFileName);
     if (HDASysConfigReader::get_app_version(configPath, name, number))
         return true;
-    qWarning() << "[HZandrelSysInfo::get_system_version] Error get version from the config file" << configPath;
+    qWarning() << "[HZandrelSysInfo::get_system_version] Error get version from the config file" << quoted(configPath);
     return false;
 }

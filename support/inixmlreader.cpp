@@ -1,5 +1,6 @@
 #include "inixmlreader.h"
 
+#include "logging.h"
 #include "platform.h"
 
 #include <QDebug>
@@ -21,7 +22,7 @@ bool IniXmlReader::set_file(const QString &filePath)
     // mode) would shift a UTF-16 file by one byte.
     if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
         // The wording names the DA configuration file for every file this reader opens.
-        qWarning() << "[IniXmlReader::set_file] Failed to open the DA configuration file" << filePath;
+        qWarning() << "[IniXmlReader::set_file] Failed to open the DA configuration file" << quoted(filePath);
         return false;
     }
     if (!document.setContent(&file, false)) {

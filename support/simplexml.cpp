@@ -1,5 +1,7 @@
 #include "simplexml.h"
 
+#include "atomicsave.h"
+#include "logging.h"
 #include "platform.h"
 
 #include <QDebug>
@@ -96,12 +98,12 @@ bool SimpleXml::init(const QString &filePath)
     // mode) would shift a UTF-16 file by one byte.
     QFile file(filePath);
     if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
-        qWarning() << "[SimpleXml::init] Failed to open the xml file" << filePath;
+        qWarning() << "[SimpleXml::init] Failed to open the xml file" << quoted(filePath);
         return false;
     }
     const QByteArray content = file.readAll();
     if (!m_document.setContent(content, false)) {
-        qWarning() << "[SimpleXml::init] Failed to parse the xml file" << filePath;
+        qWarning() << "[SimpleXml::init] Failed to parse the xml file" << quoted(filePath);
         return false;
     }
     m_declaration = declarationOf(content);
@@ -111,11 +113,6 @@ bool SimpleXml::init(const QString &filePath)
 
 bool SimpleXml::saveAs(const QString &filePath) const
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qWarning() << "[SimpleXml::saveAs] Failed to open the xml file" << filePath;
-        return false;
-    }
     // The toolkit can only write the encodings it knows itself (anything else comes out as
     // UTF-8 under the old declaration) and rewrites the declaration: the document is
     // serialised without it, and the declaration as read goes in front.
@@ -137,12 +134,20 @@ bool SimpleXml::saveAs(const QString &filePath) const
     if (!encoder.isValid())
         encoder = QStringEncoder(QStringConverter::Utf8);
     const QByteArray bytes = encoder(text);
-    // A full disk must not pass for a saved configuration.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        qWarning() << "[SimpleXml::saveAs] Failed to write the xml file" << filePath;
+
+    // Written beside the file and renamed over it: a full disk must neither pass for a saved
+    // configuration nor leave the Download Manager's one cut off.
+    switch (Platform::saveFileAtomically(filePath, bytes)) {
+    case Platform::SaveResult::Saved:
+        return true;
+    case Platform::SaveResult::NotOpened:
+        qWarning() << "[SimpleXml::saveAs] Failed to open the xml file" << quoted(filePath);
         return false;
+    case Platform::SaveResult::NotWritten:
+        break;
     }
-    return true;
+    qWarning() << "[SimpleXml::saveAs] Failed to write the xml file" << quoted(filePath);
+    return false;
 }
 
 QDomElement SimpleXml::findElement(const QString &elementPath) const

@@ -3,8 +3,8 @@ ZANDREL_PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libqt6dbus6 libgl-dev libxkbcommon-dev qt6-qpa-plugins
-    libcurl4-openssl-dev zlib1g-dev libtinyxml-dev
-    fonts-liberation fontconfig xvfb xdotool x11-utils openssl imagemagick curl nginx
+    libcurl4-openssl-dev zlib1g-dev libtinyxml-dev libisal-dev
+    fonts-liberation fontconfig xvfb xdotool x11-utils openssl imagemagick curl nginx time
 )
 
 install_dependencies() {

@@ -1,8 +1,24 @@
-// Page 5: downloads the Download Manager's setup program.
-// Only the entry and the successor live here so far; the page's own work is built separately.
+// Page 5: obtains the Download Manager's setup program, either the file named by
+// "LocalDASetup" beside the loader or a download from "DASetupUrl" into a temporary file,
+// shown with a live progress display. Leaves "DMSize", "DASetupFilePath" and
+// "DASetupExists" in the wizard's value store; a failed download ends on a message chosen
+// by the free space of the disk.
 #pragma once
 
 #include "zwizardpage.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class iMyHttpsDLThread;
+
+namespace Ui {
+class DownloadDAPage;
+}
 
 class DownloadDAPage : public ZWizardPage
 {
@@ -10,7 +26,39 @@ class DownloadDAPage : public ZWizardPage
 
 public:
     explicit DownloadDAPage(QWidget *parent = nullptr);
+    ~DownloadDAPage() override;
 
     void initializePage() override;
     int nextId() const override;
+    // Stops the transfer (waiting for the worker to end) and the progress display.
+    void onCancel() override;
+
+    // Shows the progress figures as they stand after elapsedMs milliseconds of transfer;
+    // the refresh timer passes the elapsed clock's reading.
+    void showProgress(qint64 elapsedMs);
+
+private slots:
+    void onRefreshDownloadProgress();
+    void gotoNextPage();
+    void onDLDoneHTTPS(int nErrorCode);
+    void onDLHTTPSProgress(double dlnow, double dltotal);
+    void onDaSetupDownloadDone(bool error);
+
+private:
+    void decorate();
+    void startDownload();
+    bool saveSetupFile();
+    void stopWorker();
+
+    std::unique_ptr<Ui::DownloadDAPage> ui;
+    QString daSetupFilePath;
+    // True when daSetupFilePath is the temporary file this page made, not a shipped file.
+    bool downloaded = false;
+    // Filled by the worker on its own thread; read only once it has signalled the end.
+    std::vector<unsigned char> m_vtData;
+    int doneBytes = 0;
+    int totalBytes = 0;
+    QElapsedTimer elapsedClock;
+    QTimer refreshTimer;
+    QPointer<iMyHttpsDLThread> worker;
 };

@@ -1,19 +1,104 @@
 #include "gettcdatapage.h"
 
+#include "ui_gettcdatapage.h"
+
+#include "imyhttpsdlthread.h"
 #include "installwizard.h"
+#include "loadersettings.h"
+#include "pagelook.h"
+
+#include <QDebug>
+#include <QTimer>
 
 GetTCDataPage::GetTCDataPage(QWidget *parent)
     : ZWizardPage(parent)
 {
 }
 
+GetTCDataPage::~GetTCDataPage()
+{
+    // The worker writes into termsBytes: it must have ended before the vector goes.
+    stopWorker();
+}
+
 void GetTCDataPage::initializePage()
 {
     removePreviousPages();
+    if (!ui) {
+        ui = std::make_unique<Ui::GetTCDataPage>();
+        ui->setupUi(this);
+    }
+    decorate();
     useNextCancelButtons(false, false);
+    QTimer::singleShot(0, this, &GetTCDataPage::downloadTCHTTPS);
 }
 
 int GetTCDataPage::nextId() const
 {
     return termsOk ? InstallWizard::LicensePageId : InstallWizard::NetworkErrorPageId;
+}
+
+void GetTCDataPage::onCancel()
+{
+    stopWorker();
+}
+
+void GetTCDataPage::decorate()
+{
+    PageLook::setPageBackground(this, QStringLiteral(".QFrame { background-image: url(:/images/checkdabg.png); }"));
+    PageLook::mirrorPlacement(ui->verticalLayoutWidget);
+    PageLook::mirror(ui->headerLayout);
+    PageLook::mirror(ui->nextStepLayout);
+    PageLook::mirror(ui->titleLabel);
+    PageLook::mirror(ui->nextStepLabel);
+    PageLook::showLogo(ui->logoLabel);
+    ui->nextStepLabel->clear();
+}
+
+void GetTCDataPage::stopWorker()
+{
+    if (!worker)
+        return;
+    worker->request_stop();
+    worker->wait();
+}
+
+void GetTCDataPage::downloadTCHTTPS()
+{
+    const LoaderSettings *const settings = LoaderSettings::instance();
+    if (settings->value(QStringLiteral("IgnoreDownlaodTC")) == QLatin1String("true")
+        || settings->value(QStringLiteral("IgnoreLicensePage")) == QLatin1String("true")) {
+        termsOk = true;
+        gotoNextPage();
+        return;
+    }
+    const QString url = settings->value(QStringLiteral("TCHtmlUrl"));
+    if (url.isEmpty()) {
+        termsOk = false;
+        gotoNextPage();
+        return;
+    }
+    stopWorker();
+    delete worker;
+    termsBytes.clear();
+    worker = new iMyHttpsDLThread(url, &termsBytes, true, this);
+    connect(worker, &iMyHttpsDLThread::DLDone, this, &GetTCDataPage::onDLDoneHTTPS);
+    worker->start();
+}
+
+void GetTCDataPage::onDLDoneHTTPS(int nErrorCode)
+{
+    if (nErrorCode != 0) {
+        qWarning() << "[GetTCDataPage::onTCDownloadDone] Download progress has been break!";
+        termsOk = false;
+    } else if (termsBytes.empty()) {
+        termsOk = false;
+    } else {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(termsBytes.data()),
+                                               qsizetype(termsBytes.size()));
+        if (InstallWizard *const owner = installWizard())
+            owner->setWizardValue(QStringLiteral("tcHTMLData"), text);
+        termsOk = true;
+    }
+    gotoNextPage();
 }

@@ -9,6 +9,7 @@
 #include "pagelook.h"
 #include "producttexts.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 
 namespace {
@@ -42,6 +43,8 @@ void IntroPage::initializePage()
     PageLook::mirror(ui->introLabel);
     PageLook::mirror(ui->languageHintLabel);
     PageLook::mirror(ui->languageComboBox);
+    // The drop-down is a window of its own and would fall back to the platform's font.
+    ui->languageComboBox->view()->setFont(ui->languageComboBox->font());
 
     if (LanguageEnumerator::instance()->count() < 2) {
         ui->languageHintLabel->hide();

@@ -1,8 +1,14 @@
-// Page 2: shows the terms and asks the user to agree.
-// Only the entry and the successor live here so far; the page's own work is built separately.
+// Page 2: shows the terms in a read-only viewer, the downloaded document or the one built
+// into the form, and asks the user to agree ("I Agree" leads to the check page).
 #pragma once
 
 #include "zwizardpage.h"
+
+#include <memory>
+
+namespace Ui {
+class LicensePage;
+}
 
 class LicensePage : public ZWizardPage
 {
@@ -10,7 +16,13 @@ class LicensePage : public ZWizardPage
 
 public:
     explicit LicensePage(QWidget *parent = nullptr);
+    ~LicensePage() override;
 
     void initializePage() override;
     int nextId() const override;
+
+private:
+    void decorate();
+
+    std::unique_ptr<Ui::LicensePage> ui;
 };

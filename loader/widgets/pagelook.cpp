@@ -11,20 +11,23 @@
 
 namespace {
 
-const char MirroredPlacementName[] = "mirroredPlacement";
+const char ContentPlacementName[] = "contentPlacement";
 
-// Keeps a content box mirrored on its page. The wizard gives its pages their width only
-// when it lays them out (narrower than the form, inside its page frame), so the place is
-// taken again on every resize of the page.
-class MirroredPlacement : public QObject
+// Keeps a content box inside its page. The wizard gives its pages their width only when it
+// lays them out, narrower than the form (inside its page frame), so the place is taken again
+// on every resize of the page. A box as wide as the form would then overrun the page's right
+// edge: it is narrowed so that the form's left margin stays free on the right as well. For a
+// right-to-left language the box is mirrored, so mirrored rows keep the same margins.
+class ContentPlacement : public QObject
 {
 public:
-    explicit MirroredPlacement(QWidget *contentBox)
+    ContentPlacement(QWidget *contentBox, bool mirrored)
         : QObject(contentBox)
         , box(contentBox)
         , formPlace(contentBox->geometry())
+        , mirrored(mirrored)
     {
-        setObjectName(QLatin1String(MirroredPlacementName));
+        setObjectName(QLatin1String(ContentPlacementName));
         box->parentWidget()->installEventFilter(this);
         place();
     }
@@ -40,11 +43,16 @@ private:
     void place()
     {
         const int pageWidth = box->parentWidget()->width();
-        box->move(pageWidth - formPlace.x() - formPlace.width(), formPlace.y());
+        int width = formPlace.width();
+        if (formPlace.x() + width > pageWidth)
+            width = qMax(0, pageWidth - 2 * formPlace.x());
+        const int x = mirrored ? pageWidth - formPlace.x() - width : formPlace.x();
+        box->setGeometry(x, formPlace.y(), width, formPlace.height());
     }
 
     QWidget *box;
     QRect formPlace;
+    bool mirrored;
 };
 
 } // namespace
@@ -69,12 +77,12 @@ void PageLook::mirror(QWidget *widget)
 
 void PageLook::mirrorPlacement(QWidget *contentBox)
 {
-    if (!contentBox || !contentBox->parentWidget() || !LanguageContext::isRightToLeft())
+    if (!contentBox || !contentBox->parentWidget())
         return;
     // A page entered again keeps the placement it already has.
-    if (contentBox->findChild<QObject *>(QLatin1String(MirroredPlacementName), Qt::FindDirectChildrenOnly))
+    if (contentBox->findChild<QObject *>(QLatin1String(ContentPlacementName), Qt::FindDirectChildrenOnly))
         return;
-    new MirroredPlacement(contentBox);
+    new ContentPlacement(contentBox, LanguageContext::isRightToLeft());
 }
 
 QString PageLook::dialogStyleSheet(const QString &objectName, const QString &backgroundPicture)

@@ -19,10 +19,12 @@ public:
     static void mirror(QBoxLayout *layout);
     // Gives the widget the current language's layout direction.
     static void mirror(QWidget *widget);
-    // For a right-to-left language, places the page's content box as far from the page's
-    // right edge as the form places it from the left edge, now and whenever the wizard
-    // resizes the page, so that mirrored rows keep the margins they have left to right.
-    // The direction is the one current at this call. Nothing for a left-to-right language.
+    // Keeps the page's content box inside the page, now and whenever the wizard resizes the
+    // page: a box that would reach past the page's right edge is narrowed so that the right
+    // margin equals the form's left one. For a right-to-left language the box is placed as
+    // far from the right edge as the form places it from the left edge, so that mirrored
+    // rows keep the margins they have left to right. The direction is the one current at
+    // this call.
     static void mirrorPlacement(QWidget *contentBox);
 
     // The skin of a frameless dialog: backgroundPicture (a name under ":/images/") behind the

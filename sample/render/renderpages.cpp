@@ -8,6 +8,7 @@
 // state: the page is entered, posted events (layout, polish) are delivered, and the picture
 // is taken before any timer of the page can move the wizard on.
 #include "hzandrelsysinfo.h"
+#include "downloaddapage.h"
 #include "installwizard.h"
 #include "languagecontext.h"
 #include "languageenumerator.h"
@@ -78,6 +79,19 @@ bool save(const QImage &image, const QString &path)
     return true;
 }
 
+// The download page as it looks mid-transfer: 6.5 of 9.2 MB after 65 seconds. The page's
+// own transfer has no address here and never reaches the network.
+void showMidTransfer(QWizardPage *page)
+{
+    auto *downloadPage = qobject_cast<DownloadDAPage *>(page);
+    if (!downloadPage)
+        return;
+    QMetaObject::invokeMethod(downloadPage, "onDLHTTPSProgress", Qt::DirectConnection, Q_ARG(double, 6500000.0),
+                              Q_ARG(double, 9645728.0));
+    downloadPage->showProgress(65000);
+    settle();
+}
+
 bool renderPage(int id, const QString &folder)
 {
     InstallWizard wizard;
@@ -92,6 +106,7 @@ bool renderPage(int id, const QString &folder)
     // A page that decides at once where to go shows its successor; say so.
     if (wizard.currentId() != id)
         qDebug() << "[render-pages] Page" << id << "moved on to page" << wizard.currentId();
+    showMidTransfer(wizard.currentPage());
     const bool saved = save(snapshot(wizard), folder + QLatin1Char('/') + name);
     wizard.hide();
     return saved;

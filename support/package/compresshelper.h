@@ -9,10 +9,15 @@ class QDataStream;
 class CompressHelper
 {
 public:
-    // Reads count compressed bytes from in and writes the uncompressed bytes to out. Fails
-    // (false, one warning) for a negative count or one of 2^31 or more, a payload shorter than
-    // count, damaged data, a length prefix that does not match the data, and an empty result.
-    // Memory use does not depend on what the length prefix claims.
+    // uncompress reads the compressed bytes, and writes the tree, in chunks of these sizes.
+    static constexpr qint64 InputChunk = 256 * 1024;
+    static constexpr qint64 OutputChunk = 1024 * 1024;
+
+    // Reads count compressed bytes from in and writes the uncompressed bytes to out, both in
+    // chunks, so that memory stays the same whatever the payload's size. Fails (false, one
+    // warning) for a negative count or one no payload can have, a payload shorter than count,
+    // damaged data, a length prefix that does not match the data, and an empty result. Leaves
+    // in right after the payload on success; out may hold part of the tree after a failure.
     static bool uncompress(QDataStream &out, QDataStream &in, qint64 count);
 
     // The payload format for data, at zlib level 0-9 (-1 for zlib's default).

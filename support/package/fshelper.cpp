@@ -1,5 +1,6 @@
 #include "fshelper.h"
 
+#include "logging.h"
 #include "packagestream.h"
 #include "platform.h"
 
@@ -15,7 +16,9 @@
 
 namespace {
 
-constexpr qint64 BlockSize = 4096;
+// File contents are copied in larger blocks: at 4096 bytes a call, the calls themselves cost
+// more than the copying on trees of hundreds of megabytes. Still no file is held whole.
+constexpr qint64 CopyBlockSize = 256 * 1024;
 constexpr quint32 UnsetFileTime = 0xFFFFFFFFu;
 
 QString deviceFileName(const QDataStream &stream)
@@ -56,7 +59,7 @@ bool removeFileEntry(const QFileInfo &entry)
 {
     FSHelper::set_owner_read_write(entry.absoluteFilePath());
     if (!QFile::remove(entry.absoluteFilePath())) {
-        qWarning() << "[FSHelper::dir_rm_sub] Failed to remove the file" << entry.absoluteFilePath();
+        qWarning() << "[FSHelper::dir_rm_sub] Failed to remove the file" << quoted(entry.absoluteFilePath());
         return false;
     }
     return true;
@@ -95,7 +98,7 @@ bool FSHelper::stream2data(std::unique_ptr<char[]> &data, QDataStream &in, qint6
 bool FSHelper::data2stream(QDataStream &out, const char *data, qint64 count)
 {
     if (!writeAll(out, data, count)) {
-        qWarning() << "[FSHelper::data2stream] Failed to write data to the file" << deviceFileName(out);
+        qWarning() << "[FSHelper::data2stream] Failed to write data to the file" << quoted(deviceFileName(out));
         return false;
     }
     return true;
@@ -108,7 +111,7 @@ bool FSHelper::stream2file(const QString &path, QDataStream &in, qint64 count)
     // Unbuffered, so that a full disk shows in the copy's own writes.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        qWarning() << "[FSHelper::stream2file] Failed to open the file" << path;
+        qWarning() << "[FSHelper::stream2file] Failed to open the file" << quoted(path);
         return false;
     }
     QDataStream out(&file);
@@ -118,15 +121,16 @@ bool FSHelper::stream2file(const QString &path, QDataStream &in, qint64 count)
 
 bool FSHelper::streamncopy(QDataStream &out, QDataStream &in, qint64 count)
 {
-    char block[BlockSize];
+    static thread_local std::vector<char> buffer(CopyBlockSize);
+    char *block = buffer.data();
     while (count > 0) {
-        const int size = static_cast<int>(qMin(count, BlockSize));
+        const int size = static_cast<int>(qMin(count, CopyBlockSize));
         if (in.readRawData(block, size) != size) {
-            qWarning() << "[FSHelper::streamncopy] Failed to read data from the file" << deviceFileName(in);
+            qWarning() << "[FSHelper::streamncopy] Failed to read data from the file" << quoted(deviceFileName(in));
             return false;
         }
         if (out.writeRawData(block, size) != size) {
-            qWarning() << "[FSHelper::streamncopy] Failed to write data to the file" << deviceFileName(out);
+            qWarning() << "[FSHelper::streamncopy] Failed to write data to the file" << quoted(deviceFileName(out));
             return false;
         }
         count -= size;
@@ -160,16 +164,16 @@ bool FSHelper::set_file_time(const QString &path, const QDateTime &created,
     if (Platform::setFileTimes(path, stored(lastAccess), stored(lastWrite), &openError))
         return true;
     if (openError != 0)
-        qWarning() << "[FSHelper::set_file_time] Failed to open the file" << path << openError;
+        qWarning() << "[FSHelper::set_file_time] Failed to open the file" << quoted(path) << openError;
     else
-        qWarning() << "[FSHelper::set_file_time] Failed to set time for the file" << path;
+        qWarning() << "[FSHelper::set_file_time] Failed to set time for the file" << quoted(path);
     return false;
 }
 
 bool FSHelper::dir_rm_sub(const QString &folder)
 {
     if (!QFileInfo(folder).isDir()) {
-        qWarning() << "[FSHelper::dir_rm_sub] Failed to find the directory" << folder;
+        qWarning() << "[FSHelper::dir_rm_sub] Failed to find the directory" << quoted(folder);
         return false;
     }
     // Depth first, in listing order, with an explicit stack: a deep tree cannot exhaust the
@@ -183,7 +187,7 @@ bool FSHelper::dir_rm_sub(const QString &folder)
             stack.pop_back();
             if (!stack.empty() && !QDir().rmdir(done)) {
                 qWarning() << "[FSHelper::dir_rm_sub] Failed to remove the directory"
-                           << QFileInfo(done).absoluteFilePath();
+                           << quoted(QFileInfo(done).absoluteFilePath());
                 return false;
             }
             continue;

@@ -22,7 +22,7 @@ public:
     // Replaces the file at path by count bytes from the stream (an existing read-only file
     // is made writable first).
     static bool stream2file(const QString &path, QDataStream &in, qint64 count);
-    // Copies count bytes from in to out through a 4096-byte block.
+    // Copies count bytes from in to out through one block of 256 KiB.
     static bool streamncopy(QDataStream &out, QDataStream &in, qint64 count);
 
     // Stamps the file's times (a missing file is created). The date and time are taken as

@@ -50,7 +50,7 @@ bool checkName(const NTreeNode &node, bool isRoot)
 {
     if ((isRoot && node.isDir) || NTreeUtil::is_safe_name(node.name))
         return true;
-    qWarning() << "[NTreeUtil] Refused the entry name that leaves the target folder:" << node.name;
+    qWarning() << "[NTreeUtil] Refused the entry name that leaves the target folder:" << quoted(node.name);
     return false;
 }
 
@@ -88,11 +88,11 @@ bool enterFolder(QDir &current, const QString &name, const char *createFailure)
 {
     const QString path = current.absolutePath() + QLatin1Char('/') + name;
     if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) {
-        qWarning() << createFailure << name;
+        qWarning() << createFailure << quoted(name);
         return false;
     }
     if (!QFileInfo(path).isDir()) {
-        qWarning() << "[export_tree] Failed to go into the folder:" << name;
+        qWarning() << "[export_tree] Failed to go into the folder:" << quoted(name);
         return false;
     }
     current.setPath(path);
@@ -102,7 +102,7 @@ bool enterFolder(QDir &current, const QString &name, const char *createFailure)
 bool leaveFolder(QDir &current)
 {
     if (!current.cdUp()) {
-        qWarning() << "[export_tree] Failed to go out from the folder:" << current.absolutePath();
+        qWarning() << "[export_tree] Failed to go out from the folder:" << quoted(current.absolutePath());
         return false;
     }
     return true;
@@ -112,7 +112,7 @@ bool exportFile(const NTreeNode &node, QDataStream &in, const QDir &current)
 {
     const QString path = current.absolutePath() + QLatin1Char('/') + node.name;
     if (!FSHelper::stream2file(path, in, node.fileSize)) {
-        qWarning() << "[NTreeUtil::export_tree] Failed to export data to the file:" << path;
+        qWarning() << "[NTreeUtil::export_tree] Failed to export data to the file:" << quoted(path);
         return false;
     }
     FSHelper::set_all_permissions(path);

@@ -160,9 +160,6 @@ bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateT
     return ok;
 }
 
-namespace {
-
-// Keeps fd when it is a regular file, and makes it block again as files normally do.
 int keepRegularFile(int fd)
 {
     if (fd < 0)
@@ -177,8 +174,6 @@ int keepRegularFile(int fd)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
-
-} // namespace
 
 int openForAppendNoFollow(const QString &path)
 {

@@ -45,6 +45,11 @@ void setRebootHandler(std::function<bool()> handler);
 bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateTime &lastWrite,
                   int *openError = nullptr);
 
+// Keeps fd when it is a regular file, and makes it block again as files normally do (it may
+// have been opened with O_NONBLOCK so that a named pipe there could not stall the caller).
+// Anything else is closed: returns -1.
+int keepRegularFile(int fd);
+
 // Opens path for appending, creating it with mode 0600 when missing, and refuses to follow
 // a symbolic link planted there or to use anything but a regular file (a named pipe would
 // block the caller). Returns the descriptor or -1.

@@ -44,6 +44,8 @@ int main(int argc, char *argv[])
             return 1;
         }
         const QByteArray bytes = file.readAll();
+        // Named first, so that an input that aborts the run is known.
+        QTextStream(stdout) << "corpus replay: " << path << Qt::endl;
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.constData()),
                                static_cast<size_t>(bytes.size()));
     }

@@ -1,7 +1,8 @@
 // Fuzz entry point: arbitrary bytes read as a package (header, checksum, payload, tree,
 // extraction), as a program file with a package appended, and as an uncompressed tree.
 // Built with libFuzzer for fuzzing, and with a small main() that replays the corpus as an
-// ordinary test.
+// ordinary test. Besides crashes, an extraction that writes anything outside its target
+// folder aborts.
 #include "compresshelper.h"
 #include "filechecksumhelper.h"
 #include "fshelper.h"
@@ -13,11 +14,14 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -31,6 +35,33 @@ const QString &scratchFolder()
     static QTemporaryDir scratch;
     static const QString path = scratch.path();
     return path;
+}
+
+// Where trees are extracted: deep enough in the scratch folder that a name climbing out of
+// it still lands inside the scratch folder, where it is seen.
+const QString &targetFolder()
+{
+    static const QString path = scratchFolder() + QLatin1String("/1/2/3/4/5/6/7/8/target");
+    return path;
+}
+
+// True when nothing but the target, the folders holding it and what lies inside it is in
+// the scratch folder.
+bool onlyInsideTarget()
+{
+    const QString &target = targetFolder();
+    QDirIterator it(scratchFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path != target && !path.startsWith(target + QLatin1Char('/'))
+            && !target.startsWith(path + QLatin1Char('/'))) {
+            std::fprintf(stderr, "package fuzzer: the extraction wrote outside its target: %s\n",
+                         QFile::encodeName(path).constData());
+            return false;
+        }
+    }
+    return true;
 }
 
 void visitTree(const NTreeNode *root)
@@ -56,10 +87,12 @@ void fuzzTree(const QByteArray &bytes)
     if (!root)
         return;
     visitTree(root.get());
-    const QString target = scratchFolder() + QLatin1String("/target");
-    QDir().mkpath(target);
-    QDir current(target);
+    QDir().mkpath(targetFolder());
+    QDir current(targetFolder());
     NTreeUtil::export_tree(root.get(), in, current);
+    // A finding like a crash: libFuzzer keeps the input, and the corpus replay fails.
+    if (!onlyInsideTarget())
+        std::abort();
     FSHelper::dir_rm_sub(scratchFolder());
 }
 

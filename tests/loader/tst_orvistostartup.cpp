@@ -12,11 +12,17 @@
 
 #include <memory>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString OrvistoExe = QStringLiteral(ZANDREL_ORVISTO_EXE);
 const QString ScourwickFixture = QStringLiteral(ZANDREL_SCOURWICK_FIXTURE);
 const QString LanguageFixtures = QStringLiteral(ZANDREL_LANGUAGE_FIXTURES);
+// Preloaded, it answers the wizard's Cancel question with Yes, as a user closes it.
+const QString WizardCloser = QStringLiteral(ZANDREL_WIZARD_CLOSER);
 // Written by Orvisto right before its event loop starts, that is once the wizard is shown.
 const QByteArray WizardRunning("[main] Run the install wizard");
 const QByteArray ScourwickRan("[Scourwick fixture] ran with 1 argument(s)");
@@ -96,14 +102,50 @@ public:
         environment.insert(QStringLiteral("SCOURWICK_EXIT_CODE"), QString::fromLatin1(scourwickExitCode));
         if (!scourwickWaitFile.isEmpty())
             environment.insert(QStringLiteral("SCOURWICK_WAIT_FILE"), scourwickWaitFile);
+        if (closedByTheUser)
+            environment.insert(QStringLiteral("LD_PRELOAD"), WizardCloser);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
+        if (runAsUser >= 0) {
+            const uid_t user = uid_t(runAsUser);
+            process->setChildProcessModifier([user] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(user) != 0)
+                    ::_exit(126);
+            });
+        }
         process->start(orvistoPath(), QStringList());
         return process;
     }
 
     QString orvistoPath() const { return binDir + QStringLiteral("/Orvisto.exe"); }
 
+    // Lets every user run Orvisto from the sandbox, with a temporary folder that is shared
+    // as /tmp is (world-writable, sticky). False when a folder above the sandbox keeps other
+    // users out.
+    bool shareWithEveryUser() const
+    {
+        for (QString folder = QFileInfo(m_root.path()).canonicalFilePath(); folder != QLatin1String("/");
+             folder = QFileInfo(folder).absolutePath()) {
+            struct stat info;
+            if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+                return false;
+            if (folder.startsWith(QFileInfo(m_root.path()).canonicalFilePath())) {
+                if (::chmod(QFile::encodeName(folder).constData(), 0755) != 0)
+                    return false;
+            } else if (!(info.st_mode & S_IXOTH)) {
+                return false;
+            }
+        }
+        for (const QString &folder : {binDir, appDataDir})
+            if (::chmod(QFile::encodeName(folder).constData(), 0755) != 0)
+                return false;
+        return ::chmod(QFile::encodeName(tempDir).constData(), 01777) == 0;
+    }
+
+    // -1: the user running the test.
+    int runAsUser = -1;
+    // The wizard is closed through Cancel and Yes once it shows.
+    bool closedByTheUser = false;
     QString binDir;
     QString tempDir;
     QString appDataDir;
@@ -150,9 +192,13 @@ class TestOrvistoStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void closedWizardEndsWithZero_data();
+    void closedWizardEndsWithZero();
     void secondCopyEndsWithOne();
     void newCopyStartsAfterTheFirstWasKilled();
     void plantedLinkAtTheLockIsNotFollowed();
+    void lockLeftByAnotherUserDoesNotBlock_data();
+    void lockLeftByAnotherUserDoesNotBlock();
     void programsStartedDoNotKeepTheLock();
     void noLanguageEndsWithTwo_data();
     void noLanguageEndsWithTwo();
@@ -161,6 +207,45 @@ private slots:
     void cleanupToolBeforeTheWizard_data();
     void cleanupToolBeforeTheWizard();
 };
+
+void TestOrvistoStartup::closedWizardEndsWithZero_data()
+{
+    QTest::addColumn<bool>("downloadManagerInstalled");
+    QTest::addColumn<QStringList>("languageFiles");
+    QTest::newRow("one language") << false << QStringList{"OrvistoUSeng.rcc"};
+    QTest::newRow("after the cleanup tool, two languages")
+        << true << QStringList{"OrvistoUSeng.rcc", "OrvistoDEger.rcc", "OrvistoDEger.qm"};
+}
+
+// The launcher starts the Download Manager's monitor only after a 0.
+void TestOrvistoStartup::closedWizardEndsWithZero()
+{
+    QFETCH(bool, downloadManagerInstalled);
+    QFETCH(QStringList, languageFiles);
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp(languageFiles));
+    if (downloadManagerInstalled)
+        QVERIFY(sandbox.installDownloadManager(true));
+    sandbox.closedByTheUser = true;
+
+    const auto orvisto = sandbox.start();
+    const bool ended = orvisto->waitForFinished(SafetyTimeoutMs);
+    const QByteArray output = orvisto->readAll();
+    if (!ended)
+        stop(*orvisto);
+    QVERIFY2(ended, output.constData());
+
+    QCOMPARE(orvisto->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(orvisto->exitCode(), 0);
+    QVERIFY2(output.contains(WizardRunning), output.constData());
+    QCOMPARE(QFile::exists(sandbox.recordFile), downloadManagerInstalled);
+    // The lock went with it: the next copy starts.
+    sandbox.closedByTheUser = false;
+    const auto next = sandbox.start();
+    QByteArray nextOutput;
+    QVERIFY2(waitForOutput(*next, WizardRunning, nextOutput), nextOutput.constData());
+    stop(*next);
+}
 
 void TestOrvistoStartup::secondCopyEndsWithOne()
 {
@@ -216,6 +301,56 @@ void TestOrvistoStartup::plantedLinkAtTheLockIsNotFollowed()
     QVERIFY2(output.contains(programWarning(sandbox, "[main] Other instance is already running!")),
              output.constData());
     QVERIFY(!QFile::exists(target));
+}
+
+void TestOrvistoStartup::lockLeftByAnotherUserDoesNotBlock_data()
+{
+    QTest::addColumn<int>("firstUser");
+    QTest::addColumn<int>("secondUser");
+    const int nobody = 65534;
+    QTest::newRow("root, then nobody") << 0 << nobody;
+    QTest::newRow("nobody, then root") << nobody << 0;
+}
+
+void TestOrvistoStartup::lockLeftByAnotherUserDoesNotBlock()
+{
+    QFETCH(int, firstUser);
+    QFETCH(int, secondUser);
+    if (::geteuid() != 0)
+        QSKIP("running Orvisto as two users needs root");
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    if (!sandbox.shareWithEveryUser())
+        QSKIP("a folder above the test's temporary folder keeps other users out");
+
+    sandbox.runAsUser = firstUser;
+    const auto first = sandbox.start();
+    QByteArray output;
+    QVERIFY2(waitForOutput(*first, WizardRunning, output), output.constData());
+    stop(*first);
+    const QString lockFile = sandbox.tempDir + QLatin1Char('/') + LockKey;
+    QFileInfo lock(lockFile);
+    QVERIFY(lock.exists());
+    QCOMPARE(int(lock.ownerId()), firstUser);
+
+    // No copy runs any more: the other user's start must not be turned away.
+    sandbox.runAsUser = secondUser;
+    const auto second = sandbox.start();
+    QByteArray secondOutput;
+    QVERIFY2(waitForOutput(*second, WizardRunning, secondOutput), secondOutput.constData());
+    QVERIFY(!secondOutput.contains("Other instance is already running"));
+
+    // While that copy runs, the first user is the one turned away.
+    sandbox.runAsUser = firstUser;
+    const auto third = sandbox.start();
+    const QByteArray thirdOutput = finish(*third);
+    QCOMPARE(third->exitCode(), 1);
+    QVERIFY2(thirdOutput.contains(programWarning(sandbox, "[main] Other instance is already running!")),
+             thirdOutput.constData());
+    stop(*second);
+    // The file is still the first user's: nobody replaced it.
+    lock.refresh();
+    QCOMPARE(int(lock.ownerId()), firstUser);
 }
 
 void TestOrvistoStartup::programsStartedDoNotKeepTheLock()

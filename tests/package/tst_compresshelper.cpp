@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <zlib.h>
+
 namespace {
 
 // Uncompresses bytes (count of them) into a buffer; the result or a null array on failure.
@@ -21,6 +23,59 @@ QByteArray uncompressed(const QByteArray &bytes, qint64 count, bool *ok)
     QDataStream in(bytes);
     *ok = CompressHelper::uncompress(out, in, count);
     return result;
+}
+
+// Keeps nothing, counts the bytes written to it.
+class CountingSink : public QIODevice
+{
+public:
+    qint64 count = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override
+    {
+        count += size;
+        return size;
+    }
+};
+
+QByteArray deflated(z_stream &zs, const QByteArray &data, int flush)
+{
+    QByteArray result;
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    char chunk[65536];
+    do {
+        zs.next_out = reinterpret_cast<Bytef *>(chunk);
+        zs.avail_out = sizeof chunk;
+        deflate(&zs, flush);
+        result.append(chunk, int(sizeof chunk - zs.avail_out));
+    } while (zs.avail_out == 0);
+    return result;
+}
+
+// A zlib stream of count zero bytes (at least 2 MiB) in a few megabytes, made without
+// compressing gigabytes: after a full flush nothing refers back, so every further mebibyte
+// of zeros compresses to the same bytes; the Adler-32 of n zeros is (n mod 65521) << 16 | 1.
+QByteArray zerosStream(quint64 count)
+{
+    constexpr quint64 Mebibyte = 1 << 20;
+    z_stream zs{};
+    if (deflateInit(&zs, 9) != Z_OK)
+        return QByteArray();
+    const QByteArray zeros(Mebibyte, '\0');
+    QByteArray stream = deflated(zs, zeros, Z_FULL_FLUSH);
+    const QByteArray repeated = deflated(zs, zeros, Z_FULL_FLUSH);
+    if (stream.mid(2) != repeated)
+        return QByteArray();
+    const quint64 whole = (count - 1) / Mebibyte;
+    for (quint64 i = 1; i < whole; ++i)
+        stream += repeated;
+    QByteArray last = deflated(zs, zeros.left(qsizetype(count - whole * Mebibyte)), Z_FINISH);
+    deflateEnd(&zs);
+    last.chop(4);
+    return stream + last + HandBytes::u32(quint32((count % 65521) << 16 | 1));
 }
 
 } // namespace
@@ -41,6 +96,9 @@ private slots:
     void refusesUnsupportedCount_data();
     void refusesUnsupportedCount();
     void cutOffPayloadFailsToRead();
+    void payloadOf2GiBAndMore();
+    void treeAtTheLimit_data();
+    void treeAtTheLimit();
     void reportsWriteFailure();
     void leavesStreamAfterPayload_data();
     void leavesStreamAfterPayload();
@@ -116,7 +174,7 @@ void TestCompressHelper::refusesUnsupportedCount_data()
 {
     QTest::addColumn<qint64>("count");
     QTest::newRow("-1") << qint64(-1);
-    QTest::newRow("2^31") << (qint64(1) << 31);
+    QTest::newRow("beyond any payload") << (qint64(1) << 33) + 1;
     QTest::newRow("2^62") << (qint64(1) << 62);
 }
 
@@ -136,6 +194,70 @@ void TestCompressHelper::cutOffPayloadFailsToRead()
     bool ok = true;
     uncompressed(payload, payload.size() + 1, &ok);
     QVERIFY(!ok);
+}
+
+void TestCompressHelper::payloadOf2GiBAndMore()
+{
+    // A zlib stream at the start of a payload of 2 GiB and more (a sparse file): the size is
+    // no reason to refuse it, the tree comes out, and the stream ends up after the payload.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath("package"));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray payload = qCompress(QByteArray("hello, large payload"));
+    QCOMPARE(file.write(payload), payload.size());
+    const qint64 count = (qint64(1) << 31) + 16;
+    QVERIFY(file.resize(count + 5));
+    QVERIFY(file.seek(count));
+    QCOMPARE(file.write("TRAIL"), qint64(5));
+    QVERIFY(file.seek(0));
+
+    QDataStream in(&file);
+    QByteArray result;
+    QBuffer target(&result);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    QDataStream out(&target);
+    QVERIFY(CompressHelper::uncompress(out, in, count));
+    QCOMPARE(result, QByteArray("hello, large payload"));
+    char rest[5] = {};
+    QCOMPARE(in.readRawData(rest, 5), 5);
+    QCOMPARE(QByteArray(rest, 5), QByteArray("TRAIL"));
+}
+
+void TestCompressHelper::treeAtTheLimit_data()
+{
+    QTest::addColumn<quint64>("treeSize");
+    QTest::addColumn<quint32>("prefix");
+    QTest::addColumn<bool>("ok");
+
+    // The length prefix limits a tree to 4 GiB - 1 bytes: no count may wrap at 32 bits on the
+    // way there, and a byte more than the prefix says is damage.
+    QTest::newRow("4 GiB - 1 bytes") << quint64(0xFFFFFFFFu) << quint32(0xFFFFFFFFu) << true;
+    QTest::newRow("one byte more than the prefix") << quint64(0xFFFFFFFFu) << quint32(0xFFFFFFFEu) << false;
+}
+
+void TestCompressHelper::treeAtTheLimit()
+{
+    QFETCH(quint64, treeSize);
+    QFETCH(quint32, prefix);
+    QFETCH(bool, ok);
+
+    const QByteArray stream = zerosStream(treeSize);
+    QVERIFY(!stream.isEmpty());
+    const QByteArray payload = HandBytes::u32(prefix) + stream;
+    QDataStream in(payload);
+    CountingSink sink;
+    QVERIFY(sink.open(QIODevice::WriteOnly));
+    QDataStream out(&sink);
+    if (!ok) {
+        QTest::ignoreMessage(QtWarningMsg, "qUncompress: Z_DATA_ERROR: Input data is corrupted");
+        QTest::ignoreMessage(QtWarningMsg, "[CompressHelper::uncompress] Failed to uncompress the data!");
+    }
+    QCOMPARE(CompressHelper::uncompress(out, in, payload.size()), ok);
+    if (ok)
+        QCOMPARE(quint64(sink.count), treeSize);
+    else
+        QVERIFY(quint64(sink.count) <= prefix);
 }
 
 void TestCompressHelper::reportsWriteFailure()

@@ -34,6 +34,20 @@ void TestFileCheckSumHelper::sumsBytes_data()
     QTest::newRow("negative count sums nothing") << QByteArray("abc") << qint64(-1) << quint64(0);
     QTest::newRow("several blocks") << QByteArray(10000, char(0xFF)) << qint64(10000) << quint64(2550000);
     QTest::newRow("block boundary") << QByteArray(4097, char(1)) << qint64(4097) << quint64(4097);
+    // Every byte value, high ones included, in groups of sixteen and a ragged tail.
+    QByteArray mixed;
+    quint64 mixedSum = 0;
+    for (int i = 0; i < 5011; ++i) {
+        mixed.append(char((i * 37 + 11) & 0xFF));
+        mixedSum += quint8((i * 37 + 11) & 0xFF);
+    }
+    QTest::newRow("all byte values, ragged end") << mixed << qint64(mixed.size()) << mixedSum;
+    QTest::newRow("ragged count") << mixed << qint64(4113) << [&] {
+        quint64 sum = 0;
+        for (int i = 0; i < 4113; ++i)
+            sum += quint8(mixed.at(i));
+        return sum;
+    }();
 }
 
 void TestFileCheckSumHelper::sumsBytes()

@@ -316,11 +316,12 @@ void TestNTreeUtil::refusesNamesLeavingTarget()
         + file("first.txt", true, false, true, 1)
         + HandBytes::record(Record{true, true, false, false, isDir, name, isDir ? 0 : 1}) + "AB";
     QDataStream in(tree);
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
-        "[NTreeUtil] Refused the entry name that leaves the target folder: \"%1\"")
-        .arg(QString(name)
-                 .replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-                 .replace(QChar(0), QStringLiteral("\\u0000")))));
+    // The name as it is, a NUL character included: matched whole, as a C string would end
+    // at the NUL.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+        QLatin1Char('^') + QRegularExpression::escape(QStringLiteral(
+            "[NTreeUtil] Refused the entry name that leaves the target folder: \"%1\"").arg(name))
+        + QLatin1Char('$')));
     QVERIFY(!NTreeUtil::build_tree(in));
     QCOMPARE(listing(m_dir->path()), QStringList());
 }

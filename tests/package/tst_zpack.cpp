@@ -242,6 +242,7 @@ void TestZpack::verifyRejectsDamage_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("reason");
     QTest::newRow("payload byte changed") << "flip" << "checksum mismatch";
+    QTest::newRow("checksum differs only in the high 32 bits") << "high sum" << "checksum mismatch";
     QTest::newRow("cut off") << "cut" << "cut off";
     QTest::newRow("no marker") << "nomarker" << "no package marker";
     QTest::newRow("missing file") << "missing" << "cannot open";
@@ -258,6 +259,8 @@ void TestZpack::verifyRejectsDamage()
     const qsizetype payloadStart = HandmadePackage::header().size();
     if (damage == "flip")
         bytes[payloadStart + 40] = char(bytes[payloadStart + 40] + 1);
+    if (damage == "high sum") // the stored sum is the header's last 8 bytes, big-endian
+        bytes[payloadStart - 5] = char(bytes[payloadStart - 5] + 1);
     if (damage == "cut")
         bytes.chop(1);
     if (damage == "nomarker")

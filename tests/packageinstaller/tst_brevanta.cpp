@@ -2,6 +2,7 @@
 // with its package beside it (or appended to it), run as a child process. Each case checks the
 // exit code, the log lines and what is left on disk.
 #include "brevantasandbox.h"
+#include "compresshelper.h"
 #include "privatemounts.h"
 #include "testfiles.h"
 #include "testpackage.h"
@@ -147,6 +148,10 @@ private slots:
     void findsPackage_data();
     void findsPackage();
 
+    void streamSeams_data();
+    void streamSeams();
+    void markerCutByTheFirstRead();
+
 private:
     // Checks what every run leaves: a log framed by the enter and leave lines of main, with
     // time stamps and level tags, and no backup folder.
@@ -209,6 +214,17 @@ void TestBrevanta::failingStep_data()
         << withPayloadByte(good, 20, 1) << "record" << 3
         << QStringList{"Warning: [Molvane.exe countDataCheckSum] The Molvane package file checksum error!"};
 
+    // The sum of a small payload fits in 32 bits; a header whose checksum differs only
+    // above them must fail as well: all 64 bits are compared.
+    TestPackage highBits = good;
+    quint64 payloadSum = 0;
+    for (const char byte : good.payload)
+        payloadSum += quint8(byte);
+    highBits.checkSum = payloadSum + (quint64(1) << 32);
+    QTest::newRow("checksum differs only in the high 32 bits")
+        << highBits.bytes() << "record" << 3
+        << QStringList{"Warning: [Molvane.exe countDataCheckSum] The Molvane package file checksum error!"};
+
     QTest::newRow("$temp, one payload byte changed")
         << withPayloadByte(tempPackage(), 100, -1) << "record" << 3
         << QStringList{"Warning: [Molvane.exe countDataCheckSum] The Molvane package file checksum error!"};
@@ -223,6 +239,27 @@ void TestBrevanta::failingStep_data()
     QTest::newRow("dataLength beyond the end")
         << beyondEnd.bytes() << "record" << 3
         << QStringList{"Warning: [Molvane.exe countDataCheckSum] Failed to count the data checksum!"};
+
+    // The payload is read as a stream: one byte missing at the end of the file is found
+    // while summing, one byte left out of dataLength while uncompressing.
+    QByteArray cutFile = good.bytes();
+    cutFile.chop(1);
+    QTest::newRow("package file one byte short of the payload")
+        << cutFile << "record" << 3
+        << QStringList{"Warning: [FileCheckSumHelper::countCheckSum] Failed to read data from the file \"\"",
+                       "Warning: [Molvane.exe countDataCheckSum] Failed to count the data checksum!"};
+    TestPackage oneShort = good;
+    oneShort.dataLength = good.payload.size() - 1;
+    quint64 shortSum = 0;
+    for (const char byte : good.payload.chopped(1))
+        shortSum += quint8(byte);
+    oneShort.checkSum = shortSum;
+    QTest::newRow("dataLength one byte short of the payload")
+        << oneShort.bytes() << "record" << 4
+        << QStringList{"Debug: [Molvane.exe] Leave countDataCheckSum()",
+                       "Warning: qUncompress: Z_DATA_ERROR: Input data is corrupted",
+                       "Warning: [CompressHelper::uncompress] Failed to uncompress the data!",
+                       "Warning: [Molvane.exe detachData] Failed to uncompress the data!"};
 
     TestPackage emptyPrefix = good;
     emptyPrefix.payload = QByteArray(4, '\0') + good.payload.mid(4);
@@ -1052,6 +1089,138 @@ void TestBrevanta::findsPackage()
 
     checkRunFrame(sandbox);
     QCOMPARE(TestFiles::readFile(sandbox.downloadManagerDir() + QLatin1String("/which.txt")), expected);
+}
+
+namespace {
+
+// Bytes that do not repeat within a few kilobytes, so they compress little.
+QByteArray patterned(qsizetype size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 2166136261u ^ quint32(seed);
+    for (qsizetype i = 0; i < size; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes[i] = char(state >> 24);
+    }
+    return bytes;
+}
+
+// The tree the seam cases install: a root folder with a long name (never used on disk, so
+// it can push the records that follow to any offset), a.bin, sub/b.bin and z.txt.
+QList<TestNode> seamTree(qsizetype rootNameLength, qsizetype sizeA, qsizetype sizeB)
+{
+    return {TestNode::folder(QString(rootNameLength, QLatin1Char('R')),
+                             {TestNode::file(QStringLiteral("a.bin"), patterned(sizeA, 1)),
+                              TestNode::folder(QStringLiteral("sub"), {TestNode::file(QStringLiteral("b.bin"), patterned(sizeB, 2))}),
+                              TestNode::file(QStringLiteral("z.txt"), "last\n")})};
+}
+
+// The root record: four links (only the first child's present), the folder flag, the name,
+// three times and the size; the first child's record follows it.
+qsizetype rootRecordSize(qsizetype rootNameLength)
+{
+    return 4 + 4 + 4 + 5 + 1 + 4 + 2 * rootNameLength + 27 + 8;
+}
+
+// A root name that makes the record after the root start at offset (even offsets only).
+qsizetype rootNameFor(qsizetype offset)
+{
+    return (offset - rootRecordSize(0)) / 2;
+}
+
+} // namespace
+
+void TestBrevanta::streamSeams_data()
+{
+    QTest::addColumn<qsizetype>("rootNameLength");
+    QTest::addColumn<qsizetype>("sizeA");
+    QTest::addColumn<qsizetype>("sizeB");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<qsizetype>("seam"); // an offset in the tree that a chunk boundary cuts
+    QTest::addColumn<qsizetype>("from"); // the record or contents that the seam must cut
+    QTest::addColumn<qsizetype>("to");
+
+    const qsizetype out = CompressHelper::OutputChunk;
+    const qsizetype in = CompressHelper::InputChunk;
+    // a.bin's record is 67 bytes: links 17, flag 1, name 14, times 27, size 8.
+    for (const qsizetype before : {qsizetype(1), qsizetype(2), qsizetype(28), qsizetype(62), qsizetype(65)}) {
+        const qsizetype name = rootNameFor(out - before - (out - before - rootRecordSize(0)) % 2);
+        const qsizetype start = rootRecordSize(name);
+        QTest::addRow("a record cut after its first %d bytes", int(out - start))
+            << name << qsizetype(3000) << qsizetype(5000) << 6 << out << start << start + 67;
+    }
+    QTest::newRow("the root's name cut by two output seams")
+        << qsizetype(out) << qsizetype(10) << qsizetype(10) << 6 << 2 * out << qsizetype(0) << rootRecordSize(out);
+    // Records end soon; the contents of a.bin and then b.bin run across the output seams.
+    const qsizetype records = TestPackage::serializeTree(seamTree(40, 0, 0)).size() - 5;
+    QTest::newRow("contents cut by output seams")
+        << qsizetype(40) << out + 1000 << out << 6 << out << records << records + out + 1000;
+    QTest::newRow("contents cut by the second output seam")
+        << qsizetype(40) << out + 1000 << out << 6 << 2 * out << records + out + 1000 << records + 2 * out + 1000;
+    // Stored without compression, the payload itself crosses the input chunks' seams.
+    QTest::newRow("stored: records across input and output seams")
+        << rootNameFor(out - 2) << in << 3 * in + 7 << 0 << out << rootRecordSize(rootNameFor(out - 2))
+        << rootRecordSize(rootNameFor(out - 2)) + 67;
+    QTest::newRow("stored: contents across input seams")
+        << qsizetype(40) << 2 * in + 5 << 3 * in << 0 << 2 * in << records << records + 2 * in + 5;
+}
+
+void TestBrevanta::streamSeams()
+{
+    QFETCH(qsizetype, rootNameLength);
+    QFETCH(qsizetype, sizeA);
+    QFETCH(qsizetype, sizeB);
+    QFETCH(int, level);
+    QFETCH(qsizetype, seam);
+    QFETCH(qsizetype, from);
+    QFETCH(qsizetype, to);
+
+    // The case cuts what it says it cuts.
+    QVERIFY2(from < seam && seam < to, qPrintable(QStringLiteral("%1 < %2 < %3").arg(from).arg(seam).arg(to)));
+    const QList<TestNode> nodes = seamTree(rootNameLength, sizeA, sizeB);
+    const QByteArray tree = TestPackage::serializeTree(nodes);
+    QCOMPARE(tree.mid(rootRecordSize(rootNameLength) + 22, 10), QByteArray::fromHex("0061002e00620069006e")); // "a.bin"
+    TestPackage package = installPackage();
+    package.setTree(tree, level);
+    QVERIFY(seam < tree.size());
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+
+    checkRunFrame(sandbox);
+    const QString da = sandbox.downloadManagerDir();
+    QCOMPARE(filesBelow(da), (QStringList{"a.bin", "sub/b.bin", "z.txt"}));
+    QVERIFY(TestFiles::readFile(da + QLatin1String("/a.bin")) == nodes.first().children.at(0).content);
+    QVERIFY(TestFiles::readFile(da + QLatin1String("/sub/b.bin")) == nodes.first().children.at(1).children.at(0).content);
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/z.txt")), QByteArray("last\n"));
+}
+
+void TestBrevanta::markerCutByTheFirstRead()
+{
+    // A package appended behind the program and some padding, placed so that the first read
+    // of the program file ends inside the marker; then two reads further in.
+    const qint64 programSize = QFileInfo(QStringLiteral(BREVANTA_PATH)).size();
+    QVERIFY(programSize > 0);
+    const qint64 chunk = qint64(1) << 20;
+    const QByteArray package = installPackage({TestNode::file(QStringLiteral("which.txt"), "appended\n")}).bytes();
+    for (const qint64 seam : {chunk * ((programSize + 2 + chunk - 1) / chunk), chunk * ((programSize + 2 + chunk - 1) / chunk + 2)}) {
+        BrevantaSandbox sandbox;
+        QVERIFY(sandbox.isValid());
+        QVERIFY(sandbox.writeInstallRecord());
+        const QByteArray padding(seam - 2 - programSize, '\0');
+        QVERIFY(sandbox.installProgram(QStringLiteral("setup.exe"), padding + package));
+        QCOMPARE(TestFiles::readFile(sandbox.programDir() + QLatin1String("/setup.exe")).indexOf(TestPackage::marker()), seam - 2);
+
+        QCOMPARE(sandbox.run(QStringLiteral("setup.exe")), 0);
+
+        checkRunFrame(sandbox);
+        QCOMPARE(TestFiles::readFile(sandbox.downloadManagerDir() + QLatin1String("/which.txt")), QByteArray("appended\n"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBrevanta)

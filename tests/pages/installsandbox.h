@@ -32,6 +32,8 @@ public:
     {
         if (!root.isValid())
             return;
+        for (const char *name : {"ZANDREL_COMMON_APPDATA", "TMPDIR", "ZANDREL_TEST_REBOOT_FILE"})
+            saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         QDir(root.path()).mkpath(QStringLiteral("appdata"));
         QDir(root.path()).mkpath(QStringLiteral("tmp"));
         qputenv("ZANDREL_COMMON_APPDATA", QFile::encodeName(appData()));
@@ -40,6 +42,21 @@ public:
         qputenv("ZANDREL_TEST_REBOOT_FILE", QFile::encodeName(path(QStringLiteral("reboot.txt"))));
         valid = true;
     }
+
+    // The next sandbox's own folder is made below the temporary folder this one found: left
+    // pointing at this removed folder, it would land at the root of the file system.
+    ~Sandbox()
+    {
+        for (const SavedVariable &variable : saved) {
+            if (variable.wasSet)
+                qputenv(variable.name, variable.value);
+            else
+                qunsetenv(variable.name);
+        }
+    }
+
+    Sandbox(const Sandbox &) = delete;
+    Sandbox &operator=(const Sandbox &) = delete;
 
     bool isValid() const { return valid; }
     QString path(const QString &relative) const { return root.filePath(relative); }
@@ -57,7 +74,15 @@ public:
     }
 
 private:
+    struct SavedVariable
+    {
+        const char *name;
+        QByteArray value;
+        bool wasSet;
+    };
+
     QTemporaryDir root;
+    QList<SavedVariable> saved;
     bool valid = false;
 };
 

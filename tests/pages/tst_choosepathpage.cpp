@@ -81,18 +81,6 @@ private:
     QString root;
 };
 
-namespace {
-
-// The product page that follows would run its own work and end the wait cursor; a recording
-// page stands in for it, so the test ends where the path page hands over.
-void standInForTheProductPage(InstallWizard &wizard)
-{
-    wizard.removePage(InstallWizard::InstallProdPageId);
-    wizard.setPage(InstallWizard::InstallProdPageId, new RecordingPage(-1, &wizard));
-}
-
-} // namespace
-
 void ChoosePathPageTest::initTestCase()
 {
     QVERIFY(temp.isValid());
@@ -234,7 +222,8 @@ void ChoosePathPageTest::offersAFolderAndRecordsIt()
     expectWarnings(warnings);
 
     InstallWizard wizard;
-    standInForTheProductPage(wizard);
+    // The product page would run its own work and end the wait cursor.
+    RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
     QWizardPage *page = wizard.page(InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
@@ -291,7 +280,8 @@ void ChoosePathPageTest::takesTheFolderChosenInTheDialog()
     expectWarnings({CommonCfgWarning, NoRecordWarning});
 
     InstallWizard wizard;
-    standInForTheProductPage(wizard);
+    // The product page would run its own work and end the wait cursor.
+    RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
     QWizardPage *page = wizard.page(InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
@@ -363,7 +353,8 @@ void ChoosePathPageTest::showsItsTextsAndLook()
 {
     expectWarnings({CommonCfgWarning, NoRecordWarning});
     InstallWizard wizard;
-    standInForTheProductPage(wizard);
+    // The product page would run its own work and end the wait cursor.
+    RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
     QWizardPage *page = wizard.page(InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
@@ -439,7 +430,8 @@ void ChoosePathPageTest::movesOnWhenTheFolderOrRecordFails()
     expectWarnings(warnings);
 
     InstallWizard wizard;
-    standInForTheProductPage(wizard);
+    // The product page would run its own work and end the wait cursor.
+    RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
     wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
     firstButton(wizard)->click();

@@ -7,6 +7,7 @@
 #include "languageenumerator.h"
 #include "loadersettings.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
@@ -47,6 +48,7 @@ private slots:
     void listsUsEnglishFirst();
     void showsProductTextsOfTheCurrentLanguage();
     void offersNextAndCancel();
+    void everyTextIsDrawnInArial();
     void switchingLanguageRetranslatesPageAndButtons();
     void switchingBackRestoresEnglish();
     void languageWithoutPageTranslationKeepsEnglishWording();
@@ -133,6 +135,21 @@ void IntroPageTest::showsProductTextsOfTheCurrentLanguage()
     QCOMPARE(screen.hint->text(), EnglishHint);
     QCOMPARE(wizard.page(InstallWizard::IntroPageId)->parentWidget()->styleSheet(),
              QStringLiteral(".QFrame { background-image: url(:/images/introbg.png); } "));
+}
+
+void IntroPageTest::everyTextIsDrawnInArial()
+{
+    InstallWizard wizard;
+    wizard.show();
+    const Screen screen = screenOf(wizard);
+    // The list and its drop-down are drawn like the hint above them.
+    QCOMPARE(screen.hint->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(screen.languages->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(screen.languages->font().pointSize(), screen.hint->font().pointSize());
+    QCOMPARE(screen.languages->font().bold(), false);
+    QCOMPARE(screen.languages->view()->font().family(), QStringLiteral("Arial"));
+    for (const QLabel *label : {screen.title, screen.intro})
+        QCOMPARE(label->font().family(), QStringLiteral("Arial"));
 }
 
 void IntroPageTest::offersNextAndCancel()

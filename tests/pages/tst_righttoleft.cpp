@@ -91,6 +91,8 @@ private slots:
     void headerPagesMirrorWithTheSameMargins_data();
     void headerPagesMirrorWithTheSameMargins();
     void pathPageAndFolderDialogMirror();
+    void contentBoxKeepsEqualMarginsInsideThePage_data();
+    void contentBoxKeepsEqualMarginsInsideThePage();
 };
 
 void RightToLeftTest::initTestCase()
@@ -323,6 +325,49 @@ void RightToLeftTest::pathPageAndFolderDialogMirror()
             QCOMPARE(dialog.findChild<QWidget *>(QLatin1String(name))->layoutDirection(),
                      rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     }
+}
+
+void RightToLeftTest::contentBoxKeepsEqualMarginsInsideThePage_data()
+{
+    QTest::addColumn<QString>("languageId");
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<QString>("contentBox");
+
+    for (const QString &id : {QStringLiteral("USeng"), QStringLiteral("ARara")}) {
+        const QByteArray tag = id.toLatin1();
+        QTest::newRow(tag + " intro page") << id << int(InstallWizard::IntroPageId) << "verticalLayoutWidget";
+        QTest::newRow(tag + " check page") << id << int(InstallWizard::CheckDAPageId) << "verticalLayoutWidget";
+        QTest::newRow(tag + " network error page") << id << int(InstallWizard::NetworkErrorPageId) << "verticalLayoutWidget_2";
+        QTest::newRow(tag + " finish page") << id << int(InstallWizard::FinishPageId) << "verticalLayoutWidget_2";
+    }
+}
+
+// The wizard lays its pages out narrower than the forms: the box holding a page's content
+// keeps the form's left margin of 10 on both sides, in either direction.
+void RightToLeftTest::contentBoxKeepsEqualMarginsInsideThePage()
+{
+    QFETCH(QString, languageId);
+    QFETCH(int, pageId);
+    QFETCH(QString, contentBox);
+    useLanguage(languageId);
+    InstallWizard wizard;
+    wizard.setStartId(pageId);
+    wizard.show();
+    QWizardPage *page = wizard.page(pageId);
+    settleLayouts(page);
+    QWidget *box = page->findChild<QWidget *>(contentBox, Qt::FindDirectChildrenOnly);
+    QVERIFY(box);
+    QVERIFY2(page->width() < 720, "the page is as wide as its form: nothing to check");
+
+    const QRect place = placeOnPage(box, page);
+    QVERIFY(page->rect().contains(place));
+    QCOMPARE(place.x(), 10);
+    QCOMPARE(page->width() - (place.x() + place.width()), 10);
+    QCOMPARE(place.y(), 0);
+    // A page resized later keeps the margins.
+    page->resize(page->width() - 40, page->height());
+    QCOMPARE(placeOnPage(box, page).x(), 10);
+    QCOMPARE(page->width() - (placeOnPage(box, page).x() + box->width()), 10);
 }
 
 QTEST_MAIN(RightToLeftTest)

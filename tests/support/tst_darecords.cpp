@@ -1,6 +1,7 @@
 #include "hdaconfig.h"
 #include "hdasysconfigreader.h"
 #include "hzandrelsysinfo.h"
+#include "smalldisk.h"
 #include "testsupport.h"
 
 #include <QRegularExpression>
@@ -20,6 +21,7 @@ private slots:
     void missingRecord();
     void namedPipeRecordIsNoRecord();
     void setInstallPathReportsAFullDisk();
+    void setInstallPathOnAFullDiskKeepsTheOldRecord();
     void getAppVersion_data();
     void getAppVersion();
     void getSystemVersion();
@@ -188,6 +190,32 @@ void tst_DARecords::setInstallPathReportsAFullDisk()
         written = HZandrelSysInfo::set_install_path(QStringLiteral("/srv/Zandrel/DownloadManager"));
     }
     QVERIFY(!written);
+    // The old record is whole, and nothing of the failed write is left beside it.
+    QCOMPARE(HZandrelSysInfo::get_install_path(), QStringLiteral("/opt/Zandrel/DownloadManager"));
+    QCOMPARE(QDir(QFileInfo(recordFile()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("DAInstallationPath.xml")});
+}
+
+void tst_DARecords::setInstallPathOnAFullDiskKeepsTheOldRecord()
+{
+    if (!TestFiles::SmallDisk::canMount())
+        QSKIP(TestFiles::SmallDisk::skipReason());
+    const TestFiles::SmallDisk disk(m_dir->filePath(QStringLiteral("disk")), 64 * 1024);
+    QVERIFY(disk.isMounted());
+    m_appData = disk.path();
+    qputenv("ZANDREL_COMMON_APPDATA", m_appData.toLocal8Bit());
+    QVERIFY(HZandrelSysInfo::set_install_path(QStringLiteral("/opt/Zandrel/DownloadManager")));
+    const QByteArray before = TestSupport::readFile(recordFile());
+    QVERIFY(disk.fill());
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("[HZandrelSysInfo::set_install_path] Failed to write the installation path record file \"%1\"").arg(recordFile())));
+    // Longer than the block the record takes: rewritten in place, it would be cut off.
+    QVERIFY(!HZandrelSysInfo::set_install_path(QStringLiteral("/srv/") + QString(5000, QLatin1Char('d'))));
+
+    QCOMPARE(TestSupport::readFile(recordFile(), "<missing>"), before);
+    QCOMPARE(QDir(QFileInfo(recordFile()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("DAInstallationPath.xml")});
 }
 
 void tst_DARecords::getAppVersion_data()

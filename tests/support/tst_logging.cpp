@@ -1,9 +1,15 @@
+#include "fshelper.h"
+#include "hdasysconfigreader.h"
+#include "inixmlreader.h"
 #include "logging.h"
+#include "simplexml.h"
 #include "testsupport.h"
 
+#include <QDataStream>
 #include <QRegularExpression>
 
 #include <functional>
+#include <map>
 
 // Brevanta's log file. The handler runs in the probe program, as it does in Brevanta, or is
 // called directly here, so that the test framework keeps its own handler.
@@ -23,6 +29,10 @@ private slots:
     void linkFoundAtStartIsRemovedNotFollowed();
     void namedPipePlantedAtTheLogPathDropsTheMessage();
     void namedPipeFoundAtStartIsReplaced();
+    void quotedShowsTheTextAsItIs_data();
+    void quotedShowsTheTextAsItIs();
+    void supportLinesShowPathsAsTheyAre_data();
+    void supportLinesShowPathsAsTheyAre();
 
 private:
     TestSupport::ProbeResult runLog(const QString &tmp, const QStringList &extra = {})
@@ -192,6 +202,70 @@ void tst_Logging::namedPipeFoundAtStartIsReplaced()
     QCOMPARE(result.exitCode, 0);
     QVERIFY(QFileInfo(log).isFile());
     QVERIFY(TestSupport::readFile(log).contains("Enter main()"));
+}
+
+void tst_Logging::quotedShowsTheTextAsItIs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain") << "/tmp/a b" << "\"/tmp/a b\"";
+    QTest::newRow("backslashes") << "C:\\Program Files\\x" << "\"C:\\Program Files\\x\"";
+    QTest::newRow("double quotes") << "say \"hi\"" << "\"say \"hi\"\"";
+    QTest::newRow("empty") << "" << "\"\"";
+    QTest::newRow("tab and line end") << "a\tb\nc" << "\"a\tb\nc\"";
+    QTest::newRow("beyond ASCII") << "Zürich/שלום" << "\"Zürich/שלום\"";
+}
+
+// One text, and the stream goes on quoting the usual way after it (a string on its own
+// stream keeps the blank after the last item).
+void tst_Logging::quotedShowsTheTextAsItIs()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    QString line;
+    QDebug(&line) << "[X::y] text" << quoted(text) << QStringLiteral("a\\b") << 7;
+    QCOMPARE(line, QStringLiteral("[X::y] text ") + expected + QStringLiteral(" \"a\\\\b\" 7 "));
+}
+
+void tst_Logging::supportLinesShowPathsAsTheyAre_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("message");
+
+    // %1 is a path whose folder name holds a backslash and double quotes.
+    QTest::newRow("IniXmlReader") << "IniXmlReader" << "[IniXmlReader::set_file] Failed to open the DA configuration file \"%1\"";
+    QTest::newRow("HDASysConfigReader") << "HDASysConfigReader" << "[HDASysConfigReader::setup] Failed to open the DA configuration file \"%1\"";
+    QTest::newRow("SimpleXml::init") << "SimpleXml::init" << "[SimpleXml::init] Failed to open the xml file \"%1\"";
+    QTest::newRow("SimpleXml::saveAs") << "SimpleXml::saveAs" << "[SimpleXml::saveAs] Failed to open the xml file \"%1\"";
+    QTest::newRow("FSHelper::stream2file") << "FSHelper::stream2file" << "[FSHelper::stream2file] Failed to open the file \"%1\"";
+    QTest::newRow("FSHelper::dir_rm_sub") << "FSHelper::dir_rm_sub" << "[FSHelper::dir_rm_sub] Failed to find the directory \"%1\"";
+}
+
+void tst_Logging::supportLinesShowPathsAsTheyAre()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, message);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+
+    const QString path = m_dir->filePath(QStringLiteral("C:\\a \"b\"/missing/x.xml"));
+    const std::map<QString, std::function<void()>> operations = {
+        {QStringLiteral("IniXmlReader"), [&] { IniXmlReader reader(path); }},
+        {QStringLiteral("HDASysConfigReader"), [&] {
+             QString name, number;
+             HDASysConfigReader::get_app_version(path, name, number);
+         }},
+        {QStringLiteral("SimpleXml::init"), [&] { SimpleXml().init(path); }},
+        {QStringLiteral("SimpleXml::saveAs"), [&] { SimpleXml().saveAs(path); }},
+        {QStringLiteral("FSHelper::stream2file"), [&] {
+             QDataStream in(QByteArray("x"));
+             FSHelper::stream2file(path, in, 1);
+         }},
+        {QStringLiteral("FSHelper::dir_rm_sub"), [&] { FSHelper::dir_rm_sub(path); }},
+    };
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(message.arg(path)));
+    operations.at(operation)();
 }
 
 QTEST_GUILESS_MAIN(tst_Logging)

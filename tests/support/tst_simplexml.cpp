@@ -1,7 +1,11 @@
 #include "simplexml.h"
+#include "smalldisk.h"
 #include "testsupport.h"
 
 #include <QRegularExpression>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class tst_SimpleXml : public QObject
 {
@@ -18,6 +22,9 @@ private slots:
     void saveAsReindentsAndKeepsDeclaration_data();
     void saveAsReindentsAndKeepsDeclaration();
     void failures();
+    void saveOnAFullDiskLeavesTheFileAsItWas();
+    void saveKeepsTheFilesModeOwnerAndLink_data();
+    void saveKeepsTheFilesModeOwnerAndLink();
 
 private:
     QString write(const QString &name, const QByteArray &bytes)
@@ -210,10 +217,107 @@ void tst_SimpleXml::failures()
     QVERIFY(!xml.saveAs(unwritable));
     QVERIFY(!QFile::exists(unwritable));
 
-    // A disk that takes nothing more fails the save instead of passing for a written file.
+    // A device is no settings file: nothing is written into it, and nothing replaces it.
     QVERIFY(xml.init(write(QStringLiteral("good.xml"), "<R><a>1</a></R>")));
-    QTest::ignoreMessage(QtWarningMsg, "[SimpleXml::saveAs] Failed to write the xml file \"/dev/full\"");
+    QTest::ignoreMessage(QtWarningMsg, "[SimpleXml::saveAs] Failed to open the xml file \"/dev/full\"");
     QVERIFY(!xml.saveAs(QStringLiteral("/dev/full")));
+    QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile());
+}
+
+namespace {
+
+struct stat fileStatus(const QString &path)
+{
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+void tst_SimpleXml::saveOnAFullDiskLeavesTheFileAsItWas()
+{
+    if (!TestFiles::SmallDisk::canMount())
+        QSKIP(TestFiles::SmallDisk::skipReason());
+    const TestFiles::SmallDisk disk(m_dir.filePath(QStringLiteral("disk")), 64 * 1024);
+    QVERIFY(disk.isMounted());
+    const QString path = disk.path() + QStringLiteral("/DASysConfiguration.xml");
+    QVERIFY(TestSupport::writeFile(path, config));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    SimpleXml xml;
+    QVERIFY(xml.init(path));
+    // More than the one block the file takes now: rewritten in place, it would be cut off.
+    QVERIFY(xml.setValue(QStringLiteral("key|name=Country.value"), QString(6000, QLatin1Char('x'))));
+    QVERIFY(disk.fill());
+
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[SimpleXml::saveAs] Failed to write the xml file \"%1\"").arg(path)));
+    QVERIFY(!xml.saveAs(path));
+
+    QCOMPARE(TestSupport::readFile(path, "<missing>"), QByteArray(config));
+    QCOMPARE(fileStatus(path).st_mode & 07777, mode_t(0640));
+    QCOMPARE(entriesOf(disk.path()), QStringList({".filler", "DASysConfiguration.xml"}));
+}
+
+void tst_SimpleXml::saveKeepsTheFilesModeOwnerAndLink_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("expectedMode");
+    QTest::addColumn<int>("expectedOwner"); // -1: the running user
+
+    QTest::newRow("group-readable file") << "mode 0640" << 0640 << -1;
+    QTest::newRow("file of another user") << "owned by nobody" << 0604 << 65534;
+    QTest::newRow("symbolic link to the file") << "link" << 0600 << -1;
+    QTest::newRow("new file") << "missing" << 0644 << -1;
+}
+
+void tst_SimpleXml::saveKeepsTheFilesModeOwnerAndLink()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, expectedMode);
+    QFETCH(int, expectedOwner);
+    if (expectedOwner >= 0 && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+
+    const QString folder = m_dir.filePath(setup);
+    const QString path = folder + QStringLiteral("/DASysConfiguration.xml");
+    QString file = path;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (setup == QLatin1String("link")) {
+        file = m_dir.filePath(QStringLiteral("elsewhere/DASysConfiguration.xml"));
+        QVERIFY(TestSupport::writeFile(file, config));
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0600) == 0);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(file, path));
+    } else if (setup != QLatin1String("missing")) {
+        QVERIFY(TestSupport::writeFile(path, config));
+        QVERIFY(::chmod(encoded.constData(), mode_t(expectedMode)) == 0);
+        if (expectedOwner >= 0)
+            QVERIFY(::chown(encoded.constData(), uid_t(expectedOwner), gid_t(expectedOwner)) == 0);
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+    }
+    SimpleXml xml;
+    QVERIFY(xml.init(write(QStringLiteral("source.xml"), config)));
+    QVERIFY(xml.setValue(QStringLiteral("key|name=Country.value"), QStringLiteral("US")));
+
+    const mode_t savedMask = ::umask(022);
+    const bool saved = xml.saveAs(path);
+    ::umask(savedMask);
+    QVERIFY(saved);
+
+    QVERIFY(TestSupport::readFile(file).contains("<value>US</value>"));
+    const struct stat info = fileStatus(file);
+    QCOMPARE(int(info.st_mode & 07777), expectedMode);
+    QCOMPARE(int(info.st_uid), expectedOwner >= 0 ? expectedOwner : int(::geteuid()));
+    if (setup == QLatin1String("link"))
+        QVERIFY(QFileInfo(path).isSymLink());
+    // Nothing of the save is left beside the file.
+    QCOMPARE(entriesOf(QFileInfo(file).absolutePath()), QStringList{QStringLiteral("DASysConfiguration.xml")});
 }
 
 QTEST_GUILESS_MAIN(tst_SimpleXml)

@@ -37,6 +37,16 @@ public:
         return page;
     }
 
+    // Takes the place of the wizard's page id, so that a test ends where the page before it
+    // hands over instead of running that page's own work.
+    static RecordingPage *standInFor(InstallWizard &wizard, int id)
+    {
+        wizard.removePage(id);
+        auto *page = new RecordingPage(-1, &wizard);
+        wizard.setPage(id, page);
+        return page;
+    }
+
     int cancelCalls = 0;
     int nextCalls = 0;
 
