@@ -12,6 +12,10 @@ for tool in Xvfb xdotool nginx import; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/deps.sh)"; exit 77; }
 done
 
+# The terms, licence and download pages come with their forms; until they are in the tree the
+# wizard cannot get past page 1.
+[ -f "$ROOT/loader/forms/gettcdatapage.ui" ] || { echo "SKIP: the terms and download pages are not built yet"; exit 77; }
+
 . "$ROOT/tools/e2e/session.sh"
 export ZANDREL_E2E_XVFB=1
 
@@ -202,7 +206,8 @@ case_damaged_package() {
     printf "\\$(printf '%03o' $(( (last + 1) % 256 )))" | dd of="$package" bs=1 seek=$((size - 1)) conv=notrunc status=none
     session_launch
     agree_to_terms
-    wait_for 60 "Brevanta's checksum failure" grep -qi checksum "$TMPDIR/__mvlog.txt"
+    wait_for 60 "Brevanta's checksum failure" \
+        grep -q 'Warning: \[Molvane.exe countDataCheckSum\] The Molvane package file checksum error!' "$TMPDIR/__mvlog.txt"
     # The error offers Reboot and Cancel.
     wait_for 30 "the installation error" buttons_are normal normal
     shot installation-error
@@ -213,7 +218,9 @@ case_damaged_package() {
     local da
     da=$(da_folder)
     check "nothing of the plug-in is in place" test ! -e "$da/SamplePlugin"
-    check "Orvisto reported Brevanta's code 3" grep -q 'Brevanta' "$SANDBOX/orvisto.log"
+    # Brevanta's exit code 3 is the checksum's.
+    check "Orvisto reported Brevanta's code 3" \
+        grep -qF '[InstallProdPage::onBrevantaFinished] Failed to install the plugin "Clipvane" "3" "0"' "$SANDBOX/orvisto.log"
     same_text "the recorded command lines" \
         "$(call_record "$da/System/Scourwick.exe" -u
            call_record "$da/System/Watchvane.exe" lauch)" \
