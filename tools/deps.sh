@@ -5,6 +5,7 @@ ZANDREL_PACKAGES=(
     libqt6dbus6 libgl-dev libxkbcommon-dev qt6-qpa-plugins
     libcurl4-openssl-dev zlib1g-dev libtinyxml-dev
     fonts-liberation fontconfig xvfb xdotool x11-utils openssl imagemagick
+    pigz time
 )
 
 install_dependencies() {
