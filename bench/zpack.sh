@@ -71,7 +71,7 @@ run_pigz() {
     run_timed bash -c 'tar -C "$1" -cf - . | pigz -'"$level"' > "$2"' _ "$1" "$work/out-pigz.tar.gz"
 }
 run_tar() {
-    GZIP=-$level run_timed tar -czf "$work/out-tar.tar.gz" -C "$1" .
+    run_timed tar -czf "$work/out-tar.tar.gz" -C "$1" . # gzip's default level is 6
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,49 +18,55 @@ namespace {
 // and the ratio stays close to a single-threaded stream.
 constexpr qint64 WindowSize = 32 * 1024;
 
+// One block on its way through the workers. Jobs are reused, so that no block costs fresh
+// (page-faulting, zeroed) memory.
 struct Job
 {
-    std::vector<char> input;
-    std::vector<char> dictionary;
-    std::vector<char> output;
+    Job(qint64 inputCapacity, qint64 outputCapacity)
+        : input(new char[size_t(inputCapacity)])
+        , dictionary(new char[size_t(WindowSize)])
+        , output(new char[size_t(outputCapacity)])
+        , outputCapacity(outputCapacity)
+    {
+    }
+
+    std::unique_ptr<char[]> input;
+    std::unique_ptr<char[]> dictionary;
+    std::unique_ptr<char[]> output;
+    const qint64 outputCapacity;
+    qint64 inputSize = 0;
+    qint64 dictionarySize = 0;
+    qint64 outputSize = 0;
     bool last = false;
     bool done = false;
     bool failed = false;
     uLong adler = 0;
 };
 
-// Raw deflate of one block. All but the last end with a sync flush: an empty stored block
-// that leaves the output byte-aligned and the stream open, so the next block's bytes follow
-// directly. The last one ends with the final-block bit.
-void deflateBlock(Job &job, int level)
+// Raw deflate of one block on a worker's own stream. All but the last end with a sync
+// flush: an empty stored block that leaves the output byte-aligned and the stream open, so
+// the next block's bytes follow directly. The last one ends with the final-block bit.
+void deflateBlock(z_stream &zs, Job &job)
 {
-    job.adler = adler32(adler32(0, Z_NULL, 0), reinterpret_cast<const Bytef *>(job.input.data()),
-                        static_cast<uInt>(job.input.size()));
-    z_stream zs{};
-    if (deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        job.failed = true;
+    job.adler = adler32(adler32(0, Z_NULL, 0), reinterpret_cast<const Bytef *>(job.input.get()),
+                        static_cast<uInt>(job.inputSize));
+    job.failed = true;
+    job.outputSize = 0;
+    if (deflateReset(&zs) != Z_OK)
         return;
-    }
-    if (!job.dictionary.empty()
-        && deflateSetDictionary(&zs, reinterpret_cast<const Bytef *>(job.dictionary.data()),
-                                static_cast<uInt>(job.dictionary.size()))
-            != Z_OK) {
-        deflateEnd(&zs);
-        job.failed = true;
+    if (job.dictionarySize > 0
+        && deflateSetDictionary(&zs, reinterpret_cast<const Bytef *>(job.dictionary.get()),
+                                static_cast<uInt>(job.dictionarySize))
+            != Z_OK)
         return;
-    }
-    // The bound covers a finished stream; a sync flush adds its empty stored block.
-    job.output.resize(deflateBound(&zs, static_cast<uLong>(job.input.size())) + 16);
-    zs.next_in = reinterpret_cast<Bytef *>(job.input.data());
-    zs.avail_in = static_cast<uInt>(job.input.size());
-    zs.next_out = reinterpret_cast<Bytef *>(job.output.data());
-    zs.avail_out = static_cast<uInt>(job.output.size());
+    zs.next_in = reinterpret_cast<Bytef *>(job.input.get());
+    zs.avail_in = static_cast<uInt>(job.inputSize);
+    zs.next_out = reinterpret_cast<Bytef *>(job.output.get());
+    zs.avail_out = static_cast<uInt>(job.outputCapacity);
     const int result = deflate(&zs, job.last ? Z_FINISH : Z_SYNC_FLUSH);
     const bool complete = job.last ? result == Z_STREAM_END : result == Z_OK && zs.avail_out > 0;
     job.failed = !complete || zs.avail_in != 0;
-    job.output.resize(job.output.size() - zs.avail_out);
-    deflateEnd(&zs);
-    std::vector<char>().swap(job.dictionary);
+    job.outputSize = job.outputCapacity - zs.avail_out;
 }
 
 // The two header bytes zlib itself writes for a 32 KiB window at this level.
@@ -84,6 +92,16 @@ public:
         if (threadCount <= 0)
             threadCount = int(qMax(1u, std::thread::hardware_concurrency()));
         maxInFlight = size_t(2 * threadCount);
+        // The bound covers a finished stream; a sync flush adds its empty stored block.
+        z_stream zs{};
+        if (deflateInit2(&zs, this->level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
+            outputCapacity = qint64(deflateBound(&zs, uLong(this->blockSize))) + 16;
+            deflateEnd(&zs);
+        } else {
+            failed = true;
+            error = QStringLiteral("zlib could not start");
+        }
+        tail.reserve(size_t(WindowSize));
         for (int i = 0; i < threadCount; ++i)
             workers.emplace_back([this] { work(); });
     }
@@ -101,29 +119,36 @@ public:
 
     void work()
     {
+        z_stream zs{};
+        const bool ready = deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
         for (;;) {
             std::shared_ptr<Job> job;
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 workAvailable.wait(lock, [this] { return stopping || !queue.empty(); });
                 if (stopping)
-                    return;
+                    break;
                 job = queue.front();
                 queue.pop_front();
             }
-            deflateBlock(*job, level);
+            if (ready)
+                deflateBlock(zs, *job);
+            else
+                job->failed = true;
             {
                 const std::lock_guard<std::mutex> lock(mutex);
                 job->done = true;
             }
             jobDone.notify_all();
         }
+        if (ready)
+            deflateEnd(&zs);
     }
 
     bool emitHeader()
     {
         if (headerWritten)
-            return true;
+            return !failed;
         headerWritten = true;
         const std::array<char, 2> header = zlibHeader(level);
         return deliver(header.data(), 2);
@@ -146,17 +171,35 @@ public:
         return false;
     }
 
+    // The job being filled, taken from the finished ones when there are any.
+    Job &filling()
+    {
+        if (!current) {
+            if (spare.empty()) {
+                current = std::make_shared<Job>(blockSize, outputCapacity);
+            } else {
+                current = std::move(spare.back());
+                spare.pop_back();
+            }
+            current->inputSize = 0;
+            current->done = false;
+            current->failed = false;
+        }
+        return *current;
+    }
+
     void submit(bool last)
     {
-        auto job = std::make_shared<Job>();
+        std::shared_ptr<Job> job = std::move(current);
         job->last = last;
-        job->input.swap(block);
-        job->dictionary = tail;
+        std::memcpy(job->dictionary.get(), tail.data(), tail.size());
+        job->dictionarySize = qint64(tail.size());
         // The next block's dictionary: the last 32 KiB of everything so far.
-        if (qint64(job->input.size()) >= WindowSize) {
-            tail.assign(job->input.end() - WindowSize, job->input.end());
+        const char *input = job->input.get();
+        if (job->inputSize >= WindowSize) {
+            tail.assign(input + job->inputSize - WindowSize, input + job->inputSize);
         } else {
-            tail.insert(tail.end(), job->input.begin(), job->input.end());
+            tail.insert(tail.end(), input, input + job->inputSize);
             if (qint64(tail.size()) > WindowSize)
                 tail.erase(tail.begin(), tail.end() - WindowSize);
         }
@@ -166,7 +209,6 @@ public:
             queue.push_back(std::move(job));
         }
         workAvailable.notify_one();
-        block.reserve(size_t(blockSize));
     }
 
     // Hands finished blocks to the sink in order; waits for the oldest while more than limit
@@ -184,9 +226,10 @@ public:
             inFlight.pop_front();
             if (job->failed)
                 return fail(QStringLiteral("zlib could not compress a block"));
-            adler = adler32_combine(adler, job->adler, static_cast<z_off_t>(job->input.size()));
-            if (!deliver(job->output.data(), qint64(job->output.size())))
+            adler = adler32_combine(adler, job->adler, static_cast<z_off_t>(job->inputSize));
+            if (!deliver(job->output.get(), job->outputSize))
                 return false;
+            spare.push_back(job);
         }
         return true;
     }
@@ -195,6 +238,7 @@ public:
     const qint64 blockSize;
     Sink sink;
     size_t maxInFlight = 2;
+    qint64 outputCapacity = 0;
 
     std::vector<std::thread> workers;
     std::mutex mutex;
@@ -205,7 +249,8 @@ public:
 
     // Only the calling thread touches these.
     std::deque<std::shared_ptr<Job>> inFlight;
-    std::vector<char> block;
+    std::vector<std::shared_ptr<Job>> spare;
+    std::shared_ptr<Job> current;
     std::vector<char> tail;
     uLong adler = adler32(0, Z_NULL, 0);
     bool headerWritten = false;
@@ -217,7 +262,6 @@ public:
 ParallelDeflater::ParallelDeflater(int level, int threads, Sink sink, qint64 blockSize)
     : d(std::make_unique<Private>(level, threads, std::move(sink), blockSize))
 {
-    d->block.reserve(size_t(d->blockSize));
 }
 
 ParallelDeflater::~ParallelDeflater() = default;
@@ -229,12 +273,13 @@ bool ParallelDeflater::write(const char *data, qint64 size)
     if (!d->emitHeader())
         return false;
     while (size > 0) {
-        const qint64 room = d->blockSize - qint64(d->block.size());
-        const qint64 take = qMin(room, size);
-        d->block.insert(d->block.end(), data, data + take);
+        Job &job = d->filling();
+        const qint64 take = qMin(d->blockSize - job.inputSize, size);
+        std::memcpy(job.input.get() + job.inputSize, data, size_t(take));
+        job.inputSize += take;
         data += take;
         size -= take;
-        if (qint64(d->block.size()) == d->blockSize) {
+        if (job.inputSize == d->blockSize) {
             d->submit(false);
             if (!d->drain(d->maxInFlight - 1))
                 return false;
@@ -250,6 +295,7 @@ bool ParallelDeflater::finish()
     if (!d->emitHeader())
         return false;
     d->finished = true;
+    d->filling();
     d->submit(true);
     if (!d->drain(0))
         return false;

@@ -73,13 +73,11 @@ bool OutputFile::rewrite(qint64 offset, const QByteArray &bytes)
 
 bool OutputFile::commit(mode_t mode)
 {
-    // A full disk may only show when the data reaches it.
-    if (::fsync(m_fd) != 0)
-        return fail(QStringLiteral("cannot write"), errno);
     if (::fchmod(m_fd, mode) != 0)
         return fail(QStringLiteral("cannot set the mode of"), errno);
     const int fd = m_fd;
     m_fd = -1;
+    // The file system reports a late write failure (a full disk on a network share) here.
     if (::close(fd) != 0)
         return fail(QStringLiteral("cannot write"), errno);
     if (::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0)

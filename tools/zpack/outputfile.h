@@ -22,7 +22,7 @@ public:
     qint64 size() const { return m_size; }
     // Overwrites bytes already written, at offset.
     bool rewrite(qint64 offset, const QByteArray &bytes);
-    // Syncs, sets the mode and renames the file to its final name.
+    // Sets the mode, closes the file and renames it to its final name.
     bool commit(mode_t mode);
 
     // The reason of the last failure, in the system's words ("No space left on device").
