@@ -1,9 +1,8 @@
+#include "handreader.h"
 #include "paralleldeflater.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
-
-#include <zlib.h>
 
 namespace {
 
@@ -58,22 +57,10 @@ Result deflateInPieces(const QByteArray &data, int level, int threads, qint64 pi
 // Plain zlib, as any reader uses it: the whole stream, checked up to its Adler-32.
 QByteArray inflateWithZlib(const QByteArray &stream, bool &clean)
 {
-    QByteArray out;
-    z_stream zs{};
-    inflateInit(&zs);
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stream.constData()));
-    zs.avail_in = uInt(stream.size());
-    char chunk[16384];
-    int result = Z_OK;
-    while (result == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef *>(chunk);
-        zs.avail_out = sizeof(chunk);
-        result = inflate(&zs, Z_NO_FLUSH);
-        out.append(chunk, qsizetype(sizeof(chunk) - zs.avail_out));
-    }
-    clean = result == Z_STREAM_END && zs.avail_in == 0;
-    inflateEnd(&zs);
-    return out;
+    QString error;
+    const QByteArray data = HandReader::inflateAll(stream, error);
+    clean = error.isEmpty();
+    return data;
 }
 
 QByteArray prefixed(const QByteArray &stream, qint64 size)

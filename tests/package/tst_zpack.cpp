@@ -147,6 +147,8 @@ private slots:
     void listEscapesControlCharacters();
     void treeSizeLimit_data();
     void treeSizeLimit();
+    void progressOnTerminalOnly_data();
+    void progressOnTerminalOnly();
 
 private:
     void makeSource();
@@ -772,6 +774,52 @@ void TestZpack::treeSizeLimit()
     inflateEnd(&zs);
     QCOMPARE(result, Z_STREAM_END);
     QCOMPARE(produced, limit);
+}
+
+void TestZpack::progressOnTerminalOnly_data()
+{
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("terminal") << true << QStringList() << true;
+    QTest::newRow("terminal, --quiet") << true << QStringList({"--quiet"}) << false;
+    QTest::newRow("pipe") << false << QStringList() << false;
+}
+
+void TestZpack::progressOnTerminalOnly()
+{
+    QFETCH(bool, terminal);
+    QFETCH(QStringList, options);
+    QFETCH(bool, shown);
+    const QString script = QStandardPaths::findExecutable("script");
+    if (terminal && script.isEmpty())
+        QSKIP("script (bsdutils) is not installed to give zpack a terminal");
+    QFile large(m_source + "/large.bin");
+    QVERIFY(large.open(QIODevice::WriteOnly));
+    QVERIFY(large.resize(70 * 1024 * 1024));
+    large.close();
+    const QString output = m_dir->filePath("data.bin");
+    const QStringList arguments = buildArguments(m_source, output) + options;
+    QString seen;
+    if (terminal) {
+        // script runs zpack on a pseudo-terminal and copies what it shows.
+        QStringList quoted;
+        for (const QString &argument : QStringList(QStringLiteral(ZPACK_PATH)) + arguments)
+            quoted << "'" + argument + "'";
+        QProcess process;
+        process.start(script, {"-qefc", quoted.join(' '), "/dev/null"});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        seen = QString::fromLocal8Bit(process.readAllStandardOutput());
+    } else {
+        const Run run = zpack(arguments);
+        QCOMPARE(run.exitCode, 0);
+        seen = run.err;
+    }
+    QCOMPARE(seen.contains(QRegularExpression("zpack: \\d+ MiB of 70 MiB \\(\\d+%\\), \\d+ MiB/s, \\d+:\\d\\d left")),
+             shown);
+    QVERIFY2(!shown || seen.contains("70 MiB of 70 MiB (100%)"), qPrintable(seen));
+    QVERIFY(QFileInfo::exists(output));
 }
 
 QTEST_GUILESS_MAIN(TestZpack)
