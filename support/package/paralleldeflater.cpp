@@ -103,7 +103,8 @@ public:
         }
         tail.reserve(size_t(WindowSize));
         for (int i = 0; i < threadCount; ++i)
-            workers.emplace_back([this] { work(); });
+            workers.emplace_back([this] { compressBlocks(); });
+        writer = std::thread([this] { deliverBlocks(); });
     }
 
     ~Private()
@@ -113,11 +114,13 @@ public:
             stopping = true;
         }
         workAvailable.notify_all();
+        changed.notify_all();
         for (std::thread &worker : workers)
             worker.join();
+        writer.join();
     }
 
-    void work()
+    void compressBlocks()
     {
         z_stream zs{};
         const bool ready = deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
@@ -139,48 +142,93 @@ public:
                 const std::lock_guard<std::mutex> lock(mutex);
                 job->done = true;
             }
-            jobDone.notify_all();
+            changed.notify_all();
         }
         if (ready)
             deflateEnd(&zs);
     }
 
-    bool emitHeader()
+    // Hands the blocks to the sink in stream order, on a thread of its own, so that writing
+    // the output overlaps reading the input. After a failure blocks are dropped.
+    void deliverBlocks()
     {
-        if (headerWritten)
-            return !failed;
-        headerWritten = true;
-        const std::array<char, 2> header = zlibHeader(level);
-        return deliver(header.data(), 2);
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopping || (!inFlight.empty() && inFlight.front()->done); });
+            if (stopping)
+                return;
+            const std::shared_ptr<Job> job = inFlight.front();
+            const bool dropped = failed;
+            lock.unlock();
+            QString reason;
+            if (!dropped && job->failed) {
+                reason = QStringLiteral("zlib could not compress a block");
+            } else if (!dropped) {
+                adler = adler32_combine(adler, job->adler, static_cast<z_off_t>(job->inputSize));
+                if (job->outputSize > 0 && !sink(job->output.get(), job->outputSize))
+                    reason = QStringLiteral("the output could not be written");
+            }
+            lock.lock();
+            if (!reason.isEmpty())
+                failLocked(reason);
+            inFlight.pop_front();
+            spare.push_back(job);
+            changed.notify_all();
+        }
     }
 
+    void failLocked(const QString &reason)
+    {
+        if (!failed)
+            error = reason;
+        failed = true;
+    }
+
+    bool fail(const QString &reason)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        failLocked(reason);
+        return false;
+    }
+
+    bool hasFailed()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return failed;
+    }
+
+    // The header and the trailer go out from the calling thread, while no block is in flight.
     bool deliver(const char *data, qint64 size)
     {
-        if (failed)
+        if (hasFailed())
             return false;
         if (size > 0 && !sink(data, size))
             return fail(QStringLiteral("the output could not be written"));
         return true;
     }
 
-    bool fail(const QString &reason)
+    bool emitHeader()
     {
-        if (!failed)
-            error = reason;
-        failed = true;
-        return false;
+        if (headerWritten)
+            return !hasFailed();
+        headerWritten = true;
+        const std::array<char, 2> header = zlibHeader(level);
+        return deliver(header.data(), 2);
     }
 
-    // The job being filled, taken from the finished ones when there are any.
+    // The job being filled, taken from the delivered ones when there are any.
     Job &filling()
     {
         if (!current) {
-            if (spare.empty()) {
-                current = std::make_shared<Job>(blockSize, outputCapacity);
-            } else {
-                current = std::move(spare.back());
-                spare.pop_back();
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (!spare.empty()) {
+                    current = std::move(spare.back());
+                    spare.pop_back();
+                }
             }
+            if (!current)
+                current = std::make_shared<Job>(blockSize, outputCapacity);
             current->inputSize = 0;
             current->done = false;
             current->failed = false;
@@ -188,7 +236,8 @@ public:
         return *current;
     }
 
-    void submit(bool last)
+    // Queues the filled job once fewer than the limit are in flight.
+    bool submit(bool last)
     {
         std::shared_ptr<Job> job = std::move(current);
         job->last = last;
@@ -203,35 +252,24 @@ public:
             if (qint64(tail.size()) > WindowSize)
                 tail.erase(tail.begin(), tail.end() - WindowSize);
         }
-        inFlight.push_back(job);
         {
-            const std::lock_guard<std::mutex> lock(mutex);
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return failed || inFlight.size() < maxInFlight; });
+            if (failed)
+                return false;
+            inFlight.push_back(job);
             queue.push_back(std::move(job));
         }
         workAvailable.notify_one();
+        return true;
     }
 
-    // Hands finished blocks to the sink in order; waits for the oldest while more than limit
-    // blocks are in flight.
-    bool drain(size_t limit)
+    // Waits until every queued block is delivered (or dropped after a failure).
+    bool waitDelivered()
     {
-        while (!inFlight.empty()) {
-            const std::shared_ptr<Job> job = inFlight.front();
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                if (inFlight.size() <= limit && !job->done)
-                    return true;
-                jobDone.wait(lock, [&job] { return job->done; });
-            }
-            inFlight.pop_front();
-            if (job->failed)
-                return fail(QStringLiteral("zlib could not compress a block"));
-            adler = adler32_combine(adler, job->adler, static_cast<z_off_t>(job->inputSize));
-            if (!deliver(job->output.get(), job->outputSize))
-                return false;
-            spare.push_back(job);
-        }
-        return true;
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return inFlight.empty(); });
+        return !failed;
     }
 
     const int level;
@@ -241,22 +279,24 @@ public:
     qint64 outputCapacity = 0;
 
     std::vector<std::thread> workers;
+    std::thread writer;
     std::mutex mutex;
-    std::condition_variable workAvailable;
-    std::condition_variable jobDone;
-    std::deque<std::shared_ptr<Job>> queue; // guarded by mutex
-    bool stopping = false;                  // guarded by mutex
-
-    // Only the calling thread touches these.
-    std::deque<std::shared_ptr<Job>> inFlight;
+    std::condition_variable workAvailable; // workers wait for queued blocks
+    std::condition_variable changed;       // a block was done, delivered or queued
+    // Guarded by mutex:
+    std::deque<std::shared_ptr<Job>> queue;    // waiting for a worker
+    std::deque<std::shared_ptr<Job>> inFlight; // queued and not yet delivered, in order
     std::vector<std::shared_ptr<Job>> spare;
-    std::shared_ptr<Job> current;
-    std::vector<char> tail;
-    uLong adler = adler32(0, Z_NULL, 0);
-    bool headerWritten = false;
-    bool finished = false;
+    bool stopping = false;
     bool failed = false;
     QString error;
+    uLong adler = adler32(0, Z_NULL, 0); // written by the writer thread only
+
+    // Only the calling thread touches these.
+    std::shared_ptr<Job> current;
+    std::vector<char> tail;
+    bool headerWritten = false;
+    bool finished = false;
 };
 
 ParallelDeflater::ParallelDeflater(int level, int threads, Sink sink, qint64 blockSize)
@@ -279,13 +319,10 @@ bool ParallelDeflater::write(const char *data, qint64 size)
         job.inputSize += take;
         data += take;
         size -= take;
-        if (job.inputSize == d->blockSize) {
-            d->submit(false);
-            if (!d->drain(d->maxInFlight - 1))
-                return false;
-        }
+        if (job.inputSize == d->blockSize && !d->submit(false))
+            return false;
     }
-    return !d->failed;
+    return !d->hasFailed();
 }
 
 bool ParallelDeflater::finish()
@@ -296,10 +333,13 @@ bool ParallelDeflater::finish()
         return false;
     d->finished = true;
     d->filling();
-    d->submit(true);
-    if (!d->drain(0))
+    if (!d->submit(true) || !d->waitDelivered())
         return false;
-    const uLong adler = d->adler;
+    uLong adler = 0;
+    {
+        const std::lock_guard<std::mutex> lock(d->mutex);
+        adler = d->adler;
+    }
     const char trailer[4] = {char(adler >> 24), char((adler >> 16) & 0xFF), char((adler >> 8) & 0xFF),
                              char(adler & 0xFF)};
     return d->deliver(trailer, 4);
@@ -307,5 +347,6 @@ bool ParallelDeflater::finish()
 
 QString ParallelDeflater::errorString() const
 {
+    const std::lock_guard<std::mutex> lock(d->mutex);
     return d->error;
 }

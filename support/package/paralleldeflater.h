@@ -10,8 +10,11 @@
 class ParallelDeflater
 {
 public:
-    // Receives the compressed bytes in stream order, always on the thread that calls write()
-    // and finish(). Returning false stops the compression.
+    // Receives the compressed bytes in stream order, one call at a time: the blocks from the
+    // deflater's own writer thread, so that output overlaps input; the header and the trailer
+    // from the thread that calls write() and finish(). Whatever it touches is safe to read
+    // once finish() has returned or the deflater is destroyed. Returning false stops the
+    // compression.
     using Sink = std::function<bool(const char *data, qint64 size)>;
 
     // Input is cut into blocks of blockSize bytes; each block is deflated on its own (primed
