@@ -7,7 +7,7 @@
 #   bench/zpack.sh [rounds]      (default 3; BUILD_DIR and BENCH_DIR may be set)
 #
 # Disk: the two trees (1.25 GiB) and one output per tool (about 0.7 GiB each), kept in
-# sandbox/bench-zpack/ (about 3.5 GiB in all); the trees are made once and kept.
+# sandbox/bench-zpack/ (about 3.1 GiB in all); the trees are made once and kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

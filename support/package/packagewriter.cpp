@@ -5,7 +5,6 @@
 #include "packagestream.h"
 #include "paralleldeflater.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
