@@ -115,7 +115,17 @@ QString CommandLine::usage(const QString &command)
 
 int CommandLine::badArguments(const QString &problem, const QString &command)
 {
-    QTextStream(stderr) << "zpack: " << problem << '\n' << usage(command);
+    // The synopsis only; the details are a help command away.
+    QString synopsis;
+    const QStringList lines = usage(command).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (!line.startsWith(QLatin1String("usage:")) && !line.startsWith(QLatin1Char(' ')))
+            break;
+        synopsis += line + QLatin1Char('\n');
+    }
+    QTextStream(stderr) << "zpack: " << problem << '\n'
+                        << synopsis << "Run 'zpack help" << (command.isEmpty() ? "" : " ") << command
+                        << "' for more.\n";
     return PackageTool::BadArguments;
 }
 

@@ -20,7 +20,8 @@ public:
     // The usage of one command ("build", "list", "verify"), or of all for an empty command.
     static QString usage(const QString &command = QString());
 
-    // Prints "zpack: problem" and the usage on stderr; returns the exit code for bad arguments.
+    // Prints "zpack: problem" and the synopsis on stderr; returns the exit code for bad
+    // arguments.
     static int badArguments(const QString &problem, const QString &command = QString());
     // Prints "zpack: message" on stderr; returns the exit code for a failure.
     static int failure(const QString &message);
