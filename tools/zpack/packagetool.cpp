@@ -1,5 +1,7 @@
 #include "packagetool.h"
 
+#include "buildcommand.h"
+#include "commandline.h"
 #include "compresshelper.h"
 #include "filechecksumhelper.h"
 #include "ntreeutil.h"
@@ -7,13 +9,10 @@
 #include "packagestream.h"
 #include "packagewriter.h"
 
-#include <QBuffer>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QMap>
-#include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTextStream>
 
 #include <utility>
@@ -21,109 +20,10 @@
 
 namespace {
 
-const char UsageText[] =
-    "usage:\n"
-    "  zpack build --source DIR --target-folder '$install'|'$temp' --version-name NAME\n"
-    "              --version-number DIGITS --config-file RELPATH [--auto-exec FILE]\n"
-    "              [--auto-exec-args ARGS] [--level 0-9] --output FILE [--append-to PROGRAM]\n"
-    "  zpack list FILE\n"
-    "  zpack verify FILE\n";
-
-// The library reports failures as warnings; zpack turns the last one into its own line.
-QString lastWarning;
-
-void keepLastWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+// The library reports failures as warnings meant for an installer's log; zpack says in its
+// own words what failed, so they are not shown.
+void dropLibraryMessages(QtMsgType, const QMessageLogContext &, const QString &)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        lastWarning = message;
-}
-
-int badArguments(const QString &problem)
-{
-    QTextStream(stderr) << "zpack: " << problem << '\n' << UsageText;
-    return PackageTool::BadArguments;
-}
-
-int failure(const QString &message)
-{
-    QTextStream(stderr) << "zpack: " << message << '\n';
-    return PackageTool::Failure;
-}
-
-// "--name value" pairs; false with a problem for anything else or a repeated option.
-bool parseOptions(const QStringList &arguments, const QStringList &known,
-                  QMap<QString, QString> &options, QString &problem)
-{
-    for (qsizetype i = 0; i < arguments.size(); i += 2) {
-        const QString &name = arguments.at(i);
-        if (!known.contains(name)) {
-            problem = QStringLiteral("unknown option %1").arg(name);
-            return false;
-        }
-        if (i + 1 >= arguments.size()) {
-            problem = QStringLiteral("%1 needs a value").arg(name);
-            return false;
-        }
-        if (options.contains(name)) {
-            problem = QStringLiteral("%1 given twice").arg(name);
-            return false;
-        }
-        options.insert(name, arguments.at(i + 1));
-    }
-    return true;
-}
-
-struct BuildRequest
-{
-    QString source;
-    QString output;
-    QString appendTo;
-    int level = -1;
-    PackageInfo info;
-};
-
-bool parseBuild(const QStringList &arguments, BuildRequest &request, QString &problem)
-{
-    const QStringList required = {"--source", "--target-folder", "--version-name",
-                                  "--version-number", "--config-file", "--output"};
-    const QStringList optional = {"--auto-exec", "--auto-exec-args", "--level", "--append-to"};
-    QMap<QString, QString> options;
-    if (!parseOptions(arguments, required + optional, options, problem))
-        return false;
-    for (const QString &name : required) {
-        if (!options.contains(name)) {
-            problem = QStringLiteral("missing %1").arg(name);
-            return false;
-        }
-    }
-    const QString target = options.value("--target-folder");
-    if (target != QLatin1String("$install") && target != QLatin1String("$temp")) {
-        problem = QStringLiteral("--target-folder must be '$install' or '$temp'");
-        return false;
-    }
-    const QString number = options.value("--version-number");
-    if (!QRegularExpression(QStringLiteral("\\A[0-9]*\\z")).match(number).hasMatch()) {
-        problem = QStringLiteral("--version-number must be decimal digits");
-        return false;
-    }
-    if (options.contains("--level")) {
-        bool ok = false;
-        request.level = options.value("--level").toInt(&ok);
-        if (!ok || request.level < 0 || request.level > 9) {
-            problem = QStringLiteral("--level must be 0 to 9");
-            return false;
-        }
-    }
-    request.source = options.value("--source");
-    request.output = options.value("--output");
-    request.appendTo = options.value("--append-to");
-    request.info.targetFolder = target;
-    request.info.versionName = options.value("--version-name");
-    request.info.versionNumber = number;
-    request.info.configFile = options.value("--config-file");
-    request.info.autoExecFile = options.value("--auto-exec");
-    request.info.autoExecArgs = options.value("--auto-exec-args");
-    return true;
 }
 
 bool readWholeFile(const QString &path, QByteArray &bytes, QString &error)
@@ -141,58 +41,12 @@ bool readWholeFile(const QString &path, QByteArray &bytes, QString &error)
     return true;
 }
 
-bool writeWholeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
-                    QString &error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    if (permissions)
-        QFile::setPermissions(path, permissions);
-    return true;
-}
-
-int build(const QStringList &arguments)
-{
-    BuildRequest request;
-    QString problem;
-    if (!parseBuild(arguments, request, problem))
-        return badArguments(problem);
-
-    QByteArray tree;
-    if (!PackageWriter::serialize_folder(request.source, tree, &problem))
-        return failure(QStringLiteral("cannot pack %1: %2").arg(request.source, problem));
-    const QByteArray package = PackageWriter::build_package(request.info, tree, request.level);
-
-    QByteArray output;
-    QFileDevice::Permissions permissions;
-    if (!request.appendTo.isEmpty()) {
-        if (!readWholeFile(request.appendTo, output, problem))
-            return failure(problem);
-        // Readers take the first marker as the header's start; one inside the program
-        // would hide the package.
-        const qsizetype clash = output.indexOf(package_marker());
-        if (clash >= 0)
-            return failure(QStringLiteral("%1 already holds the package marker at offset %2; "
-                                          "a package appended to it would not be found")
-                               .arg(request.appendTo).arg(clash));
-        permissions = QFile::permissions(request.appendTo);
-    }
-    output += package;
-    if (!writeWholeFile(request.output, output, permissions, problem))
-        return failure(problem);
-    QTextStream(stdout) << "zpack: wrote " << request.output << " (" << output.size() << " bytes, "
-                        << package.size() << " of them the package)\n";
-    return PackageTool::Success;
-}
-
 // A package file read whole, and where its header starts (the first marker).
 struct LoadedPackage
 {
     QByteArray bytes;
     qsizetype headerOffset = -1;
+    qint64 headerSize = 0;
     PackageInfo info;
 };
 
@@ -212,50 +66,63 @@ bool loadPackage(const QString &path, LoadedPackage &package, QString &error)
         error = QStringLiteral("%1: the package header is cut off or damaged").arg(path);
         return false;
     }
+    package.headerSize = in.device()->pos();
     return true;
 }
 
 // The payload's bytes as the readers see them, checked against the header's checksum.
 bool checkPayload(const LoadedPackage &package, QString &error)
 {
-    QDataStream in(package.bytes);
-    PackageInfo header;
-    read_package_info(in, header);
-    quint64 sum = 0;
-    if (header.dataLength < 0 || !FileCheckSumHelper::countCheckSum(in, header.dataLength, sum)) {
+    const qint64 follow = package.bytes.size() - package.headerSize;
+    const qint64 announced = package.info.dataLength;
+    if (announced < 0 || announced > follow) {
         error = QStringLiteral("the payload is cut off: the header announces %1 bytes, %2 follow")
-                    .arg(header.dataLength)
-                    .arg(PackageStream::bytes_left(in));
+                    .arg(announced)
+                    .arg(follow);
         return false;
     }
-    if (sum != header.checkSum) {
+    QDataStream in(package.bytes);
+    in.skipRawData(int(package.headerSize));
+    quint64 sum = 0;
+    if (!FileCheckSumHelper::countCheckSum(in, announced, sum)) {
+        error = QStringLiteral("the payload cannot be read");
+        return false;
+    }
+    if (sum != package.info.checkSum) {
         error = QStringLiteral("checksum mismatch: the header says %1, the payload sums to %2")
-                    .arg(header.checkSum)
+                    .arg(package.info.checkSum)
                     .arg(sum);
         return false;
     }
     return true;
 }
 
-// Uncompresses the payload and parses the tree; the tree stream is left at the contents.
-bool readTree(const LoadedPackage &package, QByteArray &treeBytes, std::unique_ptr<NTreeNode> &root,
+// Uncompresses the payload into a temporary file, whatever its size, and parses the tree;
+// the tree stream is left at the contents.
+bool readTree(const LoadedPackage &package, QTemporaryFile &treeFile, std::unique_ptr<NTreeNode> &root,
               QString &error)
 {
-    QDataStream in(package.bytes);
-    PackageInfo header;
-    read_package_info(in, header);
-    QBuffer buffer(&treeBytes);
-    buffer.open(QIODevice::WriteOnly);
-    QDataStream out(&buffer);
-    if (!CompressHelper::uncompress(out, in, header.dataLength)) {
-        error = QStringLiteral("the payload does not uncompress (%1)").arg(lastWarning);
+    treeFile.setFileTemplate(QDir::tempPath() + QStringLiteral("/zpack-tree.XXXXXX"));
+    if (!treeFile.open()) {
+        error = QStringLiteral("cannot make a temporary file in %1: %2").arg(QDir::tempPath(), treeFile.errorString());
         return false;
     }
-    buffer.close();
-    QDataStream treeIn(treeBytes);
+    QDataStream in(package.bytes);
+    in.skipRawData(int(package.headerSize));
+    QDataStream out(&treeFile);
+    if (!CompressHelper::uncompress(out, in, package.info.dataLength)) {
+        error = treeFile.error() != QFileDevice::NoError
+            ? QStringLiteral("cannot write %1: %2").arg(treeFile.fileName(), treeFile.errorString())
+            : QStringLiteral("the payload does not uncompress: it is cut off or damaged");
+        return false;
+    }
+    treeFile.flush();
+    treeFile.seek(0);
+    QDataStream treeIn(&treeFile);
     root = NTreeUtil::build_tree(treeIn);
     if (!root) {
-        error = QStringLiteral("the file tree does not parse (%1)").arg(lastWarning);
+        error = QStringLiteral("the file tree does not parse: a name would leave the target folder, or "
+                               "folders nest too deep");
         return false;
     }
     const qint64 contentBytes = PackageStream::bytes_left(treeIn);
@@ -280,16 +147,21 @@ bool readTree(const LoadedPackage &package, QByteArray &treeBytes, std::unique_p
     return true;
 }
 
+QString shown(const QString &text)
+{
+    return PackageWriter::printable(text.toUtf8());
+}
+
 void printHeader(QTextStream &out, const LoadedPackage &package)
 {
     const PackageInfo &info = package.info;
     out << "headerOffset: " << package.headerOffset << '\n'
-        << "targetFolder: " << info.targetFolder << '\n'
-        << "versionName: " << info.versionName << '\n'
-        << "versionNumber: " << info.versionNumber << '\n'
-        << "configFile: " << info.configFile << '\n'
-        << "autoExecFile: " << info.autoExecFile << '\n'
-        << "autoExecArgs: " << info.autoExecArgs << '\n'
+        << "targetFolder: " << shown(info.targetFolder) << '\n'
+        << "versionName: " << shown(info.versionName) << '\n'
+        << "versionNumber: " << shown(info.versionNumber) << '\n'
+        << "configFile: " << shown(info.configFile) << '\n'
+        << "autoExecFile: " << shown(info.autoExecFile) << '\n'
+        << "autoExecArgs: " << shown(info.autoExecArgs) << '\n'
         << "dataLength: " << info.dataLength << '\n'
         << "checkSum: " << info.checkSum << '\n';
 }
@@ -303,7 +175,7 @@ void printTree(QTextStream &out, const NTreeNode *root)
         const auto [node, folder] = pending.back();
         pending.pop_back();
         const bool isRoot = node == root;
-        const QString path = isRoot && node->isDir ? QStringLiteral(".") : folder + node->name;
+        const QString path = isRoot && node->isDir ? QStringLiteral(".") : folder + shown(node->name);
         out << (node->isDir ? "d " : "f ") << qSetFieldWidth(12) << (node->isDir ? 0 : node->fileSize)
             << qSetFieldWidth(0) << ' ' << node->modifiedTime.toString(Qt::ISODate) << ' '
             << path << (node->isDir ? "/" : "") << '\n';
@@ -311,7 +183,7 @@ void printTree(QTextStream &out, const NTreeNode *root)
             pending.emplace_back(node->next.get(), folder);
         if (node->firstChild)
             pending.emplace_back(node->firstChild.get(),
-                                 isRoot || !node->isDir ? folder : folder + node->name + '/');
+                                 isRoot || !node->isDir ? folder : folder + shown(node->name) + '/');
     }
 }
 
@@ -330,17 +202,17 @@ int list(const QStringList &arguments)
     QString path;
     QString problem;
     if (!takeFileArgument(arguments, path, problem))
-        return badArguments(problem);
+        return CommandLine::badArguments(problem, QStringLiteral("list"));
     LoadedPackage package;
     if (!loadPackage(path, package, problem))
-        return failure(problem);
+        return CommandLine::failure(problem);
     QTextStream out(stdout);
     printHeader(out, package);
-    QByteArray treeBytes;
+    QTemporaryFile treeFile;
     std::unique_ptr<NTreeNode> root;
-    if (!readTree(package, treeBytes, root, problem)) {
+    if (!readTree(package, treeFile, root, problem)) {
         out.flush();
-        return failure(QStringLiteral("%1: %2").arg(path, problem));
+        return CommandLine::failure(QStringLiteral("%1: %2").arg(path, problem));
     }
     printTree(out, root.get());
     return PackageTool::Success;
@@ -351,15 +223,26 @@ int verify(const QStringList &arguments)
     QString path;
     QString problem;
     if (!takeFileArgument(arguments, path, problem))
-        return badArguments(problem);
+        return CommandLine::badArguments(problem, QStringLiteral("verify"));
     LoadedPackage package;
-    QByteArray treeBytes;
+    QTemporaryFile treeFile;
     std::unique_ptr<NTreeNode> root;
     if (!loadPackage(path, package, problem))
-        return failure(problem);
-    if (!checkPayload(package, problem) || !readTree(package, treeBytes, root, problem))
-        return failure(QStringLiteral("%1: %2").arg(path, problem));
+        return CommandLine::failure(problem);
+    if (!checkPayload(package, problem) || !readTree(package, treeFile, root, problem))
+        return CommandLine::failure(QStringLiteral("%1: %2").arg(path, problem));
     QTextStream(stdout) << "zpack: " << path << ": package is sound\n";
+    return PackageTool::Success;
+}
+
+bool isCommand(const QString &word)
+{
+    return word == QLatin1String("build") || word == QLatin1String("list") || word == QLatin1String("verify");
+}
+
+int help(const QString &command)
+{
+    QTextStream(stdout) << CommandLine::usage(command);
     return PackageTool::Success;
 }
 
@@ -367,16 +250,29 @@ int verify(const QStringList &arguments)
 
 int PackageTool::run(const QStringList &arguments)
 {
-    qInstallMessageHandler(keepLastWarning);
+    qInstallMessageHandler(dropLibraryMessages);
     if (arguments.isEmpty())
-        return badArguments(QStringLiteral("no command"));
+        return CommandLine::badArguments(QStringLiteral("no command"));
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
+    if (command == QLatin1String("--version")) {
+        QTextStream(stdout) << "zpack " << ZPACK_VERSION << '\n';
+        return Success;
+    }
+    if (command == QLatin1String("--help") || command == QLatin1String("-h"))
+        return help(QString());
+    if (command == QLatin1String("help")) {
+        if (rest.size() > 1 || (rest.size() == 1 && !isCommand(rest.first())))
+            return CommandLine::badArguments(QStringLiteral("help takes one command: build, list or verify"));
+        return help(rest.value(0));
+    }
+    if (!isCommand(command))
+        return CommandLine::badArguments(QStringLiteral("unknown command %1").arg(command));
+    if (CommandLine::asksForHelp(rest))
+        return help(command);
     if (command == QLatin1String("build"))
-        return build(rest);
+        return BuildCommand::run(rest);
     if (command == QLatin1String("list"))
         return list(rest);
-    if (command == QLatin1String("verify"))
-        return verify(rest);
-    return badArguments(QStringLiteral("unknown command %1").arg(command));
+    return verify(rest);
 }

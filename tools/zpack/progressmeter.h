@@ -1,0 +1,35 @@
+// A one-line progress display on a terminal: bytes done of total, rate and time left.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+#include <cstdio>
+
+class ProgressMeter
+{
+public:
+    // Inputs below this size finish before a display would help.
+    static constexpr qint64 LargeInput = 64 * 1024 * 1024;
+
+    // Shows on stream only when it is a terminal, quiet is false and total is large.
+    ProgressMeter(std::FILE *stream, qint64 total, bool quiet);
+    // Ends the line, so that later output starts on a fresh one.
+    ~ProgressMeter();
+
+    ProgressMeter(const ProgressMeter &) = delete;
+    ProgressMeter &operator=(const ProgressMeter &) = delete;
+
+    bool isShown() const { return m_shown; }
+    void update(qint64 done);
+
+private:
+    void draw(qint64 done);
+
+    std::FILE *m_stream;
+    qint64 m_total;
+    bool m_shown;
+    bool m_drawn = false;
+    QElapsedTimer m_clock;
+    qint64 m_lastDraw = -1;
+};
