@@ -21,8 +21,7 @@ BUILD=$ROOT/${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD" --parallel "$(nproc)" --target ship
 
-if [ "${1:-}" = --package-only ] || [ ! -f loader/forms/gettcdatapage.ui ]; then
-    [ "${1:-}" = --package-only ] || echo "The terms and download pages are not built yet: installing the package alone."
+if [ "${1:-}" = --package-only ]; then
     exec tools/e2e/packageonly.sh "$BUILD"
 fi
 

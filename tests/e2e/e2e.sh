@@ -12,10 +12,6 @@ for tool in Xvfb xdotool nginx import; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/deps.sh)"; exit 77; }
 done
 
-# The terms, licence and download pages come with their forms; until they are in the tree the
-# wizard cannot get past page 1.
-[ -f "$ROOT/loader/forms/gettcdatapage.ui" ] || { echo "SKIP: the terms and download pages are not built yet"; exit 77; }
-
 . "$ROOT/tools/e2e/session.sh"
 export ZANDREL_E2E_XVFB=1
 
