@@ -225,10 +225,17 @@ button_picture_sum() {
 
 buttons_are() { [ "$(button_look 1)" = "$1" ] && [ "$(button_look 2)" = "$2" ]; }
 
-# shot NAME: a screenshot of the whole display as shots/NN-NAME.png.
+# shot NAME: a screenshot of the wizard's part of the display (the cancel question opens on
+# top of it) as shots/NN-NAME.png.
 shot() {
     SHOT_INDEX=$((SHOT_INDEX + 1))
-    import -silent -window root "$SHOTS/$(printf '%02d' $SHOT_INDEX)-$1.png" 2>/dev/null || true
+    local area="" X=0 Y=0
+    if wizard_window; then
+        eval "$(xdotool getwindowgeometry --shell "$WIZARD" | grep -E '^(X|Y)=')"
+        area="-crop ${WIZARD_WIDTH}x${WIZARD_HEIGHT}+$X+$Y +repage"
+    fi
+    # shellcheck disable=SC2086
+    import -silent -window root $area "$SHOTS/$(printf '%02d' $SHOT_INDEX)-$1.png" 2>/dev/null || true
 }
 
 # served PATH: how often the server answered PATH with 200; served_once PATH: at least once.
