@@ -28,22 +28,45 @@ QUESTION_BUTTONS_Y=${QUESTION_BUTTONS_Y:-190}
 session_pids=()
 session_server_dir=""
 session_xvfb_pid=""
+session_watchdog_pid=""
 SHOT_INDEX=0
 
 say() { printf '%s\n' "$*" >&2; }
 fail() { say "FAIL: $*"; exit 1; }
 
+# kill_tree PID: the process and its children (Orvisto runs below the launcher), by their ids.
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1" 2>/dev/null || true); do
+        kill -KILL "$child" 2>/dev/null || true
+    done
+    kill -KILL "$1" 2>/dev/null || true
+}
+
+# Remembers a started process for session_end and for the watchdog.
+keep_pid() {
+    session_pids+=("$1")
+    echo "$1" >>"$SANDBOX/pids"
+}
+
+# When this shell is killed outright (no trap runs, as when a test runner's time is up), the
+# watchdog ends what the session started. The server watches this shell by itself.
+start_watchdog() {
+    local shell=$$
+    (
+        trap - EXIT INT TERM
+        while kill -0 "$shell" 2>/dev/null; do sleep 1; done
+        for pid in $(cat "$SANDBOX/pids" 2>/dev/null); do kill_tree "$pid"; done
+    ) </dev/null >/dev/null 2>&1 &
+    session_watchdog_pid=$!
+}
+
 # Kills what this session started (by the ids it kept) and reaps it.
 session_end() {
     local code=$? pid
     trap - EXIT INT TERM
-    # Orvisto runs below the launcher: its children go first, found by their parent's id.
     for pid in "${session_pids[@]}"; do
-        local child
-        for child in $(pgrep -P "$pid" 2>/dev/null || true); do
-            kill -KILL "$child" 2>/dev/null || true
-        done
-        kill -KILL "$pid" 2>/dev/null || true
+        kill_tree "$pid"
     done
     for pid in "${session_pids[@]}"; do
         wait "$pid" 2>/dev/null || true
@@ -57,6 +80,11 @@ session_end() {
         kill -TERM "$session_xvfb_pid" 2>/dev/null || true
         wait "$session_xvfb_pid" 2>/dev/null || true
         session_xvfb_pid=""
+    fi
+    if [ -n "$session_watchdog_pid" ]; then
+        kill -TERM "$session_watchdog_pid" 2>/dev/null || true
+        wait "$session_watchdog_pid" 2>/dev/null || true
+        session_watchdog_pid=""
     fi
     exit "$code"
 }
@@ -80,6 +108,8 @@ session_begin() {
     SHOTS=$SANDBOX/shots
     SHOT_INDEX=0
     unset QT_QPA_PLATFORM
+    : >"$SANDBOX/pids"
+    start_watchdog
 }
 
 # session_start_server: the test server over TLS on 127.0.0.1, serving the terms document and
@@ -91,7 +121,7 @@ session_start_server() {
     mkdir -p "$session_server_dir/www/slow"
     cp "$BUILD/serve/ZandrelDMSetup.exe" "$session_server_dir/www/slow/"
     local env
-    env=$("$ROOT/tools/testserver/testserver.sh" start "$session_server_dir" "$BUILD/serve") ||
+    env=$(TESTSERVER_WATCH_PID=$$ "$ROOT/tools/testserver/testserver.sh" start "$session_server_dir" "$BUILD/serve") ||
         fail "the test server did not start"
     HTTPS_PORT=$(sed -n 's/^HTTPS_PORT=//p' <<<"$env")
     CA_FILE=$(sed -n 's/^CA_FILE=//p' <<<"$env")
@@ -125,6 +155,7 @@ session_display() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten unix 3>"$fifo" \
         >"$SANDBOX/xvfb.log" 2>&1 &
     session_xvfb_pid=$!
+    echo "$session_xvfb_pid" >>"$SANDBOX/pids"
     read -r -t 20 number <"$fifo" || true
     rm -f "$fifo"
     [ -n "$number" ] || fail "Xvfb gave no display number"
@@ -137,7 +168,7 @@ session_display() {
 session_launch() {
     "$SHIP/OrvistoWrapper.exe" >"$SANDBOX/orvisto.log" 2>&1 &
     LAUNCHER_PID=$!
-    session_pids+=("$LAUNCHER_PID")
+    keep_pid "$LAUNCHER_PID"
 }
 
 # session_wait_launcher SECONDS: waits for the launcher to end; LAUNCHER_CODE is its code.
