@@ -116,7 +116,7 @@ case_first_installation() {
     local da
     da=$(da_folder)
     check "the record names the Download Manager's folder" \
-        grep -q "<DAInstallationPath>$da/\?</DAInstallationPath>" "$(record_file)"
+        grep -qxF "<DAInstallationPath>$da/</DAInstallationPath>" "$(record_file)"
     local file
     for file in DASysConfiguration.xml Scourwick.exe Cordelix.exe Watchvane.exe DownloadManager.dat; do
         check "System/$file installed" test -f "$da/System/$file"
@@ -161,7 +161,7 @@ case_recent_download_manager() {
     expect_plugin_installed
     check "the Download Manager's configuration is untouched" \
         cmp -s "$SANDBOX/da-config-before.xml" "$da/System/DASysConfiguration.xml"
-    check "the record still names the folder" grep -q "<DAInstallationPath>$da/\?</DAInstallationPath>" "$(record_file)"
+    check "the record names the folder again, with a final /" grep -qxF "<DAInstallationPath>$da/</DAInstallationPath>" "$(record_file)"
     same_text "the recorded command lines" \
         "$(call_record "$da/System/Scourwick.exe" -u
            call_record "$da/SamplePlugin/Cordelix.exe" install
