@@ -159,8 +159,11 @@ int iMyHttpsDLThread::download_to_buffer(const char *url, std::vector<unsigned c
     Transfer transfer{curl, data, progress, &m_stopRequested};
     curl_easy_setopt(curl, CURLOPT_URL, url);
     // Only web addresses: a file: or other address (also as a redirect target) would end
-    // without an HTTP status and pass for a finished download.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // without an HTTP status and pass for a finished download. A transfer that starts on
+    // HTTPS stays on it: a redirect to plain HTTP would let anyone on the way hand over the
+    // body, and the setup program fetched this way is run afterwards.
+    const bool secure = qstrnicmp(url, "https:", 6) == 0;
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     const QByteArray authorities = trustedAuthoritiesFile();

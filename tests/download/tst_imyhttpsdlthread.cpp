@@ -191,6 +191,8 @@ void tst_iMyHttpsDLThread::results_data()
     QTest::newRow("302 without Location") << https("/noloc302") << 3 << QByteArray() << QStringList{get("/noloc302", 302)};
     QTest::newRow("302 to a closed port gives that transfer's code")
             << https("/unreachable302") << 7 << QByteArray() << QStringList{get("/unreachable302", 302)};
+    QTest::newRow("302 from HTTPS to plain HTTP is not followed")
+            << https("/plain302") << 1 << QByteArray() << QStringList{get("/plain302", 302)};
     QTest::newRow("closed port") << QStringLiteral("https://127.0.0.1:1/ok.bin") << 7 << QByteArray() << QStringList();
     QTest::newRow("unresolvable host") << QStringLiteral("https://%1/ok.bin").arg(TestHttpsServer::unresolvableHost()) << 6
                                        << QByteArray() << QStringList();

@@ -30,6 +30,7 @@
 #   /missing404          404 Not Found
 #   /noloc302            302 without a Location header
 #   /unreachable302      302 to https://127.0.0.1:1/ok.bin, a port where nothing listens
+#   /plain302            302 to http://127.0.0.1:HTTP_PORT/ok.bin, the same file over plain HTTP
 #   /slow/progress.bin   512 KiB with a Content-Length at 256 KiB/s (about two seconds)
 #   /slow/big.bin        64 MiB at 256 KiB/s (minutes): for stopping a transfer midway
 #   /slow/chunked        /slow/progress.bin's bytes without a length, at the same rate
@@ -110,6 +111,7 @@ write_locations() {
         echo "location = /missing404 { return 404; }"
         echo "location = /noloc302 { error_page 418 =302 /anchorpages/none.html; return 418; }"
         echo "location = /unreachable302 { return 302 https://127.0.0.1:1/ok.bin; }"
+        echo "location = /plain302 { return 302 http://127.0.0.1:$http_port/ok.bin; }"
         echo "location /slow/ { alias $www/slow/; limit_rate 256k; }"
         echo "location = /slow/chunked { alias $www/slow/progress.bin; limit_rate 256k; sub_filter_types *; sub_filter '#never#' ''; }"
         # A static page sent with status 302: the page's anchor is the link, not Location.
@@ -209,6 +211,7 @@ start_nginx() {
         [ "$https_port" != "$untrusted_port" ] && [ "$https_port" != "$http_port" ] &&
             [ "$untrusted_port" != "$http_port" ] || continue
         anchor_pages
+        write_locations
         write_config
         : > "$dir/error.log"
         nginx -e "$dir/error.log" -p "$dir" -c "$dir/nginx.conf" &
@@ -237,7 +240,6 @@ run() {
     root=${2:-$dir/www}
     [ -d "$root" ] || die "no folder $root"
     root=$(cd "$root" && pwd)
-    write_locations
     trap 'stop_nginx; exit 0' TERM INT HUP
     trap 'stop_nginx' EXIT
     start_nginx
