@@ -138,7 +138,8 @@ case_first_installation() {
     check "the whole setup program was sent once" \
         test "$(grep -c "\"GET /slow/ZandrelDMSetup.exe HTTP/[0-9.]*\" 200 $size\$" "$SERVER_LOG")" = 1
     expect_clean_temporary_folder
-    check "Brevanta reported success" grep -q . "$TMPDIR/__mvlog.txt"
+    # The log holds the product package's run: its extraction got through.
+    check "Brevanta extracted the plug-in" grep -q '\[Molvane.exe\] Leave extractFiles()' "$TMPDIR/__mvlog.txt"
     check "every page has its screenshot" test "$(find "$SHOTS" -name '*.png' -size +1k | wc -l)" -ge 7
 }
 
@@ -214,6 +215,7 @@ case_damaged_package() {
     local da
     da=$(da_folder)
     check "nothing of the plug-in is in place" test ! -e "$da/SamplePlugin"
+    check "no backup folder stays" test ! -e "$TMPDIR/zfrtemp"
     # Brevanta's exit code 3 is the checksum's.
     check "Orvisto reported Brevanta's code 3" \
         grep -qF '[InstallProdPage::onBrevantaFinished] Failed to install the plugin "Clipvane" "3" "0"' "$SANDBOX/orvisto.log"
