@@ -49,18 +49,6 @@ start_run() { # [TERMS_PATH [SETUP_PATH]]
     session_display
 }
 
-# The licence page, reached by Next on the intro page; I Agree is pressed on it.
-agree_to_terms() {
-    wait_for 30 "the wizard's window" wizard_window
-    wait_for 20 "the intro page's buttons" buttons_are normal normal
-    shot intro-page
-    click_button 1
-    wait_for 30 "the terms document" served_once /terms.html
-    wait_for 20 "the licence page" buttons_are normal normal
-    shot licence-page
-    click_button 1
-}
-
 # Cancel, then Yes in the question box.
 cancel_and_confirm() {
     click_button 2

@@ -293,9 +293,9 @@ DA_FOLDER_NAME=DownloadManager
 da_folder() { echo "$ZANDREL_PROGRAM_FILES/Zandrel/$DA_FOLDER_NAME"; }
 record_file() { echo "$ZANDREL_COMMON_APPDATA/Zandrel/DA/InstallPath/DAInstallationPath.xml"; }
 
-# drive_first_installation: clicks through pages 0, 2, 6 and 9 of a first installation,
-# taking a screenshot of each page it passes.
-drive_first_installation() {
+# agree_to_terms: Next on the intro page, then, once the terms have arrived, I Agree on the
+# licence page.
+agree_to_terms() {
     wait_for 30 "the wizard's window" wizard_window
     wait_for 20 "the intro page's buttons" buttons_are normal normal
     shot intro-page
@@ -304,6 +304,12 @@ drive_first_installation() {
     wait_for 20 "the licence page" buttons_are normal normal
     shot licence-page
     click_button 1
+}
+
+# drive_first_installation: clicks through pages 0, 2, 6 and 9 of a first installation,
+# taking a screenshot of each page it passes.
+drive_first_installation() {
+    agree_to_terms
     # Pages 3 and 5: the check passes at once, the download shows its progress.
     wait_for 20 "the download page" buttons_are disabled normal
     # A moment into the transfer, so that the picture shows its progress.
