@@ -1,5 +1,6 @@
 #include "logging.h"
 
+#include "filedescriptor.h"
 #include "platform.h"
 
 #include <QFile>
@@ -31,18 +32,6 @@ const char *levelTag(QtMsgType type)
     }
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 } // namespace
 
 void install_log_file(const QString &fileName)
@@ -71,7 +60,7 @@ void log_file_handler(QtMsgType type, const QMessageLogContext &, const QString 
         line += levelTag(type);
         line += message.toLocal8Bit();
         line += " \n";
-        writeAll(fd, line);
+        Platform::writeAll(fd, line.constData(), size_t(line.size()));
         ::close(fd);
     }
     if (type == QtFatalMsg)

@@ -1,5 +1,6 @@
 #include "filerestore.h"
 
+#include "filedescriptor.h"
 #include "logging.h"
 #include "platform.h"
 
@@ -36,48 +37,6 @@ QString privateBackupFolder()
     return Platform::makePrivateTempDir(QStringLiteral("zfrtemp."));
 }
 
-// Closes the descriptor when the scope ends.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    // Closes now; a write error that shows only at closing counts.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-bool writeAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
 // Copies everything from in to out; false on any read or write error (ENOSPC included).
 bool copyContents(int in, int out)
 {
@@ -90,7 +49,7 @@ bool copyContents(int in, int out)
             return false;
         if (got == 0)
             return true;
-        if (!writeAll(out, block, size_t(got)))
+        if (!Platform::writeAll(out, block, size_t(got)))
             return false;
     }
 }
@@ -99,10 +58,10 @@ bool copyContents(int in, int out)
 // to disk: the copy may become the only one. A partial copy is removed.
 bool copyToNewFile(const QByteArray &source, const QByteArray &target)
 {
-    Descriptor in(::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    Platform::FileDescriptor in(::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0)
         return false;
-    Descriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Platform::FileDescriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0)
         return false;
     if (copyContents(in.get(), out.get()) && ::fsync(out.get()) == 0 && out.close())
@@ -145,8 +104,8 @@ bool isUnchanged(const QByteArray &path, const QByteArray &backup, const FileRes
     struct stat saved;
     if (::stat(backup.constData(), &saved) != 0 || saved.st_size != info.st_size)
         return false;
-    Descriptor current(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    Descriptor old(::open(backup.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    Platform::FileDescriptor current(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    Platform::FileDescriptor old(::open(backup.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     return current.get() >= 0 && old.get() >= 0 && sameBytes(old.get(), current.get());
 }
 
@@ -158,10 +117,10 @@ bool writeBesideAndRename(const QByteArray &path, const QByteArray &backup, cons
     QByteArray pattern = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()
                                            + QLatin1String("/.zfr."))
         + "XXXXXX";
-    Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
+    Platform::FileDescriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (out.get() < 0)
         return false;
-    Descriptor in(::open(backup.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    Platform::FileDescriptor in(::open(backup.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     bool written = in.get() >= 0 && copyContents(in.get(), out.get());
     if (written) {
         // Only root can hand the file to its old owner; anyone else owned it already.

@@ -1,6 +1,7 @@
 #include "packagewriter.h"
 
 #include "compresshelper.h"
+#include "filedescriptor.h"
 #include "ntreeutil.h"
 #include "packagestream.h"
 #include "paralleldeflater.h"
@@ -29,24 +30,6 @@ QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
-
-// A file descriptor that closes itself.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 QString shownPath(const QByteArray &localPath)
 {
@@ -104,7 +87,7 @@ bool describe(PackageWriter::Entry &entry, QString &reason)
     entry.createdTime = birth.isValid() ? birth.toUTC() : entry.modifiedTime;
     if (!entry.isDir) {
         // Opened once now, so that an unreadable file is refused before anything is written.
-        const Descriptor fd(::open(entry.localPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        const Platform::FileDescriptor fd(::open(entry.localPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         if (fd.get() < 0) {
             reason = systemError(errno);
             return false;
@@ -172,7 +155,7 @@ QByteArray recordBytes(const PackageWriter::Entry &entry)
 bool copyContent(const PackageWriter::Entry &entry, std::vector<char> &buffer, const PackageWriter::Sink &sink,
                  const PackageWriter::Progress &progress, qint64 &done, QString *error)
 {
-    const Descriptor fd(::open(entry.localPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const Platform::FileDescriptor fd(::open(entry.localPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (fd.get() < 0) {
         *error = QStringLiteral("cannot read %1: %2").arg(shownPath(entry.localPath), systemError(errno));
         return false;

@@ -1,5 +1,6 @@
 #include "atomicsave.h"
 
+#include "filedescriptor.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -58,20 +59,6 @@ int createBeside(const QByteArray &target, QByteArray *name)
     return -1;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 // The old file's owner, set before its permissions, as changing the owner clears set-id bits.
 // Only root may give a file away: for anyone else the new file stays theirs.
 void keepOwner(int fd, const Existing &existing)
@@ -105,7 +92,7 @@ SaveResult saveFileAtomically(const QString &path, const QByteArray &bytes)
     if (fd < 0)
         return SaveResult::NotOpened;
 
-    bool ok = writeAll(fd, bytes);
+    bool ok = Platform::writeAll(fd, bytes.constData(), size_t(bytes.size()));
     if (ok && existing.exists) {
         keepOwner(fd, existing);
         ok = ::fchmod(fd, existing.info.st_mode & 07777) == 0;
