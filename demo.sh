@@ -1,83 +1,51 @@
 #!/usr/bin/env bash
-# A real installation into a sandbox: builds Brevanta and the package builder, lays out a
-# Download Manager under ./sandbox/demo, packages the sample plug-in as data.bin beside
-# Brevanta.exe, runs Brevanta and shows what it installed, its exit code and its log.
-# Re-runnable: the sandbox is wiped and laid out afresh each time.
+# A real first installation into a sandbox (sandbox/demo): builds everything, stages the
+# shipped folder, starts a private web server over TLS on 127.0.0.1 with the terms document and
+# the stand-in Download Manager's setup program, and runs OrvistoWrapper.exe. With DISPLAY set
+# you click through the wizard yourself; without one it runs on Xvfb and clicks through by
+# itself, saving a screenshot of every page it passes. It ends with what was installed where.
+# Everything it started is stopped at the end, also on failure or Ctrl-C. Re-runnable: the
+# sandbox is wiped and laid out afresh each time.
+#
+#   ./demo.sh                 the whole installation
+#   ./demo.sh --package-only  only Brevanta installing the sample plug-in into a laid-out
+#                             Download Manager folder
 set -euo pipefail
 cd "$(dirname "$0")"
-root=$PWD
+ROOT=$PWD
 
 . tools/deps.sh
 install_dependencies
 
-build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}
-cmake --build "$build" --parallel "$(nproc)" --target Brevanta zpack
-bin=$root/$build/bin
+BUILD=$ROOT/${BUILD_DIR:-build}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-} >/dev/null
+cmake --build "$BUILD" --parallel "$(nproc)" --target ship
 
-sandbox=$root/sandbox/demo
-rm -rf "$sandbox"
-mkdir -p "$sandbox"/{tmp,appdata,programs,setup}
+if [ "${1:-}" = --package-only ]; then
+    exec tools/e2e/packageonly.sh "$BUILD"
+fi
 
-# Everything the programs look up stays inside the sandbox.
-export TMPDIR=$sandbox/tmp
-export ZANDREL_COMMON_APPDATA=$sandbox/appdata
-export ZANDREL_PROGRAM_FILES=$sandbox/programs
-
-# An installed Download Manager: its folder, its system configuration and the install-path record.
-da=$ZANDREL_PROGRAM_FILES/Zandrel/DownloadManager
-mkdir -p "$da/System"
-cat > "$da/System/DASysConfiguration.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<DASysConfiguration>
-    <AppVersion>
-        <key name="DownloadManager">
-            <integer>120</integer>
-        </key>
-    </AppVersion>
-    <key name="Country">
-        <value>US</value>
-    </key>
-    <key name="Language">
-        <value>eng</value>
-    </key>
-</DASysConfiguration>
-XML
-record=$ZANDREL_COMMON_APPDATA/Zandrel/DA/InstallPath/DAInstallationPath.xml
-mkdir -p "$(dirname "$record")"
-cat > "$record" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<DAInstallationPath>$da</DAInstallationPath>
-XML
-
-# Brevanta as it ships: Common.cfg beside it names the install-path record, and the sample
-# plug-in lies beside it as data.bin.
-setup=$sandbox/setup
-cp "$bin/Brevanta.exe" "$setup/Brevanta.exe"
-cat > "$setup/Common.cfg" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<CommonCfg>
-    <InstallPathRecordFileRelativePath>Zandrel/DA/InstallPath/DAInstallationPath.xml</InstallPathRecordFileRelativePath>
-</CommonCfg>
-XML
-"$bin/zpack" build --source sample/plugin --target-folder '$install' \
-    --version-name SamplePlugin --version-number 3 \
-    --config-file SamplePlugin/SamplePluginConfig.xml --level 9 --output "$setup/data.bin"
-"$bin/zpack" list "$setup/data.bin"
+. tools/e2e/session.sh
+session_begin "$ROOT/sandbox/demo"
+session_start_server
+session_stage
+session_display
+started=$SECONDS
+session_launch
+if [ "$HEADLESS" = 1 ]; then
+    echo "Driving the wizard on Xvfb ($DISPLAY); screenshots go to $SHOTS"
+    drive_first_installation
+    session_wait_launcher 30
+else
+    echo "Click through the wizard on $DISPLAY."
+    session_wait_launcher 3600
+fi
+# The launcher starts the monitor and does not wait for it.
+wait_for 10 "the monitor" grep -q '^lauch$' "$ZANDREL_STANDIN_LOG"
 
 echo
-echo "== Running $setup/Brevanta.exe"
-code=0
-"$setup/Brevanta.exe" || code=$?
-
+summary
 echo
-echo "== Installed tree ($da)"
-(cd "$da" && find . -print | LC_ALL=C sort)
-echo
-echo "== Exit code: $code"
-echo
-echo "== Log ($TMPDIR/__mvlog.txt)"
-echo "(On a first installation every file is new: each \"Failed to store the file\" warning names"
-echo " a file that had no earlier version to back up, and is expected.)"
-cat "$TMPDIR/__mvlog.txt"
-exit "$code"
+echo "== OrvistoWrapper ended with $LAUNCHER_CODE after $((SECONDS - started)) s"
+[ "$HEADLESS" = 0 ] || echo "== Screenshots: $SHOTS"
+exit "$LAUNCHER_CODE"

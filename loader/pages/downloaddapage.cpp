@@ -83,6 +83,10 @@ void DownloadDAPage::onCancel()
 {
     stopWorker();
     refreshTimer.stop();
+    // The user gave up the installation: the file made for the download (empty, partly or
+    // wholly written) will never run, so it does not stay behind. A shipped setup stays.
+    if (downloaded && !daSetupFilePath.isEmpty())
+        QFile::remove(daSetupFilePath);
 }
 
 void DownloadDAPage::decorate()

@@ -10,9 +10,11 @@
 #include "loadersettings.h"
 #include "testhttpsserver.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -365,6 +367,13 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
 {
     // 64 MiB at 256 KiB a second: still running when the user cancels.
     useUrl(server->httpsUrl(QStringLiteral("/slow/big.bin")));
+    // The download's file lands in a temporary folder of this test alone.
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restoreTemporary = qScopeGuard([&] { qputenv("TMPDIR", oldTemporary); });
+    const QStringList setupPattern{QStringLiteral("qt_temp.*")};
     InstallWizard wizard;
     RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::DownloadDAPageId);
@@ -385,6 +394,7 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
     // The refresh timer shows the transfer under way.
     QTRY_VERIFY(labels.download->text().endsWith(QStringLiteral("/64.0 MB")));
     QVERIFY(worker->isRunning());
+    QCOMPARE(QDir(temporary.path()).entryList(setupPattern, QDir::Files).size(), 1);
 
     bool endedBeforeClosing = false;
     connect(&wizard, &QDialog::finished, this, [&] { endedBeforeClosing = worker->isFinished(); });
@@ -396,6 +406,8 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
     QVERIFY(answered);
     QCOMPARE(finished.size(), 1);
     QVERIFY(endedBeforeClosing);
+    // Nothing of the cancelled download stays.
+    QCOMPARE(QDir(temporary.path()).entryList(setupPattern, QDir::Files), QStringList());
 
     // The worker's end was queued before the wizard closed; it reports the stopped transfer.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^onDLDoneHTTPS nErrorCode  (23|42)$")));

@@ -1,0 +1,362 @@
+# A whole installation run for real, shared by ./demo.sh and the end-to-end tests
+# (tests/e2e/): a sandbox, the private web server, the shipped folder staged for that server,
+# an X display (Xvfb when none is given) and xdotool helpers that press the wizard's buttons
+# where they sit. Source it, call session_begin, and everything started is stopped by
+# session_end, which session_begin installs as the trap on EXIT, INT and TERM.
+#
+# Needs: ROOT (the source tree), BUILD (the build folder, already built).
+
+session_root_dir() { cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd; }
+ROOT=${ROOT:-$(session_root_dir)}
+BUILD=${BUILD:-$ROOT/build}
+
+# The wizard's window, 720 x 500; both buttons are 120 x 32 (the language's button picture)
+# at the right edge of the bottom row, the second to the right of the first. Offsets are those
+# of their centres inside the window.
+WIZARD_WIDTH=720
+WIZARD_HEIGHT=500
+BUTTON1_X=${BUTTON1_X:-523}
+BUTTON2_X=${BUTTON2_X:-649}
+BUTTONS_Y=${BUTTONS_Y:-473}
+# The cancel question's box and its Yes and No buttons.
+QUESTION_WIDTH=406
+QUESTION_HEIGHT=236
+YES_X=${YES_X:-126}
+NO_X=${NO_X:-274}
+QUESTION_BUTTONS_Y=${QUESTION_BUTTONS_Y:-190}
+
+session_pids=()
+session_server_dir=""
+session_xvfb_pid=""
+session_watchdog_pid=""
+SHOT_INDEX=0
+
+say() { printf '%s\n' "$*" >&2; }
+fail() { say "FAIL: $*"; exit 1; }
+
+# kill_tree PID: the process and its children (Orvisto runs below the launcher), by their ids.
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1" 2>/dev/null || true); do
+        kill -KILL "$child" 2>/dev/null || true
+    done
+    kill -KILL "$1" 2>/dev/null || true
+}
+
+# Remembers a started process for session_end and for the watchdog.
+keep_pid() {
+    session_pids+=("$1")
+    echo "$1" >>"$SANDBOX/pids"
+}
+
+# When this shell is killed outright (no trap runs, as when a test runner's time is up), the
+# watchdog ends what the session started. The server watches this shell by itself.
+start_watchdog() {
+    local shell=$$
+    (
+        trap - EXIT INT TERM
+        while kill -0 "$shell" 2>/dev/null; do sleep 1; done
+        for pid in $(cat "$SANDBOX/pids" 2>/dev/null); do kill_tree "$pid"; done
+    ) </dev/null >/dev/null 2>&1 &
+    session_watchdog_pid=$!
+}
+
+# Kills what this session started (by the ids it kept) and reaps it.
+session_end() {
+    local code=$? pid
+    trap - EXIT INT TERM
+    for pid in "${session_pids[@]}"; do
+        kill_tree "$pid"
+    done
+    for pid in "${session_pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    session_pids=()
+    if [ -n "$session_server_dir" ]; then
+        "$ROOT/tools/testserver/testserver.sh" stop "$session_server_dir" || true
+        session_server_dir=""
+    fi
+    if [ -n "$session_xvfb_pid" ]; then
+        kill -TERM "$session_xvfb_pid" 2>/dev/null || true
+        wait "$session_xvfb_pid" 2>/dev/null || true
+        session_xvfb_pid=""
+    fi
+    if [ -n "$session_watchdog_pid" ]; then
+        kill -TERM "$session_watchdog_pid" 2>/dev/null || true
+        wait "$session_watchdog_pid" 2>/dev/null || true
+        session_watchdog_pid=""
+    fi
+    exit "$code"
+}
+
+# session_begin SANDBOX: a fresh sandbox whose folders every program uses.
+session_begin() {
+    SANDBOX=$1
+    trap session_end EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    rm -rf "$SANDBOX"
+    mkdir -p "$SANDBOX"/{tmp,appdata,programs,server,shots}
+    export TMPDIR=$SANDBOX/tmp
+    export ZANDREL_COMMON_APPDATA=$SANDBOX/appdata
+    export ZANDREL_PROGRAM_FILES=$SANDBOX/programs
+    # The stand-in Download Manager programs record their command lines here.
+    export ZANDREL_STANDIN_LOG=$SANDBOX/calls.log
+    # Qt would otherwise make its runtime folder in the temporary folder.
+    mkdir -m 0700 "$SANDBOX/runtime"
+    export XDG_RUNTIME_DIR=$SANDBOX/runtime
+    SHOTS=$SANDBOX/shots
+    SHOT_INDEX=0
+    unset QT_QPA_PLATFORM
+    : >"$SANDBOX/pids"
+    start_watchdog
+}
+
+# session_start_server: the test server over TLS on 127.0.0.1, serving the terms document and
+# the setup program of the build's serve folder; sets HTTPS_PORT and CA_FILE from server.env.
+# The setup program is also served below /slow/ at 256 KiB/s, so that its download shows its
+# progress.
+session_start_server() {
+    session_server_dir=$SANDBOX/server
+    mkdir -p "$session_server_dir/www/slow"
+    cp "$BUILD/serve/ZandrelDMSetup.exe" "$session_server_dir/www/slow/"
+    local env
+    env=$(TESTSERVER_WATCH_PID=$$ "$ROOT/tools/testserver/testserver.sh" start "$session_server_dir" "$BUILD/serve") ||
+        fail "the test server did not start"
+    HTTPS_PORT=$(sed -n 's/^HTTPS_PORT=//p' <<<"$env")
+    CA_FILE=$(sed -n 's/^CA_FILE=//p' <<<"$env")
+    [ -n "$HTTPS_PORT" ] && [ -f "$CA_FILE" ] || fail "the test server gave no port or authority"
+    SERVER_LOG=$session_server_dir/access.log
+    SERVER=https://127.0.0.1:$HTTPS_PORT
+}
+
+# session_stage [TERMS_PATH [SETUP_PATH]]: the shipped folder in $SANDBOX/ship, its Orvisto.cfg
+# pointing at these paths of the running test server and its ca-bundle.crt holding the test
+# authority.
+session_stage() {
+    SHIP=$SANDBOX/ship
+    cmake -DBIN="$BUILD/bin" -DPACKAGE="$BUILD/sample/plugin/data.bin" -DSETTINGS="$ROOT/sample" \
+        -DTERMS_URL="$SERVER${1:-/terms.html}" -DSETUP_URL="$SERVER${2:-/slow/ZandrelDMSetup.exe}" \
+        -DCA_BUNDLE="$CA_FILE" -DOUT="$SHIP" -P "$ROOT/sample/ship/stage.cmake" >/dev/null ||
+        fail "staging the shipped folder failed"
+}
+
+# session_display: uses DISPLAY when set and ZANDREL_E2E_XVFB is not 1, else starts Xvfb on a
+# free display. Sets HEADLESS=1 when the session drives the wizard itself.
+session_display() {
+    if [ -n "${DISPLAY:-}" ] && [ "${ZANDREL_E2E_XVFB:-0}" != 1 ]; then
+        HEADLESS=0
+        return
+    fi
+    command -v Xvfb >/dev/null || fail "Xvfb is not installed"
+    command -v xdotool >/dev/null || fail "xdotool is not installed"
+    local fifo=$SANDBOX/displayfd number=""
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten unix 3>"$fifo" \
+        >"$SANDBOX/xvfb.log" 2>&1 &
+    session_xvfb_pid=$!
+    echo "$session_xvfb_pid" >>"$SANDBOX/pids"
+    read -r -t 20 number <"$fifo" || true
+    rm -f "$fifo"
+    [ -n "$number" ] || fail "Xvfb gave no display number"
+    export DISPLAY=:$number
+    HEADLESS=1
+}
+
+# session_launch: runs the shipped launcher in the background; LAUNCHER_PID is its id, its
+# output goes to $SANDBOX/orvisto.log (Orvisto's log lines too).
+session_launch() {
+    "$SHIP/OrvistoWrapper.exe" >"$SANDBOX/orvisto.log" 2>&1 &
+    LAUNCHER_PID=$!
+    keep_pid "$LAUNCHER_PID"
+}
+
+# session_wait_launcher SECONDS: waits for the launcher to end; LAUNCHER_CODE is its code.
+session_wait_launcher() {
+    local deadline=$((SECONDS + $1))
+    while kill -0 "$LAUNCHER_PID" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "the launcher did not end within $1 s"
+        sleep 0.2
+    done
+    LAUNCHER_CODE=0
+    wait "$LAUNCHER_PID" || LAUNCHER_CODE=$?
+}
+
+# window_of WIDTH HEIGHT: the id of the visible "Setup Wizard" window of that size.
+window_of() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Setup Wizard$' 2>/dev/null); do
+        local geometry
+        geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
+        local WIDTH="" HEIGHT=""
+        eval "$(grep -E '^(WIDTH|HEIGHT)=' <<<"$geometry")"
+        if [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# wait_for SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || fail "waited $seconds s for $what"
+        sleep 0.2
+    done
+}
+
+wizard_window() { WIZARD=$(window_of $WIZARD_WIDTH $WIZARD_HEIGHT); }
+question_window() { QUESTION=$(window_of $QUESTION_WIDTH $QUESTION_HEIGHT); }
+
+# click_at WINDOW X Y: a real click at that point of the window; the pointer then leaves the
+# window so that no button stays drawn as hovered.
+click_at() {
+    local X="" Y=""
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y)=')"
+    xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
+    sleep 0.1
+    xdotool mousemove --sync 1023 767
+}
+
+click_button() { # 1 or 2
+    wizard_window || fail "no wizard window"
+    if [ "$1" = 1 ]; then click_at "$WIZARD" $BUTTON1_X $BUTTONS_Y; else click_at "$WIZARD" $BUTTON2_X $BUTTONS_Y; fi
+}
+
+# button_look 1|2: "normal", "disabled" or "none" (hidden: the page's picture shows through),
+# judged by the pixels of a small strip inside the button's left end against the language's button
+# pictures.
+button_look() {
+    wizard_window || { echo none; return; }
+    local x=$BUTTON1_X
+    [ "$1" = 1 ] || x=$BUTTON2_X
+    local X="" Y=""
+    eval "$(xdotool getwindowgeometry --shell "$WIZARD" | grep -E '^(X|Y)=')"
+    local left=$((X + x - 60 + 6)) top=$((Y + BUTTONS_Y - 16 + 8))
+    local seen
+    seen=$(import -silent -window root -crop "4x16+$left+$top" +repage -depth 8 rgb:- 2>/dev/null | md5sum)
+    if [ "$seen" = "$(button_picture_sum norbtnbg)" ]; then echo normal
+    elif [ "$seen" = "$(button_picture_sum disbtnbg)" ]; then echo disabled
+    else echo none
+    fi
+}
+
+declare -A button_sums=()
+button_picture_sum() {
+    if [ -z "${button_sums[$1]:-}" ]; then
+        button_sums[$1]=$(convert "$ROOT/sample/languages/USeng/images/$1.png" -background black \
+            -flatten -crop 4x16+6+8 +repage -depth 8 rgb:- | md5sum)
+    fi
+    echo "${button_sums[$1]}"
+}
+
+buttons_are() { [ "$(button_look 1)" = "$1" ] && [ "$(button_look 2)" = "$2" ]; }
+
+# shot NAME: a screenshot of the wizard's part of the display (the cancel question opens on
+# top of it) as shots/NN-NAME.png.
+shot() {
+    SHOT_INDEX=$((SHOT_INDEX + 1))
+    local area="" X=0 Y=0
+    if wizard_window; then
+        eval "$(xdotool getwindowgeometry --shell "$WIZARD" | grep -E '^(X|Y)=')"
+        area="-crop ${WIZARD_WIDTH}x${WIZARD_HEIGHT}+$X+$Y +repage"
+    fi
+    # shellcheck disable=SC2086
+    import -silent -window root $area "$SHOTS/$(printf '%02d' $SHOT_INDEX)-$1.png" 2>/dev/null || true
+}
+
+# served PATH: how often the server answered PATH with 200; served_once PATH: at least once.
+served() { grep -c "\"GET $1 HTTP/[0-9.]*\" 200 " "$SERVER_LOG" 2>/dev/null || true; }
+served_once() { [ "$(served "$1")" -ge 1 ]; }
+
+# key_value FILE NAME: the text of <value> in the <key name="NAME"> element of a configuration.
+key_value() {
+    awk -v name="$2" '
+        $0 ~ "<key name=\"" name "\"" { inside = 1 }
+        inside && match($0, /<value>[^<]*<\/value>/) {
+            print substr($0, RSTART + 7, RLENGTH - 15); exit
+        }
+        inside && /<\/key>/ { inside = 0 }' "$1"
+}
+
+# element_value FILE NAME: the text of the first <NAME> element (a product's configuration
+# keeps its country and language so).
+element_value() {
+    sed -n "s|.*<$2>\([^<]*\)</$2>.*|\1|p" "$1" | head -n 1
+}
+
+DA_FOLDER_NAME=DownloadManager
+da_folder() { echo "$ZANDREL_PROGRAM_FILES/Zandrel/$DA_FOLDER_NAME"; }
+record_file() { echo "$ZANDREL_COMMON_APPDATA/Zandrel/DA/InstallPath/DAInstallationPath.xml"; }
+
+# agree_to_terms: Next on the intro page, then, once the terms have arrived, I Agree on the
+# licence page.
+agree_to_terms() {
+    wait_for 30 "the wizard's window" wizard_window
+    wait_for 20 "the intro page's buttons" buttons_are normal normal
+    shot intro-page
+    click_button 1
+    wait_for 30 "the terms document" served_once /terms.html
+    wait_for 20 "the licence page" buttons_are normal normal
+    shot licence-page
+    click_button 1
+}
+
+# drive_first_installation: clicks through pages 0, 2, 6 and 9 of a first installation,
+# taking a screenshot of each page it passes.
+drive_first_installation() {
+    agree_to_terms
+    # Pages 3 and 5: the check passes at once, the download shows its progress.
+    wait_for 20 "the download page" buttons_are disabled normal
+    # A moment into the transfer, so that the picture shows its progress.
+    sleep 1.5
+    shot download-page
+    wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
+    wait_for 20 "the install path page" buttons_are normal normal
+    shot install-path-page
+    click_button 1
+    # The stand-in setup program takes no time: the picture shows page 7 or already page 8.
+    shot download-manager-installation
+    wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
+    shot product-installation
+    wait_for 30 "the finish page" buttons_are none normal
+    shot finish-page
+    click_button 2
+}
+
+# summary: what was installed where, the record, the country and language of both
+# configurations and the command line of every Download Manager program.
+summary() {
+    local da
+    da=$(da_folder)
+    echo "== Installed below $ZANDREL_PROGRAM_FILES"
+    (cd "$ZANDREL_PROGRAM_FILES" && find . -type f -print | LC_ALL=C sort | sed 's|^\./|    |')
+    echo
+    echo "== Install-path record $(record_file)"
+    sed 's/^/    /' "$(record_file)" 2>/dev/null || echo "    (none)"
+    echo
+    echo "== Country and Language"
+    local config=$da/System/DASysConfiguration.xml
+    if [ -f "$config" ]; then
+        echo "    ${config#"$ZANDREL_PROGRAM_FILES"/}: Country \"$(key_value "$config" Country)\", Language \"$(key_value "$config" Language)\""
+    else
+        echo "    ${config#"$ZANDREL_PROGRAM_FILES"/}: missing"
+    fi
+    config=$da/SamplePlugin/SamplePluginConfig.xml
+    if [ -f "$config" ]; then
+        echo "    ${config#"$ZANDREL_PROGRAM_FILES"/}: Country \"$(element_value "$config" Country)\", Language \"$(element_value "$config" Language)\""
+    else
+        echo "    ${config#"$ZANDREL_PROGRAM_FILES"/}: missing"
+    fi
+    echo
+    echo "== Download Manager programs as they were called (one argument a line)"
+    if [ -f "$ZANDREL_STANDIN_LOG" ]; then
+        sed 's/^/    /' "$ZANDREL_STANDIN_LOG"
+    else
+        echo "    (none)"
+    fi
+}
