@@ -4,7 +4,10 @@
  *
  * The log is the file named by ZANDREL_STANDIN_LOG, else "calls.log" beside the program. The
  * whole record goes out in one write on a file opened for appending, so that programs started
- * close together never interleave their lines. */
+ * close together never interleave their lines.
+ *
+ * While the file named by ZANDREL_STANDIN_HOLD exists, the program waits before it exits (at
+ * most 30 s), so that a demo can show the page that runs it. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -30,6 +33,15 @@ static int log_path(char *path, size_t size)
         return -1;
     *slash = '\0';
     return snprintf(path, size, "%s/calls.log", self) < (int)size ? 0 : -1;
+}
+
+static void wait_while_held(void)
+{
+    const char *hold = getenv("ZANDREL_STANDIN_HOLD");
+    if (!hold || !*hold)
+        return;
+    for (int i = 0; i < 300 && access(hold, F_OK) == 0; ++i)
+        usleep(100000);
 }
 
 int main(int argc, char **argv)
@@ -66,5 +78,6 @@ int main(int argc, char **argv)
         }
     }
     free(record);
+    wait_while_held();
     return 0;
 }

@@ -65,6 +65,8 @@ start_watchdog() {
 session_end() {
     local code=$? pid
     trap - EXIT INT TERM
+    # A held stand-in ends by itself once its hold is gone.
+    [ -n "${ZANDREL_STANDIN_HOLD:-}" ] && rm -f "$ZANDREL_STANDIN_HOLD"
     for pid in "${session_pids[@]}"; do
         kill_tree "$pid"
     done
@@ -102,6 +104,8 @@ session_begin() {
     export ZANDREL_PROGRAM_FILES=$SANDBOX/programs
     # The stand-in Download Manager programs record their command lines here.
     export ZANDREL_STANDIN_LOG=$SANDBOX/calls.log
+    # While this file exists they wait before they end, so that their page can be seen.
+    export ZANDREL_STANDIN_HOLD=$SANDBOX/standin.hold
     # Qt would otherwise make its runtime folder in the temporary folder.
     mkdir -m 0700 "$SANDBOX/runtime"
     export XDG_RUNTIME_DIR=$SANDBOX/runtime
@@ -318,9 +322,13 @@ drive_first_installation() {
     wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
     wait_for 20 "the install path page" buttons_are normal normal
     shot install-path-page
+    # The stand-in setup program takes no time; the Download Manager's extension tool waits
+    # while the hold file exists, so that the picture shows page 7 at work.
+    : > "$ZANDREL_STANDIN_HOLD"
     click_button 1
-    # The stand-in setup program takes no time: the picture shows page 7 or already page 8.
+    wait_for 60 "the Download Manager's extension tool" grep -q '/System/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
     shot download-manager-installation
+    rm -f "$ZANDREL_STANDIN_HOLD"
     wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
     shot product-installation
     wait_for 30 "the finish page" buttons_are none normal
