@@ -28,7 +28,8 @@ fi
 . tools/e2e/session.sh
 session_begin "$ROOT/sandbox/demo"
 session_start_server
-session_stage
+# The terms come slowly, so that the page that fetches them can be seen.
+session_stage /slower/terms.html
 session_display
 started=$SECONDS
 session_launch

@@ -119,11 +119,13 @@ session_begin() {
 # session_start_server: the test server over TLS on 127.0.0.1, serving the terms document and
 # the setup program of the build's serve folder; sets HTTPS_PORT and CA_FILE from server.env.
 # The setup program is also served below /slow/ at 256 KiB/s, so that its download shows its
-# progress.
+# progress, and the terms document below /slower/ at 200 bytes a second, so that the terms
+# page can be seen while it fetches.
 session_start_server() {
     session_server_dir=$SANDBOX/server
-    mkdir -p "$session_server_dir/www/slow"
+    mkdir -p "$session_server_dir/www/slow" "$session_server_dir/www/slower"
     cp "$BUILD/serve/ZandrelDMSetup.exe" "$session_server_dir/www/slow/"
+    cp "$BUILD/serve/terms.html" "$session_server_dir/www/slower/"
     local env
     env=$(TESTSERVER_WATCH_PID=$$ "$ROOT/tools/testserver/testserver.sh" start "$session_server_dir" "$BUILD/serve") ||
         fail "the test server did not start"
@@ -139,8 +141,9 @@ session_start_server() {
 # authority.
 session_stage() {
     SHIP=$SANDBOX/ship
+    TERMS_PATH=${1:-/terms.html}
     cmake -DBIN="$BUILD/bin" -DPACKAGE="$BUILD/sample/plugin/data.bin" -DSETTINGS="$ROOT/sample" \
-        -DTERMS_URL="$SERVER${1:-/terms.html}" -DSETUP_URL="$SERVER${2:-/slow/ZandrelDMSetup.exe}" \
+        -DTERMS_URL="$SERVER$TERMS_PATH" -DSETUP_URL="$SERVER${2:-/slow/ZandrelDMSetup.exe}" \
         -DCA_BUNDLE="$CA_FILE" -DOUT="$SHIP" -P "$ROOT/sample/ship/stage.cmake" >/dev/null ||
         fail "staging the shipped folder failed"
 }
@@ -304,7 +307,11 @@ agree_to_terms() {
     wait_for 20 "the intro page's buttons" buttons_are normal normal
     shot intro-page
     click_button 1
-    wait_for 30 "the terms document" served_once /terms.html
+    # Below /slower/ the fetch takes a few seconds: the terms page can be seen meanwhile.
+    case $TERMS_PATH in
+    /slower/*) sleep 0.5; shot terms-page ;;
+    esac
+    wait_for 30 "the terms document" served_once "$TERMS_PATH"
     wait_for 20 "the licence page" buttons_are normal normal
     shot licence-page
     click_button 1

@@ -34,6 +34,8 @@
 #   /slow/progress.bin   512 KiB with a Content-Length at 256 KiB/s (about two seconds)
 #   /slow/big.bin        64 MiB at 256 KiB/s (minutes): for stopping a transfer midway
 #   /slow/chunked        /slow/progress.bin's bytes without a length, at the same rate
+#   /slower/NAME         www/slower/NAME at 200 bytes a second: a small document that takes
+#                        a few seconds (laid there by the caller)
 #   /anchor/ok           302 whose HTML body links http://127.0.0.1:HTTP_PORT/ok.bin in an
 #                        <a href="..."> anchor, while its Location header names /missing404
 #   /anchor/none         302 whose body holds no anchor
@@ -113,6 +115,7 @@ write_locations() {
         echo "location = /unreachable302 { return 302 https://127.0.0.1:1/ok.bin; }"
         echo "location = /plain302 { return 302 http://127.0.0.1:$http_port/ok.bin; }"
         echo "location /slow/ { alias $www/slow/; limit_rate 256k; }"
+        echo "location /slower/ { alias $www/slower/; limit_rate 200; }"
         echo "location = /slow/chunked { alias $www/slow/progress.bin; limit_rate 256k; sub_filter_types *; sub_filter '#never#' ''; }"
         # A static page sent with status 302: the page's anchor is the link, not Location.
         echo "location = /anchor/ok { error_page 418 =302 /anchorpages/ok.html; return 418; }"
