@@ -36,16 +36,7 @@ tarOut=$work/tar-out
 
 # The synthetic trees: many small files, fewer medium and some large ones; text-like,
 # half-random and incompressible contents, spread over nested folders. Made once and kept.
-make_file() { # path size kind
-    # The producers stop on a closed pipe once head has enough; that is no failure here.
-    set +o pipefail
-    case $3 in
-        text)   yes "The Download Manager keeps every transfer in its queue until it is done. $RANDOM" | head -c "$2" ;;
-        base64) head -c "$(( $2 * 3 / 4 + 3 ))" /dev/urandom | base64 -w 76 | head -c "$2" ;;
-        random) head -c "$2" /dev/urandom ;;
-    esac > "$1"
-    set -o pipefail
-}
+. bench/synthetic.sh
 make_tree() { # folder size-in-MiB
     local tree=$1 total=$(( $2 * 1024 * 1024 ))
     RANDOM=2718   # the same sizes every time; the random contents differ

@@ -24,16 +24,8 @@ zpack=$root/$build/bin/zpack
 work=${BENCH_DIR:-$root/sandbox/bench-zpack}
 mkdir -p "$work"
 
-# Text-like, half-random and incompressible contents, as product files are.
-make_file() { # path size kind
-    set +o pipefail # the producers stop on a closed pipe once head has enough
-    case $3 in
-        text)   yes "The Download Manager keeps every transfer in its queue until it is done. $RANDOM" | head -c "$2" ;;
-        base64) head -c "$(( $2 * 3 / 4 + 3 ))" /dev/urandom | base64 -w 76 | head -c "$2" ;;
-        random) head -c "$2" /dev/urandom ;;
-    esac > "$1"
-    set -o pipefail
-}
+. bench/synthetic.sh
+
 # Many small files, fewer medium ones, and large ones up to the size in MiB.
 make_tree() { # folder MiB
     local tree=$1 mib=$2 scale=$(( $2 / 256 )) kinds=(text base64 random) i dir
