@@ -142,6 +142,10 @@ process_settings() {
 }
 
 write_config() {
+    # With several workers the kernel spreads the connections over them; otherwise one worker
+    # may take them all. Only then: a reused port would let another server share it.
+    local reuse=""
+    [ "${TESTSERVER_WORKERS:-1}" -le 1 ] || reuse=" reuseport"
     cat > "$dir/nginx.conf" <<CONF
 daemon off;
 $(process_settings)
@@ -162,19 +166,19 @@ http {
     sendfile on;
     ssl_protocols TLSv1.2 TLSv1.3;
     server {
-        listen 127.0.0.1:$https_port ssl;
+        listen 127.0.0.1:$https_port ssl$reuse;
         ssl_certificate $dir/server.crt;
         ssl_certificate_key $dir/server.key;
         include $dir/locations.conf;
     }
     server {
-        listen 127.0.0.1:$untrusted_port ssl;
+        listen 127.0.0.1:$untrusted_port ssl$reuse;
         ssl_certificate $dir/other-server.crt;
         ssl_certificate_key $dir/other-server.key;
         include $dir/locations.conf;
     }
     server {
-        listen 127.0.0.1:$http_port;
+        listen 127.0.0.1:$http_port$reuse;
         include $dir/locations.conf;
     }
 }
