@@ -1,5 +1,6 @@
 #include "cannedhttpserver.h"
 #include "httpdownloadhelper.h"
+#include "smalldisk.h"
 #include "testfiles.h"
 #include "testhttpsserver.h"
 
@@ -11,31 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A tmpfs of a few KiB mounted over a folder: a real disk that fills up. Needs root.
-class SmallDisk
-{
-public:
-    SmallDisk(const QString &folder, const QString &size)
-        : m_folder(folder)
-    {
-        QDir().mkpath(folder);
-        m_mounted = ::geteuid() == 0
-                && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                               QStringLiteral("-o"), QStringLiteral("size=") + size,
-                                                               QStringLiteral("tmpfs"), folder}) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_folder});
-    }
-    bool isMounted() const { return m_mounted; }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-};
 
 const char *const Aborted = "[HttpDownloadHelper::request_finished] HTTP Download failed: \"Request aborted\"";
 
@@ -352,7 +328,7 @@ void tst_HttpDownloadHelper::destroyingARunningHelperKeepsThePartialFile()
 void tst_HttpDownloadHelper::fullDiskFailsTheTransfer()
 {
     const QString folder = m_dir->filePath(QStringLiteral("small"));
-    const SmallDisk disk(folder, QStringLiteral("32k"));
+    const TestFiles::SmallDisk disk(folder, 32 * 1024);
     if (!disk.isMounted())
         QSKIP("mounting a small tmpfs needs root");
     const QString path = folder + QStringLiteral("/download.bin");

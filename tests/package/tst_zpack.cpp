@@ -7,6 +7,7 @@
 #include "ntreeutil.h"
 #include "packagechecker.h"
 #include "packageinfo.h"
+#include "smalldisk.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <zlib.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -688,13 +688,11 @@ void TestZpack::takesOptionEqualsValue()
 
 void TestZpack::fullDiskNamesTheCause()
 {
-    if (::geteuid() != 0)
-        QSKIP("mounting a small tmpfs needs root");
+    if (!TestFiles::SmallDisk::canMount())
+        QSKIP(TestFiles::SmallDisk::skipReason());
     const QString disk = m_dir->filePath("disk");
-    QVERIFY(QDir().mkpath(disk));
-    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=256k") != 0)
-        QSKIP("cannot mount a tmpfs here");
-    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH); });
+    const TestFiles::SmallDisk smallDisk(disk, 256 * 1024);
+    QVERIFY(smallDisk.isMounted());
     QByteArray noise(600 * 1024, '\0');
     QRandomGenerator random(7);
     for (char &byte : noise)

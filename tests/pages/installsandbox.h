@@ -5,6 +5,7 @@
 #pragma once
 
 #include "packagewriter.h"
+#include "smalldisk.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -149,47 +150,7 @@ inline bool isGone(const QString &tool)
     return pid > 0 && ::kill(pid, 0) == -1 && errno == ESRCH;
 }
 
-// A tmpfs of the given size at folder while the object lives; needs root.
-class SmallDisk
-{
-public:
-    SmallDisk(const QString &folder, qint64 bytes)
-        : mountPoint(folder)
-    {
-        QDir().mkpath(folder);
-        mounted = run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                       QStringLiteral("size=%1").arg(bytes), QStringLiteral("tmpfs"), folder});
-    }
-    ~SmallDisk()
-    {
-        if (mounted) {
-            QProcess umount;
-            umount.start(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint});
-            if (!umount.waitForFinished(30000))
-                umount.kill();
-            umount.waitForFinished(-1);
-        }
-    }
-    bool isMounted() const { return mounted; }
-
-    static bool canMount() { return ::geteuid() == 0; }
-
-private:
-    static bool run(const QStringList &arguments)
-    {
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), arguments);
-        if (!mount.waitForFinished(30000)) {
-            mount.kill();
-            mount.waitForFinished(-1);
-            return false;
-        }
-        return mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
-    }
-
-    QString mountPoint;
-    bool mounted = false;
-};
+using TestFiles::SmallDisk;
 
 // Fills the disk of folder with one file until exactly freeBytes are left for the caller;
 // false when that cannot be done.

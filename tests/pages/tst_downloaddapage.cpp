@@ -8,11 +8,11 @@
 #include "imyhttpsdlthread.h"
 #include "installwizard.h"
 #include "loadersettings.h"
+#include "smalldisk.h"
 #include "testhttpsserver.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -52,34 +52,6 @@ Labels labelsOf(QWizardPage *page)
             page->findChild<QLabel *>(QStringLiteral("downloadLabel")),
             page->findChild<QLabel *>(QStringLiteral("hintLabel"))};
 }
-
-// A small tmpfs for as long as the object lives; unmounted (lazily, should a file still be
-// open) at its end.
-class SmallDisk
-{
-public:
-    SmallDisk(const QString &path, const QString &size)
-        : m_path(path)
-    {
-        QDir().mkpath(path);
-        m_mounted = QProcess::execute(QStringLiteral("timeout"),
-                                      {QStringLiteral("20"), QStringLiteral("mount"), QStringLiteral("-t"),
-                                       QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=") + size,
-                                       QStringLiteral("tmpfs"), path})
-            == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("timeout"),
-                              {QStringLiteral("20"), QStringLiteral("umount"), QStringLiteral("-l"), m_path});
-    }
-    bool isMounted() const { return m_mounted; }
-
-private:
-    QString m_path;
-    bool m_mounted = false;
-};
 
 } // namespace
 
@@ -341,7 +313,7 @@ void DownloadDAPageTest::fullDiskShowsTheSpaceMessage()
     if (::geteuid() != 0)
         QSKIP("Mounting the small disk needs root; run as root to test a full disk.");
     const QString small = temp.filePath(QStringLiteral("small"));
-    SmallDisk disk(small, QStringLiteral("64k"));
+    TestFiles::SmallDisk disk(small, 64 * 1024);
     QVERIFY2(disk.isMounted(), "mount -t tmpfs failed");
     qputenv("TMPDIR", small.toLocal8Bit());
     const auto restore = qScopeGuard([this] { qputenv("TMPDIR", temp.filePath(QStringLiteral("tmp")).toLocal8Bit()); });
