@@ -24,7 +24,7 @@ void CheckDAPage::initializePage()
         ui = std::make_unique<Ui::CheckDAPage>();
         ui->setupUi(this);
     }
-    decorate();
+    decorate(this, *ui);
     // The user cannot act here; the decision runs once the page is on screen.
     useNextCancelButtons(false, false);
     QTimer::singleShot(0, this, &CheckDAPage::onDownloadSuccess);
@@ -35,16 +35,16 @@ int CheckDAPage::nextId() const
     return setupNeeded ? InstallWizard::DownloadDAPageId : InstallWizard::ChoosePathPageId;
 }
 
-void CheckDAPage::decorate()
+void CheckDAPage::decorate(QWizardPage *page, Ui::CheckDAPage &form)
 {
-    PageLook::setPageBackground(this, QStringLiteral(".QFrame { background-image: url(:/images/checkdabg.png); }"));
-    PageLook::mirrorPlacement(ui->verticalLayoutWidget);
-    PageLook::mirror(ui->headerLayout);
-    PageLook::mirror(ui->nextStepLayout);
-    PageLook::mirror(ui->titleLabel);
-    PageLook::mirror(ui->nextStepLabel);
-    PageLook::showLogo(ui->logoLabel);
-    ui->nextStepLabel->clear();
+    PageLook::setPageBackground(page, QStringLiteral(".QFrame { background-image: url(:/images/checkdabg.png); }"));
+    PageLook::mirrorPlacement(form.verticalLayoutWidget);
+    PageLook::mirror(form.headerLayout);
+    PageLook::mirror(form.nextStepLayout);
+    PageLook::mirror(form.titleLabel);
+    PageLook::mirror(form.nextStepLabel);
+    PageLook::showLogo(form.logoLabel);
+    form.nextStepLabel->clear();
 }
 
 bool CheckDAPage::isSetupNeeded()

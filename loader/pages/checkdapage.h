@@ -24,6 +24,9 @@ public:
     // The decision alone, from Orvisto.cfg and the installed Download Manager's version.
     static bool isSetupNeeded();
 
+    // The look of this page's form, which the terms page shows too while it fetches.
+    static void decorate(QWizardPage *page, Ui::CheckDAPage &form);
+
 private slots:
     // The end of a transfer: nothing to do, as the decision needs no download and is made
     // by onDownloadSuccess alone.
@@ -31,8 +34,6 @@ private slots:
     void onDownloadSuccess();
 
 private:
-    void decorate();
-
     std::unique_ptr<Ui::CheckDAPage> ui;
     bool setupNeeded = false;
 };

@@ -1,11 +1,11 @@
 #include "gettcdatapage.h"
 
-#include "ui_gettcdatapage.h"
+#include "ui_checkdapage.h"
 
+#include "checkdapage.h"
 #include "imyhttpsdlthread.h"
 #include "installwizard.h"
 #include "loadersettings.h"
-#include "pagelook.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -25,10 +25,10 @@ void GetTCDataPage::initializePage()
 {
     removePreviousPages();
     if (!ui) {
-        ui = std::make_unique<Ui::GetTCDataPage>();
+        ui = std::make_unique<Ui::CheckDAPage>();
         ui->setupUi(this);
     }
-    decorate();
+    CheckDAPage::decorate(this, *ui);
     useNextCancelButtons(false, false);
     QTimer::singleShot(0, this, &GetTCDataPage::downloadTCHTTPS);
 }
@@ -41,18 +41,6 @@ int GetTCDataPage::nextId() const
 void GetTCDataPage::onCancel()
 {
     stopWorker();
-}
-
-void GetTCDataPage::decorate()
-{
-    PageLook::setPageBackground(this, QStringLiteral(".QFrame { background-image: url(:/images/checkdabg.png); }"));
-    PageLook::mirrorPlacement(ui->verticalLayoutWidget);
-    PageLook::mirror(ui->headerLayout);
-    PageLook::mirror(ui->nextStepLayout);
-    PageLook::mirror(ui->titleLabel);
-    PageLook::mirror(ui->nextStepLabel);
-    PageLook::showLogo(ui->logoLabel);
-    ui->nextStepLabel->clear();
 }
 
 void GetTCDataPage::stopWorker()

@@ -13,7 +13,7 @@
 class iMyHttpsDLThread;
 
 namespace Ui {
-class GetTCDataPage;
+class CheckDAPage;
 }
 
 class GetTCDataPage : public ZWizardPage
@@ -33,10 +33,10 @@ private slots:
     void onDLDoneHTTPS(int nErrorCode);
 
 private:
-    void decorate();
     void stopWorker();
 
-    std::unique_ptr<Ui::GetTCDataPage> ui;
+    // The check page's form: both pages show the same skeleton.
+    std::unique_ptr<Ui::CheckDAPage> ui;
     // True when the terms are available or not wanted.
     bool termsOk = false;
     // Filled by the worker on its own thread; read only once it has signalled the end.

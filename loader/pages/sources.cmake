@@ -12,7 +12,6 @@ target_sources(loader PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/../forms/installdapage.ui
     ${CMAKE_CURRENT_LIST_DIR}/../forms/installprodpage.ui
     ${CMAKE_CURRENT_LIST_DIR}/installsteps.h ${CMAKE_CURRENT_LIST_DIR}/installsteps.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../forms/gettcdatapage.ui
     ${CMAKE_CURRENT_LIST_DIR}/../forms/licensepage.ui
     ${CMAKE_CURRENT_LIST_DIR}/../forms/downloaddapage.ui
 )

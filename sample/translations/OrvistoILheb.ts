@@ -130,21 +130,6 @@
     </message>
 </context>
 <context>
-    <name>GetTCDataPage</name>
-    <message>
-        <source>WizardPage</source>
-        <translation>דף אשף</translation>
-    </message>
-    <message>
-        <source>Dummy</source>
-        <translation>ממלא מקום</translation>
-    </message>
-    <message>
-        <source>Setup Wizard</source>
-        <translation>אשף ההתקנה</translation>
-    </message>
-</context>
-<context>
     <name>InstallDAPage</name>
     <message>
         <source>WizardPage</source>
