@@ -62,6 +62,18 @@ bool makeFolder(const QString &path, uid_t owner = 0, mode_t mode = 0755)
     return QDir().mkpath(path) && ::chown(name.constData(), owner, owner) == 0 && ::chmod(name.constData(), mode) == 0;
 }
 
+// Whether every user may pass through the folders above path.
+bool othersMayReach(const QString &path)
+{
+    for (QString folder = QFileInfo(path).absolutePath(); folder != QLatin1String("/");
+         folder = QFileInfo(folder).absolutePath()) {
+        struct stat info;
+        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
+            return false;
+    }
+    return true;
+}
+
 bool copyProgram(const QString &from, const QString &to)
 {
     return QFile::copy(from, to) && ::chmod(QFile::encodeName(to).constData(), 0755) == 0;
@@ -154,6 +166,8 @@ void TestLauncherPolkit::initTestCase()
 
     m_busDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_busDir->isValid());
+    // The folder the dbus package makes at boot; a machine that never ran its bus may lack it.
+    QVERIFY(QDir().mkpath(QStringLiteral("/run/dbus")));
     m_busMount = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::Tmpfs, QStringLiteral("/run/dbus"));
     QVERIFY2(m_busMount->isMounted(), qPrintable(m_busMount->error()));
     m_rulesMount = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::Tmpfs, QStringLiteral("/etc/polkit-1/rules.d"));
@@ -199,6 +213,8 @@ void TestLauncherPolkit::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    if (!othersMayReach(root()))
+        QSKIP("a folder above the test's temporary folder keeps user 65534 out");
     QVERIFY(makeFolder(root()));
     for (const QString &folder : {QStringLiteral("allowed"), QStringLiteral("refused")}) {
         QVERIFY(makeFolder(root() + QLatin1Char('/') + folder));
