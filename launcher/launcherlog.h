@@ -1,6 +1,9 @@
 // The launcher's log. It opens "__owlog.txt" in the temporary folder for appending for the
 // life of the process, so the file exists after a run, but every message is discarded: the
 // file is created when missing and an existing one is never changed.
+//
+// Tests read the messages through the test-only setting ZANDREL_TEST_LAUNCHER_LOG: when it
+// names a file, every message is appended to that file as one line.
 #pragma once
 
 class LauncherLog
@@ -9,7 +12,8 @@ public:
     // The one log object; it is created before main runs and closed at process exit.
     static LauncherLog &instance();
 
-    // Accepts a message with printf-style conversions and writes nothing.
+    // Accepts a message with printf-style conversions and writes nothing (but to the test
+    // log, when one is set).
     void log(const char *format, ...) const __attribute__((format(printf, 2, 3)));
 
     // True when the log file is open (a failed open leaves the log working, just closed).
@@ -23,4 +27,5 @@ private:
     ~LauncherLog();
 
     int m_fd = -1;
+    int m_testFd = -1;
 };

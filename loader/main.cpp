@@ -2,6 +2,7 @@
 // then the wizard until the user closes it.
 #include "dainterface.h"
 #include "hzandrelsysinfo.h"
+#include "installrights.h"
 #include "installwizard.h"
 #include "languagecontext.h"
 #include "languageenumerator.h"
@@ -21,6 +22,7 @@ const QLatin1String InstanceKey("__ZANDREL_DALOADER_APP__");
 enum ExitCode {
     OtherInstanceRunning = 1,
     NoLanguageFound = 2,
+    NoInstallRights = 1,
 };
 
 // An installed Download Manager gets to tidy up before anything is shown; the wizard waits
@@ -60,6 +62,10 @@ int main(int argc, char *argv[])
         return NoLanguageFound;
     }
     LanguageContext::setLanguage(language);
+    if (!InstallRights::confirmOrExplain()) {
+        instanceLock.release();
+        return NoInstallRights;
+    }
 
     auto wizard = std::make_unique<InstallWizard>(nullptr);
     wizard->show();

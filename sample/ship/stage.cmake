@@ -1,5 +1,6 @@
-# Lays out the folder a product team ships: the three programs, the product package, the
-# settings, the language files and the authorities Orvisto trusts for its downloads.
+# Lays out the folder a product team ships: the three programs, the launcher once more as
+# "Setup", the product package, the settings, the language files and the authorities Orvisto
+# trusts for its downloads.
 #
 #   cmake -DBIN=<build>/bin -DPACKAGE=<data.bin> -DSETTINGS=<folder of Orvisto.cfg, Common.cfg>
 #         -DTERMS_URL=https://... -DSETUP_URL=https://... -DCA_BUNDLE=<PEM file> -DOUT=<folder>
@@ -27,6 +28,10 @@ file(GLOB languages ${BIN}/Orvisto?????.rcc ${BIN}/Orvisto?????.qm)
 file(COPY ${BIN}/Orvisto.exe ${BIN}/Brevanta.exe ${BIN}/OrvistoWrapper.exe ${languages}
           ${SETTINGS}/Common.cfg
      DESTINATION ${OUT})
+# File managers judge a file by its name first: "OrvistoWrapper.exe" is a Windows program to
+# them and is not started. Without an extension the content decides, and the launcher is
+# what users double-click.
+configure_file(${BIN}/OrvistoWrapper.exe ${OUT}/Setup COPYONLY)
 configure_file(${PACKAGE} ${OUT}/data.bin COPYONLY)
 configure_file(${CA_BUNDLE} ${OUT}/ca-bundle.crt COPYONLY)
 

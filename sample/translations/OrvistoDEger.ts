@@ -188,6 +188,17 @@
     </message>
 </context>
 <context>
+    <name>InstallRights</name>
+    <message>
+        <source>Administrator rights are needed to install. Start the setup again and enter an administrator&apos;s password when asked.</source>
+        <translation>Zum Installieren sind Administratorrechte erforderlich. Starten Sie das Setup erneut und geben Sie das Kennwort eines Administrators ein, wenn Sie danach gefragt werden.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>InstallWizard</name>
     <message>
         <source>Setup Wizard</source>

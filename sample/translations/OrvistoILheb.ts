@@ -188,6 +188,17 @@
     </message>
 </context>
 <context>
+    <name>InstallRights</name>
+    <message>
+        <source>Administrator rights are needed to install. Start the setup again and enter an administrator&apos;s password when asked.</source>
+        <translation>נדרשות הרשאות מנהל כדי להתקין. הפעל את ההתקנה מחדש והזן סיסמה של מנהל כשתתבקש.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>אישור</translation>
+    </message>
+</context>
+<context>
     <name>InstallWizard</name>
     <message>
         <source>Setup Wizard</source>

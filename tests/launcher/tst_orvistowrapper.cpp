@@ -125,6 +125,7 @@ private:
     QString wizardFolderRecord() const { return m_dir->path() + QStringLiteral("/wizard-folder.txt"); }
     QString monitorFolderRecord() const { return m_dir->path() + QStringLiteral("/monitor-folder.txt"); }
     QString logPath() const { return m_tempFolder + QStringLiteral("/__owlog.txt"); }
+    QString testLogPath() const { return m_dir->path() + QStringLiteral("/launcher-messages.txt"); }
 
     bool installLauncher(const QString &folder) const;
     bool installMonitor(const QString &daFolder, const QString &fileName) const;
@@ -183,6 +184,7 @@ TestOrvistoWrapper::Run TestOrvistoWrapper::runLauncher(const QString &folder, b
     environment.insert(QStringLiteral("ZANDREL_FIXTURE_MONITOR_RECORD"), monitorRecord());
     environment.insert(QStringLiteral("ZANDREL_FIXTURE_WIZARD_FOLDER"), wizardFolderRecord());
     environment.insert(QStringLiteral("ZANDREL_FIXTURE_MONITOR_FOLDER"), monitorFolderRecord());
+    environment.insert(QStringLiteral("ZANDREL_TEST_LAUNCHER_LOG"), testLogPath());
 
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -327,6 +329,14 @@ void TestOrvistoWrapper::failedWizardStartsNoMonitor()
     else
         QVERIFY(!QFile::exists(wizardRecord()));
     QVERIFY(!QFile::exists(monitorRecord()));
+
+    // The messages tests can read: the failed run, then the end of main.
+    const QStringList messages = QString::fromUtf8(TestFiles::readFile(testLogPath())).split(QLatin1Char('\n'));
+    const QStringList expectedEnd{QStringLiteral("[OrvistoWrapper] Failed to run Orvisto!"),
+                                  QStringLiteral("[OrvistoWrapper] Leave startOrvisto()"),
+                                  QStringLiteral("[OrvistoWrapper] Failed to start the Orvisto!"), QString()};
+    QCOMPARE(messages.mid(messages.size() - expectedEnd.size()), expectedEnd);
+    QCOMPARE(messages.first(), QStringLiteral("[OrvistoWrapper] Enter main()"));
 }
 
 void TestOrvistoWrapper::unusableRecordStartsNoMonitor_data()

@@ -23,6 +23,8 @@ const QString ScourwickFixture = QStringLiteral(ZANDREL_SCOURWICK_FIXTURE);
 const QString LanguageFixtures = QStringLiteral(ZANDREL_LANGUAGE_FIXTURES);
 // Preloaded, it answers the wizard's Cancel question with Yes, as a user closes it.
 const QString WizardCloser = QStringLiteral(ZANDREL_WIZARD_CLOSER);
+// Preloaded, it reports the skinned message box's text and buttons and closes it.
+const QString MessageBoxReader = QStringLiteral(ZANDREL_MESSAGE_BOX_READER);
 // Written by Orvisto right before its event loop starts, that is once the wizard is shown.
 const QByteArray WizardRunning("[main] Run the install wizard");
 const QByteArray ScourwickRan("[Scourwick fixture] ran with 1 argument(s)");
@@ -47,6 +49,7 @@ public:
         binDir = root + QStringLiteral("/bin");
         tempDir = root + QStringLiteral("/tmp");
         appDataDir = root + QStringLiteral("/appdata");
+        programsDir = root + QStringLiteral("/programs");
         recordFile = root + QStringLiteral("/scourwick-arguments.txt");
         if (!QDir().mkpath(binDir) || !QDir().mkpath(tempDir) || !QDir().mkpath(appDataDir))
             return false;
@@ -97,13 +100,15 @@ public:
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
         environment.insert(QStringLiteral("TMPDIR"), tempDir);
         environment.insert(QStringLiteral("ZANDREL_COMMON_APPDATA"), appDataDir);
-        environment.insert(QStringLiteral("ZANDREL_PROGRAM_FILES"), m_root.path() + QStringLiteral("/programs"));
+        environment.insert(QStringLiteral("ZANDREL_PROGRAM_FILES"), programsDir);
         environment.insert(QStringLiteral("SCOURWICK_RECORD_FILE"), recordFile);
         environment.insert(QStringLiteral("SCOURWICK_EXIT_CODE"), QString::fromLatin1(scourwickExitCode));
         if (!scourwickWaitFile.isEmpty())
             environment.insert(QStringLiteral("SCOURWICK_WAIT_FILE"), scourwickWaitFile);
         if (closedByTheUser)
             environment.insert(QStringLiteral("LD_PRELOAD"), WizardCloser);
+        else if (messageBoxRead)
+            environment.insert(QStringLiteral("LD_PRELOAD"), MessageBoxReader);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
         if (runAsUser >= 0) {
@@ -136,19 +141,27 @@ public:
                 return false;
             }
         }
-        for (const QString &folder : {binDir, appDataDir})
-            if (::chmod(QFile::encodeName(folder).constData(), 0755) != 0)
+        if (::chmod(QFile::encodeName(binDir).constData(), 0755) != 0)
+            return false;
+        // Every user may install into the sandbox, as one with administrator rights may.
+        if (!QDir().mkpath(programsDir))
+            return false;
+        for (const QString &folder : {tempDir, appDataDir, programsDir})
+            if (::chmod(QFile::encodeName(folder).constData(), 01777) != 0)
                 return false;
-        return ::chmod(QFile::encodeName(tempDir).constData(), 01777) == 0;
+        return true;
     }
 
     // -1: the user running the test.
     int runAsUser = -1;
     // The wizard is closed through Cancel and Yes once it shows.
     bool closedByTheUser = false;
+    // The message box is read and closed through its button once it shows.
+    bool messageBoxRead = false;
     QString binDir;
     QString tempDir;
     QString appDataDir;
+    QString programsDir;
     QString recordFile;
 
 private:
@@ -206,6 +219,8 @@ private slots:
     void defaultLanguageFromTheSettingsBesideTheProgram();
     void cleanupToolBeforeTheWizard_data();
     void cleanupToolBeforeTheWizard();
+    void missingInstallRightsEndWithOne_data();
+    void missingInstallRightsEndWithOne();
 };
 
 void TestOrvistoStartup::closedWizardEndsWithZero_data()
@@ -488,6 +503,58 @@ void TestOrvistoStartup::cleanupToolBeforeTheWizard()
     QVERIFY2(toolLine >= 0, output.constData());
     if (expectedExitCode < 0)
         QVERIFY(toolLine < output.indexOf(WizardRunning));
+}
+
+void TestOrvistoStartup::missingInstallRightsEndWithOne_data()
+{
+    QTest::addColumn<QString>("lockedFolder"); // "appdata" or "programs": only root may write it
+    QTest::addColumn<QString>("deniedFolder"); // below the sandbox's root
+    QTest::newRow("record's folder") << QStringLiteral("appdata")
+                                     << QStringLiteral("/appdata/Zandrel/DA/InstallPath");
+    QTest::newRow("offered folder") << QStringLiteral("programs")
+                                    << QStringLiteral("/programs/Zandrel/DownloadManager");
+}
+
+// A user without the rights to install hears it before the wizard shows, not after the
+// download; the box has OK alone, and Orvisto ends with 1 so that no monitor starts.
+void TestOrvistoStartup::missingInstallRightsEndWithOne()
+{
+    QFETCH(QString, lockedFolder);
+    QFETCH(QString, deniedFolder);
+    if (::geteuid() != 0)
+        QSKIP("running Orvisto as another user needs root");
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    if (!sandbox.shareWithEveryUser())
+        QSKIP("a folder above the test's temporary folder keeps other users out");
+    const QString locked = lockedFolder == QLatin1String("appdata") ? sandbox.appDataDir : sandbox.programsDir;
+    QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0755) == 0);
+    sandbox.runAsUser = 65534;
+    sandbox.messageBoxRead = true;
+
+    const auto orvisto = sandbox.start();
+    const QByteArray output = finish(*orvisto);
+
+    QCOMPARE(orvisto->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(orvisto->exitCode(), 1);
+    QVERIFY2(output.contains("[message box] text: Administrator rights are needed to install. Start the setup "
+                             "again and enter an administrator's password when asked.\n"),
+             output.constData());
+    QVERIFY2(output.contains("[message box] buttons: OK\n"), output.constData());
+    const QString root = QFileInfo(sandbox.appDataDir).absolutePath();
+    QVERIFY2(output.contains("[InstallRights::confirmOrExplain] No rights to write the folder \""
+                             + QFile::encodeName(root + deniedFolder) + '"'),
+             output.constData());
+    QVERIFY(!output.contains(WizardRunning));
+
+    // With the rights, the same start shows the wizard.
+    QVERIFY(::chmod(QFile::encodeName(locked).constData(), 01777) == 0);
+    sandbox.messageBoxRead = false;
+    const auto next = sandbox.start();
+    QByteArray nextOutput;
+    QVERIFY2(waitForOutput(*next, WizardRunning, nextOutput), nextOutput.constData());
+    QVERIFY(!nextOutput.contains("InstallRights"));
+    stop(*next);
 }
 
 QTEST_GUILESS_MAIN(TestOrvistoStartup)
