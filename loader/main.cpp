@@ -7,6 +7,7 @@
 #include "languageenumerator.h"
 #include "logging.h"
 #include "singleinstancelock.h"
+#include "terminationwatcher.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -21,6 +22,8 @@ const QLatin1String InstanceKey("__ZANDREL_DALOADER_APP__");
 enum ExitCode {
     OtherInstanceRunning = 1,
     NoLanguageFound = 2,
+    // SIGTERM, SIGHUP or SIGINT: the setup did not complete, so the launcher starts no monitor.
+    EndedBySignal = 3,
 };
 
 // An installed Download Manager gets to tidy up before anything is shown; the wizard waits
@@ -62,6 +65,12 @@ int main(int argc, char *argv[])
     LanguageContext::setLanguage(language);
 
     auto wizard = std::make_unique<InstallWizard>(nullptr);
+    TerminationWatcher termination;
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, wizard.get(), [&wizard] {
+        wizard->stopBeforeExit();
+        QCoreApplication::exit(EndedBySignal);
+    });
+    termination.watch();
     wizard->show();
     qDebug() << "[main] Run the install wizard";
     const int result = app.exec();
