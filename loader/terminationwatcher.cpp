@@ -58,7 +58,14 @@ bool TerminationWatcher::watch()
     // Interrupted system calls go on: the event loop learns of the signal through the pipe.
     action.sa_flags = SA_RESTART;
     for (const int number : WatchedSignals) {
-        if (::sigaction(number, &action, &previousActions[size_t(installedCount)]) != 0) {
+        struct sigaction &previous = previousActions[size_t(installedCount)];
+        // A signal ignored from the start (nohup, a background job) stays ignored: whoever
+        // started Orvisto so did not want it to end on that signal.
+        if (::sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+            ++installedCount;
+            continue;
+        }
+        if (::sigaction(number, &action, &previous) != 0) {
             qWarning() << "[TerminationWatcher::watch] Failed to catch the signal" << number << ":" << std::strerror(errno);
             restoreHandlers();
             return false;

@@ -25,8 +25,9 @@ public:
     TerminationWatcher(const TerminationWatcher &) = delete;
     TerminationWatcher &operator=(const TerminationWatcher &) = delete;
 
-    // Catches the signals from now on; one watcher at a time. False, with a warning, when the
-    // pipe or a handler could not be set up: the signals then end Orvisto as before.
+    // Catches the signals from now on, except those ignored already; one watcher at a time.
+    // False, with a warning, when the pipe or a handler could not be set up: the signals then
+    // end Orvisto as before.
     bool watch();
 
 signals:

@@ -77,11 +77,23 @@ public:
             environment.insert(QStringLiteral("LD_PRELOAD"), WizardAdvancer);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
+        // Whoever runs the test may have left a signal ignored (a background job ignores
+        // SIGINT), which Orvisto then keeps ignoring.
+        const bool hangUpIgnored = ignoreHangUp;
+        process->setChildProcessModifier([hangUpIgnored] {
+            for (const int number : {SIGTERM, SIGHUP, SIGINT})
+                ::signal(number, SIG_DFL);
+            if (hangUpIgnored)
+                ::signal(SIGHUP, SIG_IGN);
+        });
         process->start(binDir + QStringLiteral("/Orvisto.exe"), QStringList());
         return process;
     }
 
     QString brevanta() const { return binDir + QStringLiteral("/Brevanta.exe"); }
+
+    // Started with SIGHUP ignored.
+    bool ignoreHangUp = false;
 
 private:
     static QByteArray productPackage()
@@ -117,6 +129,12 @@ bool waitUntil(QProcess &process, QByteArray &output, const std::function<bool()
     return true;
 }
 
+// Orvisto's line for a signal that asks it to end.
+QByteArray askedToEnd(int signalNumber)
+{
+    return "[TerminationWatcher::readSignals] Asked to end by the signal " + QByteArray::number(signalNumber) + '\n';
+}
+
 bool isGone(pid_t pid)
 {
     return pid > 0 && ::kill(pid, 0) == -1 && errno == ESRCH;
@@ -132,6 +150,7 @@ private slots:
     void signalWhileBrevantaRuns_data();
     void signalWhileBrevantaRuns();
     void signalOnTheIntroPage();
+    void ignoredSignalStaysIgnored();
 };
 
 void TestOrvistoSignals::signalWhileBrevantaRuns_data()
@@ -139,6 +158,7 @@ void TestOrvistoSignals::signalWhileBrevantaRuns_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
 }
 
 void TestOrvistoSignals::signalWhileBrevantaRuns()
@@ -165,7 +185,7 @@ void TestOrvistoSignals::signalWhileBrevantaRuns()
 
     QCOMPARE(orvisto->exitStatus(), QProcess::NormalExit);
     QCOMPARE(orvisto->exitCode(), EndedBySignal);
-    QVERIFY2(output.contains("[TerminationWatcher::readSignals] Asked to end by the signal " + QByteArray::number(signalNumber)),
+    QVERIFY2(output.contains(askedToEnd(signalNumber)),
              output.constData());
     // Brevanta was asked to end, and it ended while held: Orvisto ended it, not its hold.
     QCOMPARE(readFile(sandbox.brevanta() + QStringLiteral(".signal")), QByteArray("TERM\n"));
@@ -194,6 +214,32 @@ void TestOrvistoSignals::signalOnTheIntroPage()
     QCOMPARE(orvisto->exitStatus(), QProcess::NormalExit);
     QCOMPARE(orvisto->exitCode(), EndedBySignal);
     QVERIFY(!QFile::exists(sandbox.brevanta() + QStringLiteral(".args")));
+}
+
+// Started with SIGHUP ignored (as nohup does), Orvisto keeps ignoring it and runs on.
+void TestOrvistoSignals::ignoredSignalStaysIgnored()
+{
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp());
+    sandbox.ignoreHangUp = true;
+    const auto orvisto = sandbox.start(false);
+    QByteArray output;
+    const bool shown = waitUntil(*orvisto, output, [&output] { return output.contains(WizardRunning); });
+    if (!shown)
+        orvisto->kill();
+    QVERIFY2(shown, output.constData());
+
+    QCOMPARE(::kill(pid_t(orvisto->processId()), SIGHUP), 0);
+    // SIGTERM comes second: once Orvisto has answered it, the SIGHUP before it was seen.
+    QCOMPARE(::kill(pid_t(orvisto->processId()), SIGTERM), 0);
+    const bool ended = orvisto->waitForFinished(SafetyTimeoutMs);
+    output += orvisto->readAll();
+    if (!ended)
+        orvisto->kill();
+    QVERIFY2(ended, output.constData());
+    QCOMPARE(orvisto->exitCode(), EndedBySignal);
+    QVERIFY2(!output.contains(askedToEnd(SIGHUP)), output.constData());
+    QVERIFY2(output.contains(askedToEnd(SIGTERM)), output.constData());
 }
 
 QTEST_GUILESS_MAIN(TestOrvistoSignals)
