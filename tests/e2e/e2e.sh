@@ -301,6 +301,30 @@ case_close_asks_on_intro_and_download() {
     expect_clean_temporary_folder
 }
 
+# Orvisto asked to end by SIGTERM while Brevanta runs: it ends Brevanta first and ends with
+# a code that keeps the launcher from starting the monitor.
+case_signal_during_installation() {
+    start_run
+    lay_out_recent_download_manager
+    local gates=$SANDBOX/gates
+    mkdir -p "$gates"
+    : >"$gates/Brevanta.exe"
+    ZANDREL_E2E_GATES=$gates LD_PRELOAD=$E2E_FIXTURES/libstartgate.so session_launch
+    agree_to_terms
+    wait_for 60 "Brevanta to run" brevanta_runs
+    local orvisto
+    orvisto=$(pgrep -f "^$SHIP/Orvisto.exe") || fail "no Orvisto of the run"
+    kill -TERM "$orvisto"
+    finish_run
+    same_text "the launcher's exit code" 1 "$LAUNCHER_CODE"
+    check "Orvisto said why it ended" grep -q 'Asked to end by the signal 15$' "$SANDBOX/orvisto.log"
+    check "Brevanta is gone" test -z "$(pgrep -f "^$SHIP/Brevanta.exe")"
+    check "nothing of the plug-in is in place" test ! -e "$(da_folder)/SamplePlugin"
+    same_text "the recorded command lines (no monitor)" \
+        "$(call_record "$(da_folder)/System/Scourwick.exe" -u)" \
+        "$(cat "$ZANDREL_STANDIN_LOG")"
+}
+
 case_close_during_installation() {
     need_close_request
     start_run
