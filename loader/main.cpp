@@ -8,6 +8,7 @@
 #include "languageenumerator.h"
 #include "logging.h"
 #include "singleinstancelock.h"
+#include "terminationwatcher.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -23,6 +24,8 @@ enum ExitCode {
     OtherInstanceRunning = 1,
     NoLanguageFound = 2,
     NoInstallRights = 1,
+    // SIGTERM, SIGHUP or SIGINT: the setup did not complete, so the launcher starts no monitor.
+    EndedBySignal = 3,
 };
 
 // An installed Download Manager gets to tidy up before anything is shown; the wizard waits
@@ -68,6 +71,12 @@ int main(int argc, char *argv[])
     }
 
     auto wizard = std::make_unique<InstallWizard>(nullptr);
+    TerminationWatcher termination;
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, wizard.get(), [&wizard] {
+        wizard->stopBeforeExit();
+        QCoreApplication::exit(EndedBySignal);
+    });
+    termination.watch();
     wizard->show();
     qDebug() << "[main] Run the install wizard";
     const int result = app.exec();

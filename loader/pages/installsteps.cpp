@@ -3,6 +3,15 @@
 #include "hdaconfig.h"
 #include "languagecontext.h"
 #include "languageenumerator.h"
+#include "logging.h"
+
+#include <QDebug>
+
+namespace {
+
+constexpr int KillWaitMs = 30000;
+
+} // namespace
 
 std::unique_ptr<QProcess> InstallSteps::makeProcess()
 {
@@ -18,17 +27,22 @@ bool InstallSteps::start(QProcess &process, const QString &program, const QStrin
     return process.waitForStarted(-1);
 }
 
-void InstallSteps::stop(QProcess *process)
+void InstallSteps::stop(QProcess *process, int graceMs)
 {
     if (!process)
         return;
     process->disconnect();
     if (process->state() == QProcess::NotRunning)
         return;
+    process->terminate();
+    if (process->waitForFinished(graceMs))
+        return;
+    qWarning().noquote() << "[InstallSteps::stop] Killed the program" << quoted(process->program())
+                         << "that did not end within" << graceMs << "ms of being asked to";
     process->kill();
     // A killed child ends at once; the bound only keeps a child stuck in the kernel from
     // freezing the window for ever.
-    process->waitForFinished(30000);
+    process->waitForFinished(KillWaitMs);
 }
 
 void InstallSteps::storeLanguage(const QString &configFilePath, const QString &countryPath,

@@ -23,9 +23,14 @@ public:
     // again), and waits without a time limit until the child runs. False when it did not start.
     static bool start(QProcess &process, const QString &program, const QStringList &arguments = {});
 
-    // Kills a child that still runs and reaps it, so that none outlives the wizard. Its end
-    // reaches no slot: the page is being left.
-    static void stop(QProcess *process);
+    // How long a child asked to end gets before it is killed: Brevanta puts back the files it
+    // replaced before it ends, which a kill would cut short.
+    static constexpr int StopGraceMs = 30000;
+
+    // Ends a child that still runs and reaps it, so that none outlives the wizard: it is asked
+    // to end (SIGTERM) and killed only when it has not ended within graceMs. Its end reaches
+    // no slot: the page is being left.
+    static void stop(QProcess *process, int graceMs = StopGraceMs);
 
     static bool succeeded(int exitCode, QProcess::ExitStatus exitStatus)
     {

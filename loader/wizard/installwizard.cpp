@@ -18,6 +18,8 @@
 
 #include <QAbstractButton>
 #include <QBitmap>
+#include <QCloseEvent>
+#include <QDebug>
 #include <QEvent>
 #include <QPixmap>
 
@@ -91,7 +93,7 @@ void InstallWizard::goNext()
 {
     // An advance that arrives under the open question is remembered, not performed.
     nextPending = cancelQuestionOpen;
-    if (cancelQuestionOpen)
+    if (cancelQuestionOpen || stopping)
         return;
     advance();
 }
@@ -112,6 +114,9 @@ void InstallWizard::requestCancel()
     // call goNext meanwhile.
     const int answer = SingleLineMsgBox::question(
         nullptr, tr("Setup is not completed.\nAre you sure you want to cancel?"));
+    // Orvisto is ending: the question was ended with the event loops, not answered.
+    if (stopping)
+        return;
     if (answer == 1) {
         // The flag stays set, so an advance requested from here on is dropped.
         if (ZWizardPage *const page = currentZWizardPage())
@@ -124,6 +129,44 @@ void InstallWizard::requestCancel()
         nextPending = false;
         advance();
     }
+}
+
+void InstallWizard::stopBeforeExit()
+{
+    if (stopping)
+        return;
+    stopping = true;
+    if (ZWizardPage *const page = currentZWizardPage())
+        page->onCancel();
+}
+
+void InstallWizard::closeEvent(QCloseEvent *event)
+{
+    // A close request (the window manager's close, Alt+F4, a session that ends) never closes
+    // the window by itself: it is the button that leaves the page, with the question that
+    // button asks. Where that button is disabled, while a page's work may not be interrupted,
+    // the request is refused, as Escape is. The button is pressed after this event, so that a
+    // session manager waiting for the answer is not kept waiting behind the question.
+    event->ignore();
+    if (!wayOutAvailable()) {
+        qDebug() << "[InstallWizard::closeEvent] Ignored a close request: the page cannot be left now";
+        return;
+    }
+    QMetaObject::invokeMethod(this, &InstallWizard::answerCloseRequest, Qt::QueuedConnection);
+}
+
+bool InstallWizard::wayOutAvailable() const
+{
+    // The second button is the way out of every page: Cancel, OK or Finish.
+    const QAbstractButton *const wayOut = button(QWizard::CustomButton2);
+    return !stopping && secondButtonState && wayOut && !wayOut->isHidden() && wayOut->isEnabled();
+}
+
+void InstallWizard::answerCloseRequest()
+{
+    // The page may have disabled its buttons, or the wizard closed, since the request came.
+    if (isVisible() && wayOutAvailable())
+        onCustomButtonClicked(QWizard::CustomButton2);
 }
 
 void InstallWizard::setWizardValue(const QString &key, const QVariant &value)

@@ -45,6 +45,9 @@ public:
     void goNext();
     // Asks whether to stop the setup; Yes stops the page's work and closes the wizard.
     void requestCancel();
+    // Orvisto must end (a signal): the page's work stops as after a confirmed cancel, and
+    // nothing advances or asks any more, also when an open question returns.
+    void stopBeforeExit();
 
     void setWizardValue(const QString &key, const QVariant &value);
     // A key that was never set gives an invalid variant (false, 0, empty text).
@@ -62,15 +65,19 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createPages();
     void applySkin();
     void advance();
+    bool wayOutAvailable() const;
+    void answerCloseRequest();
 
     QHash<QString, QVariant> values;
     std::unique_ptr<NavigateButtonState> firstButtonState;
     std::unique_ptr<NavigateButtonState> secondButtonState;
     bool cancelQuestionOpen = false;
     bool nextPending = false;
+    bool stopping = false;
 };

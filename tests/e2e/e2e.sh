@@ -239,6 +239,139 @@ download_under_way() {
     [ -n "$(ss -tnH state established "( dport = :$HTTPS_PORT )" 2>/dev/null)" ]
 }
 
+# The runs have no window manager: tests/bin/e2e/wmclose sends the wizard's window the
+# WM_DELETE_WINDOW message that a window manager sends for its close button or Alt+F4.
+E2E_FIXTURES=$BUILD/tests/bin/e2e
+need_close_request() {
+    [ -x "$E2E_FIXTURES/wmclose" ] || { echo "SKIP: wmclose was not built (libx11-dev, tools/deps.sh)"; exit 77; }
+}
+close_request() {
+    wizard_window || fail "no wizard window to close"
+    "$E2E_FIXTURES/wmclose" "$WIZARD" || fail "the close request could not be sent"
+}
+no_question() { ! question_window; }
+ignored_closes() { grep -c '\[InstallWizard::closeEvent\] Ignored a close request' "$SANDBOX/orvisto.log" || true; }
+
+# close_is_ignored COUNT WHERE: a close request that Orvisto refuses (its COUNT-th so far):
+# once it has said so, the wizard is still there, asks nothing, and its buttons stay disabled.
+close_is_ignored() {
+    close_request
+    wait_for 20 "Orvisto to refuse the close request on $2" test "$(ignored_closes)" -ge "$1"
+    check "no cancel question on $2" no_question
+    check "the wizard stays on $2" wizard_window
+    check "the buttons stay disabled on $2" buttons_are disabled disabled
+}
+
+# close_asks WHERE: a close request on a page that can be cancelled asks the cancel question.
+close_asks() {
+    close_request
+    wait_for 20 "the cancel question after a close request on $1" question_window
+}
+
+# The run's Brevanta.exe (held at its gate or at work).
+brevanta_runs() { pgrep -f "^$SHIP/Brevanta.exe" >/dev/null; }
+
+case_close_asks_on_intro_and_download() {
+    need_close_request
+    # 64 MiB at 256 KiB/s: still running when the close request comes.
+    start_run /terms.html /slow/big.bin
+    session_launch
+    wait_for 30 "the wizard's window" wizard_window
+    wait_for 20 "the intro page's buttons" buttons_are normal normal
+    close_asks "the intro page"
+    shot close-question-intro
+    click_at "$QUESTION" $NO_X $QUESTION_BUTTONS_Y
+    wait_for 20 "the question to go after No" no_question
+    check "the wizard stays after No" wizard_window
+    agree_to_terms
+    wait_for 20 "the download page" buttons_are disabled normal
+    wait_for 20 "the download to be under way" download_under_way
+    close_asks "the download page"
+    shot close-question-download
+    click_at "$QUESTION" $YES_X $QUESTION_BUTTONS_Y
+    finish_run
+    same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
+    wait_for 20 "the transfer's end" grep -q '"GET /slow/big.bin ' "$SERVER_LOG"
+    local sent
+    sent=$(grep '"GET /slow/big.bin ' "$SERVER_LOG" | awk '{ print $NF }')
+    check "the transfer ended early ($sent bytes sent)" test "$sent" -lt 67108864
+    same_text "terms downloads" 1 "$(served /terms.html)"
+    check "no monitor started" test ! -e "$ZANDREL_STANDIN_LOG"
+    same_text "installed files" "" "$(find "$ZANDREL_PROGRAM_FILES" -mindepth 1)"
+    expect_clean_temporary_folder
+}
+
+# Orvisto asked to end by SIGTERM while Brevanta runs: it ends Brevanta first and ends with
+# a code that keeps the launcher from starting the monitor.
+case_signal_during_installation() {
+    start_run
+    lay_out_recent_download_manager
+    local gates=$SANDBOX/gates
+    mkdir -p "$gates"
+    : >"$gates/Brevanta.exe"
+    ZANDREL_E2E_GATES=$gates LD_PRELOAD=$E2E_FIXTURES/libstartgate.so session_launch
+    agree_to_terms
+    wait_for 60 "Brevanta to run" brevanta_runs
+    local orvisto
+    orvisto=$(pgrep -f "^$SHIP/Orvisto.exe") || fail "no Orvisto of the run"
+    kill -TERM "$orvisto"
+    finish_run
+    same_text "the launcher's exit code" 1 "$LAUNCHER_CODE"
+    check "Orvisto said why it ended" grep -q 'Asked to end by the signal 15$' "$SANDBOX/orvisto.log"
+    check "Brevanta is gone" test -z "$(pgrep -f "^$SHIP/Brevanta.exe")"
+    check "nothing of the plug-in is in place" test ! -e "$(da_folder)/SamplePlugin"
+    same_text "the recorded command lines (no monitor)" \
+        "$(call_record "$(da_folder)/System/Scourwick.exe" -u)" \
+        "$(cat "$ZANDREL_STANDIN_LOG")"
+}
+
+case_close_during_installation() {
+    need_close_request
+    start_run
+    # Brevanta.exe waits at its start while its gate exists, so that page 8 runs it for as
+    # long as the test needs.
+    local gates=$SANDBOX/gates
+    mkdir -p "$gates"
+    : >"$gates/Brevanta.exe"
+    ZANDREL_E2E_GATES=$gates LD_PRELOAD=$E2E_FIXTURES/libstartgate.so session_launch
+    agree_to_terms
+    wait_for 20 "the download page" buttons_are disabled normal
+    wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
+    wait_for 20 "the install path page" buttons_are normal normal
+    # Page 7: the Download Manager's extension tool waits while the hold file exists.
+    : >"$ZANDREL_STANDIN_HOLD"
+    click_button 1
+    wait_for 60 "the Download Manager's extension tool" grep -q '/System/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
+    check "the setup program is still in the temporary folder" test -n "$(find "$TMPDIR" -name 'qt_temp.*' -type f)"
+    close_is_ignored 1 "the Download Manager's installation page"
+    shot close-refused-download-manager-installation
+    rm -f "$ZANDREL_STANDIN_HOLD"
+    # Page 8: Brevanta runs, held at its gate.
+    wait_for 60 "Brevanta to run" brevanta_runs
+    close_is_ignored 2 "the product installation page"
+    shot close-refused-product-installation
+    check "Brevanta still runs after the close request" brevanta_runs
+    rm -f "$gates/Brevanta.exe"
+    wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
+    wait_for 60 "the finish page" buttons_are none normal
+    shot finish-page
+    click_button 2
+    finish_run
+    same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
+
+    local da
+    da=$(da_folder)
+    expect_plugin_installed
+    check "Brevanta extracted the plug-in" grep -q '\[Molvane.exe\] Leave extractFiles()' "$TMPDIR/__mvlog.txt"
+    same_text "the recorded command lines" \
+        "$(call_record "$da/System/Cordelix.exe" install "$SHIP"
+           call_record "$da/SamplePlugin/Cordelix.exe" install
+           call_record "$da/System/Watchvane.exe" lauch)" \
+        "$(cat "$ZANDREL_STANDIN_LOG")"
+    # The setup program went once its page was done: nothing of the run stays behind.
+    expect_clean_temporary_folder
+}
+
 CASE=${1:?usage: e2e.sh CASE}
 declare -F "case_${CASE//-/_}" >/dev/null || fail "no case $CASE"
 "case_${CASE//-/_}"

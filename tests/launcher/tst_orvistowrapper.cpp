@@ -300,6 +300,8 @@ void TestOrvistoWrapper::failedWizardStartsNoMonitor_data()
     const QString installed = QStringLiteral("installed");
     QTest::newRow("exit code 1") << QStringLiteral("1") << installed;
     QTest::newRow("exit code 2") << QStringLiteral("2") << installed;
+    // Orvisto asked to end by a signal, after it stopped its child.
+    QTest::newRow("exit code 3") << QStringLiteral("3") << installed;
     QTest::newRow("exit code 255") << QStringLiteral("255") << installed;
     QTest::newRow("killed by a signal") << QStringLiteral("signal") << installed;
     QTest::newRow("no Orvisto.exe") << QStringLiteral("0") << QStringLiteral("missing");

@@ -116,7 +116,7 @@ inline QByteArray configuration(const QByteArray &root, const QByteArray &name, 
 // to size when that is larger. Earlier records beside it are removed.
 inline bool placeTool(const QString &path, const QByteArray &appended = QByteArray(), qint64 size = 0)
 {
-    for (const char *suffix : {".args", ".pid", ".mode", ".cwd", ".peeked", ".hold", ".exit", ".peek"})
+    for (const char *suffix : {".args", ".pid", ".mode", ".cwd", ".peeked", ".hold", ".exit", ".peek", ".signal", ".term"})
         QFile::remove(path + QLatin1String(suffix));
     QByteArray bytes = readFile(QStringLiteral(TOOL_RECORDER_PATH)) + appended;
     if (bytes.size() < size)
@@ -132,6 +132,10 @@ inline bool hold(const QString &tool) { return writeFile(tool + ".hold", QByteAr
 inline bool release(const QString &tool) { return QFile::remove(tool + ".hold"); }
 inline bool peek(const QString &tool, const QString &file) { return writeFile(tool + ".peek", file.toUtf8()); }
 inline bool hasRun(const QString &tool) { return QFile::exists(tool + ".args"); }
+// The tool records SIGTERM and goes on; only the hold's end or SIGKILL ends it.
+inline bool ignoreTerm(const QString &tool) { return writeFile(tool + ".term", "ignore"); }
+// Whether the tool was asked to end with SIGTERM.
+inline bool gotTerm(const QString &tool) { return readFile(tool + ".signal") == "TERM\n"; }
 
 // The arguments the tool got, after the program; a marker when it never ran.
 inline QStringList arguments(const QString &tool)

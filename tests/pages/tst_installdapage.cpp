@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <sys/statvfs.h>
 
@@ -71,8 +72,10 @@ private slots:
     void entryChecksStopBeforeTheSetup();
     void fullDiskOffersOnlyOk_data();
     void fullDiskOffersOnlyOk();
-    void cancelKillsAndReapsARunningChild_data();
-    void cancelKillsAndReapsARunningChild();
+    void closeRequestWhileAChildRunsIsIgnored_data();
+    void closeRequestWhileAChildRunsIsIgnored();
+    void cancelEndsAndReapsARunningChild_data();
+    void cancelEndsAndReapsARunningChild();
     void packageFileBesideTheSetup_data();
     void packageFileBesideTheSetup();
 
@@ -393,14 +396,55 @@ void InstallDAPageTest::fullDiskOffersOnlyOk()
     QCOMPARE(finished.first().first().toInt(), 0);
 }
 
-void InstallDAPageTest::cancelKillsAndReapsARunningChild_data()
+void InstallDAPageTest::closeRequestWhileAChildRunsIsIgnored_data()
 {
     QTest::addColumn<bool>("holdTheTool");
     QTest::newRow("while the setup program runs") << false;
     QTest::newRow("while the extension tool runs") << true;
 }
 
-void InstallDAPageTest::cancelKillsAndReapsARunningChild()
+// The window manager's close and the session's end neither close the wizard nor stop the
+// child; once it is done the page goes on as ever, and the setup program goes.
+void InstallDAPageTest::closeRequestWhileAChildRunsIsIgnored()
+{
+    QFETCH(bool, holdTheTool);
+    const QString child = holdTheTool ? cordelix() : setup;
+    QVERIFY(hold(child));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(cordelixCommandLine(cordelix())));
+    QTest::ignoreMessage(QtWarningMsg, NoBrevantaWarning);
+    InstallWizard wizard;
+    start(wizard);
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QTRY_VERIFY(hasRun(child));
+    QSignalSpy finished(&wizard, &QDialog::finished);
+    QVERIFY(finished.isValid());
+
+    QVERIFY(!wizard.windowHandle()->close());
+    QVERIFY(!wizard.close());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(wizard.isVisible());
+    QVERIFY(openMessageBoxes().isEmpty());
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(!isGone(child));
+    QVERIFY(!QFile::exists(child + ".signal"));
+    QCOMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
+
+    QVERIFY(release(child));
+    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QVERIFY(hasRun(cordelix()));
+    QVERIFY(!QFile::exists(setup));
+    QCOMPARE(finished.size(), 0);
+}
+
+void InstallDAPageTest::cancelEndsAndReapsARunningChild_data()
+{
+    QTest::addColumn<bool>("holdTheTool");
+    QTest::newRow("while the setup program runs") << false;
+    QTest::newRow("while the extension tool runs") << true;
+}
+
+void InstallDAPageTest::cancelEndsAndReapsARunningChild()
 {
     QFETCH(bool, holdTheTool);
     const QString child = holdTheTool ? cordelix() : setup;
@@ -420,7 +464,8 @@ void InstallDAPageTest::cancelKillsAndReapsARunningChild()
     QVERIFY(answered);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toInt(), 1);
-    // Gone and reaped before the wizard closed; the setup program went with it.
+    // Asked to end, gone and reaped before the wizard closed; the setup program went with it.
+    QVERIFY(gotTerm(child));
     QVERIFY(isGone(child));
     QVERIFY(!QFile::exists(setup));
     QCOMPARE(hasRun(cordelix()), holdTheTool);

@@ -1,13 +1,15 @@
 // The product installation page with real child programs: Brevanta (the real one, and a
 // stand-in for its exit codes), the extension tool, the version check against the package
 // header, the language and the product-specific configuration, a real full disk, the advance
-// that waits for both the work and the ten-second bar, and a cancel that leaves no child.
+// that waits for both the work and the ten-second bar, a close request that cannot interrupt
+// Brevanta, and a cancel that asks Brevanta to end and leaves no child.
 // The test's own folder is Orvisto's: Brevanta.exe, data.bin and CurrentPid.cfg go there.
 #include "wizardtestsupport.h"
 
 #include "installsandbox.h"
 
 #include "hdasysconfigreader.h"
+#include "installsteps.h"
 #include "installwizard.h"
 
 #include <QDomDocument>
@@ -15,6 +17,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 using namespace WizardTest;
 using namespace InstallTest;
@@ -67,7 +70,9 @@ private slots:
     void copyOnAFullDiskKeepsTheConfiguration();
     void waitsForTheBarAfterQuickWork();
     void waitsForTheWorkAfterTheBar();
-    void cancelKillsAndReapsBrevanta();
+    void closeRequestWhileBrevantaRunsIsIgnored();
+    void cancelEndsAndReapsBrevanta();
+    void stopKillsAProgramThatDoesNotEnd();
 
 private:
     void start(InstallWizard &wizard);
@@ -452,7 +457,39 @@ void InstallProdPageTest::waitsForTheWorkAfterTheBar()
     QCOMPARE(pages.size(), 2);
 }
 
-void InstallProdPageTest::cancelKillsAndReapsBrevanta()
+void InstallProdPageTest::closeRequestWhileBrevantaRunsIsIgnored()
+{
+    QVERIFY(hold(brevanta()));
+    InstallWizard wizard;
+    start(wizard);
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QTRY_VERIFY(hasRun(brevanta()));
+    QSignalSpy finished(&wizard, &QDialog::finished);
+    QVERIFY(finished.isValid());
+
+    // From the window system (the window manager's close) and from the application (the
+    // session's end): neither closes, asks, or stops Brevanta.
+    QVERIFY(!wizard.windowHandle()->close());
+    QVERIFY(!wizard.close());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(wizard.isVisible());
+    QVERIFY(openMessageBoxes().isEmpty());
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(!isGone(brevanta()));
+    QVERIFY(!QFile::exists(brevanta() + ".signal"));
+
+    QVERIFY(release(brevanta()));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::FinishPageId), BarTimeoutMs);
+    QVERIFY(hasRun(cordelix()));
+    // On the finish page a close request is Finish.
+    QVERIFY(!wizard.windowHandle()->close());
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toInt(), 1);
+    QVERIFY(openMessageBoxes().isEmpty());
+}
+
+void InstallProdPageTest::cancelEndsAndReapsBrevanta()
 {
     QVERIFY(hold(brevanta()));
     InstallWizard wizard;
@@ -466,10 +503,30 @@ void InstallProdPageTest::cancelKillsAndReapsBrevanta()
     wizard.requestCancel();
     QVERIFY(answered);
     QCOMPARE(finished.size(), 1);
+    // Asked to end first, so that it can put back what it replaced; gone and reaped then.
+    QVERIFY(gotTerm(brevanta()));
     QVERIFY(isGone(brevanta()));
     QVERIFY(!hasRun(cordelix()));
     QCoreApplication::processEvents();
     QCOMPARE(hint(wizard)->text(), QLatin1String(InstallingText));
+}
+
+// A program that does not end when asked is killed once its time is up, and reaped.
+void InstallProdPageTest::stopKillsAProgramThatDoesNotEnd()
+{
+    QVERIFY(hold(brevanta()));
+    QVERIFY(ignoreTerm(brevanta()));
+    const auto process = InstallSteps::makeProcess();
+    QVERIFY(InstallSteps::start(*process, brevanta()));
+    QTRY_VERIFY(hasRun(brevanta()));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("[InstallSteps::stop] Killed the program \"%1\" that did not end "
+                                                   "within 300 ms of being asked to").arg(brevanta())));
+    InstallSteps::stop(process.get(), 300);
+    QVERIFY(gotTerm(brevanta()));
+    QVERIFY(isGone(brevanta()));
+    QCOMPARE(process->state(), QProcess::NotRunning);
+    QCOMPARE(process->exitStatus(), QProcess::CrashExit);
 }
 
 QTEST_MAIN(InstallProdPageTest)

@@ -1,5 +1,6 @@
 // The wizard window: its page table, form and skin, the value store, the strictly forward
-// flow, Escape, dragging, and the cancel question with an advance arriving under it.
+// flow, Escape, close requests, dragging, and the cancel question with an advance arriving
+// under it, or Orvisto's end.
 #include "wizardtestsupport.h"
 #include "recordingpage.h"
 
@@ -8,6 +9,7 @@
 
 #include <QBitmap>
 #include <QLabel>
+#include <QWindow>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -42,6 +44,11 @@ private slots:
     void enteringAPageRemovesTheEarlierOnes();
     void escapeDoesNothing_data();
     void escapeDoesNothing();
+    void closeRequestIsTheWayOutButton_data();
+    void closeRequestIsTheWayOutButton();
+    void closeRequestAnsweredYesStopsAndCloses();
+    void closeRequestUnderTheQuestionAsksNothing();
+    void stopBeforeExitStopsTheWorkAndDropsTheAnswer();
     void draggingTheBackgroundMovesTheWindow();
     void pressingALabelDragsTheWindow();
     void pressingAButtonDoesNotDrag();
@@ -281,6 +288,228 @@ void InstallWizardTest::escapeDoesNothing()
     QVERIFY(wizard.isVisible());
     QCOMPARE(finished.size(), 0);
     QCOMPARE(wizard.currentId(), startId);
+    QVERIFY(openMessageBoxes().isEmpty());
+}
+
+namespace {
+
+// The ways a close request reaches the wizard: from the window system (the window manager's
+// close, Alt+F4) and from the application (a session that ends closes every window).
+enum class CloseRequest { WindowSystem, Application };
+
+bool requestClose(InstallWizard &wizard, CloseRequest how)
+{
+    return how == CloseRequest::WindowSystem ? wizard.windowHandle()->close() : wizard.close();
+}
+
+void addCloseRequestRows(const char *name, const std::function<void(const QByteArray &)> &addRow)
+{
+    addRow(QByteArray(name) + ", from the window system");
+    addRow(QByteArray(name) + ", from the application");
+}
+
+CloseRequest closeRequestOf(const char *rowName)
+{
+    return QByteArray(rowName).endsWith("window system") ? CloseRequest::WindowSystem : CloseRequest::Application;
+}
+
+// Answers the question box once it is open: the wizard asks after the close request's own
+// event, in the question's own event loop.
+class QuestionAnswerer
+{
+public:
+    explicit QuestionAnswerer(bool yes)
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this, yes]() {
+            const QList<SingleLineMsgBox *> boxes = openMessageBoxes();
+            if (boxes.isEmpty())
+                return;
+            timer.stop();
+            boxCount = int(boxes.size());
+            question = boxes.first()->findChild<QLabel *>(QStringLiteral("msgLabel"))->text();
+            answered = answerMessageBox(yes);
+        });
+        timer.start();
+    }
+
+    QTimer timer;
+    bool answered = false;
+    int boxCount = 0;
+    QString question;
+};
+
+} // namespace
+
+void InstallWizardTest::closeRequestIsTheWayOutButton_data()
+{
+    QTest::addColumn<int>("startId");   // a real page, or -1: a page with the buttons below
+    QTest::addColumn<QString>("buttons"); // "next+cancel", "both disabled", "reboot", "ok"
+    QTest::addColumn<QString>("outcome"); // "question", "ignored", "closes 0", "closes 1"
+
+    const auto rows = [](const char *name, int startId, const char *buttons, const char *outcome) {
+        addCloseRequestRows(name, [=](const QByteArray &row) {
+            QTest::newRow(row.constData()) << startId << QString::fromLatin1(buttons) << QString::fromLatin1(outcome);
+        });
+    };
+    rows("intro page", InstallWizard::IntroPageId, "", "question");
+    rows("network error page", InstallWizard::NetworkErrorPageId, "", "question");
+    rows("finish page", InstallWizard::FinishPageId, "", "closes 1");
+    rows("Next and Cancel", -1, "next+cancel", "question");
+    rows("work that cannot be cancelled", -1, "both disabled", "ignored");
+    rows("Reboot and Cancel", -1, "reboot", "question");
+    rows("OK alone", -1, "ok", "closes 0");
+}
+
+// A close request is a click on the button that leaves the page: Cancel asks its question,
+// OK and Finish close; where that button is disabled the request is refused, as Escape is.
+void InstallWizardTest::closeRequestIsTheWayOutButton()
+{
+    QFETCH(int, startId);
+    QFETCH(QString, buttons);
+    QFETCH(QString, outcome);
+    const CloseRequest how = closeRequestOf(QTest::currentDataTag());
+
+    InstallWizard wizard;
+    RecordingPage *page = nullptr;
+    if (startId >= 0) {
+        wizard.setStartId(startId);
+    } else {
+        page = RecordingPage::startWith(wizard, InstallWizard::FinishPageId);
+    }
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    if (buttons == QLatin1String("next+cancel"))
+        page->useNextCancelButtons(true, true);
+    else if (buttons == QLatin1String("both disabled"))
+        page->useNextCancelButtons(false, false);
+    else if (buttons == QLatin1String("reboot"))
+        page->useRebootButton();
+    else if (buttons == QLatin1String("ok"))
+        page->useOkButton();
+    const int id = wizard.currentId();
+    QSignalSpy finished(&wizard, &QDialog::finished);
+    QVERIFY(finished.isValid());
+
+    QuestionAnswerer answerNo(false);
+    // The window stays whatever follows: the request itself is always refused.
+    QVERIFY(!requestClose(wizard, how));
+    QVERIFY(wizard.isVisible());
+
+    if (outcome == QLatin1String("question")) {
+        QTRY_VERIFY(answerNo.answered);
+        QCOMPARE(answerNo.boxCount, 1);
+        QCOMPARE(answerNo.question, QStringLiteral("Setup is not completed.\nAre you sure you want to cancel?"));
+        QVERIFY(openMessageBoxes().isEmpty());
+        QVERIFY(wizard.isVisible());
+        QCOMPARE(finished.size(), 0);
+    } else if (outcome == QLatin1String("ignored")) {
+        // Answered after the event: whatever it would do has happened once the queue is empty.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(openMessageBoxes().isEmpty());
+        QVERIFY(wizard.isVisible());
+        QCOMPARE(finished.size(), 0);
+    } else {
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), outcome == QLatin1String("closes 1") ? 1 : 0);
+        QVERIFY(!wizard.isVisible());
+        QVERIFY(openMessageBoxes().isEmpty());
+    }
+    // A wizard closed with 0 is reset by QWizard and has no current page any more.
+    if (outcome != QLatin1String("closes 0"))
+        QCOMPARE(wizard.currentId(), id);
+    if (page) {
+        QCOMPARE(page->cancelCalls, 0);
+        QCOMPARE(page->nextCalls, 0);
+    }
+}
+
+void InstallWizardTest::closeRequestAnsweredYesStopsAndCloses()
+{
+    InstallWizard wizard;
+    RecordingPage *page = RecordingPage::startWith(wizard, InstallWizard::FinishPageId);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    page->useNextCancelButtons(true, true);
+    QSignalSpy finished(&wizard, &QDialog::finished);
+
+    QuestionAnswerer answerYes(true);
+    QVERIFY(!wizard.windowHandle()->close());
+    QTRY_VERIFY(answerYes.answered);
+
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toInt(), 1);
+    QCOMPARE(page->cancelCalls, 1);
+    QVERIFY(!wizard.isVisible());
+}
+
+void InstallWizardTest::closeRequestUnderTheQuestionAsksNothing()
+{
+    InstallWizard wizard;
+    RecordingPage *page = RecordingPage::startWith(wizard, InstallWizard::FinishPageId);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    page->useNextCancelButtons(true, true);
+    QSignalSpy finished(&wizard, &QDialog::finished);
+
+    int boxesWhileOpen = -1;
+    bool answered = false;
+    answerWhenOpen(false, &answered, [&]() {
+        // Both ways: the question's own loop delivers the answer to the request.
+        wizard.close();
+        wizard.windowHandle()->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        boxesWhileOpen = int(openMessageBoxes().size());
+        // Should a second box have opened, it is closed again so that the test cannot hang.
+        const QList<SingleLineMsgBox *> boxes = openMessageBoxes();
+        for (int i = 1; i < boxes.size(); ++i)
+            boxes.at(i)->reject();
+    });
+    wizard.requestCancel();
+
+    QVERIFY(answered);
+    QCOMPARE(boxesWhileOpen, 1);
+    QCoreApplication::processEvents();
+    QVERIFY(openMessageBoxes().isEmpty());
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(wizard.isVisible());
+}
+
+// Orvisto ends on a signal while the question is open: the page's work stops once, the
+// question's loop ends without an answer, and no advance that waited for it is performed.
+void InstallWizardTest::stopBeforeExitStopsTheWorkAndDropsTheAnswer()
+{
+    InstallWizard wizard;
+    RecordingPage *page = RecordingPage::startWith(wizard, InstallWizard::FinishPageId);
+    wizard.show();
+    page->useNextCancelButtons(true, true);
+    QSignalSpy finished(&wizard, &QDialog::finished);
+
+    bool stopped = false;
+    QTimer::singleShot(0, qApp, [&]() {
+        wizard.goNext();
+        wizard.stopBeforeExit();
+        wizard.stopBeforeExit();
+        // Orvisto's end then ends every event loop: the question's returns with the result it
+        // has, 0, as a No would.
+        for (SingleLineMsgBox *box : openMessageBoxes())
+            box->reject();
+        stopped = true;
+    });
+    wizard.requestCancel();
+
+    QVERIFY(stopped);
+    QCOMPARE(page->cancelCalls, 1);
+    QCOMPARE(page->nextCalls, 0);
+    QCOMPARE(wizard.currentId(), RecordingPage::Id);
+    QCOMPARE(finished.size(), 0);
+    // Nothing asks or advances any more.
+    wizard.goNext();
+    QCOMPARE(wizard.currentId(), RecordingPage::Id);
+    QVERIFY(!wizard.close());
+    QCoreApplication::processEvents();
     QVERIFY(openMessageBoxes().isEmpty());
 }
 
