@@ -89,8 +89,10 @@ QString HZandrelSysInfo::get_install_path()
         qWarning() << "[HZandrelSysInfo::get_install_path] Error installation path record file format!";
         return QString();
     }
-    // The Download Manager may have written the folder with backslashes.
-    return root.text().replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // The folder is recorded with the native separator, by this system and by the Download
+    // Manager alike. Only where that separator is "\" does it become "/"; elsewhere "\" is a
+    // letter a folder's name may hold, and turning it into "/" would name another folder.
+    return QDir::fromNativeSeparators(root.text());
 }
 
 bool HZandrelSysInfo::get_system_version(QString &name, QString &number)

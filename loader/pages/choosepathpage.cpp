@@ -22,17 +22,18 @@ namespace {
 
 const char ProductFolder[] = "Zandrel";
 
-// The folder the Download Manager's folder lies in, from a recorded Download Manager folder:
-// the text before the last "<separator>ManagerDir" (case counts). A record without that name
-// was not written by this page and names no parent we could offer: nullopt.
+// The folder the Download Manager's folder lies in, from a recorded Download Manager folder
+// whose last part (its last parts, for a ManagerDir of several) is ManagerDir, case counting:
+// the text before it. Any other record was not written by this page and names no parent we
+// could offer: nullopt.
 std::optional<QString> parentOfRecordedFolder(const QString &recorded)
 {
     const QString cleaned = QDir::toNativeSeparators(QDir::cleanPath(recorded));
-    const QString name = QDir::separator() + LoaderSettings::instance()->managerDir();
-    const int at = cleaned.lastIndexOf(name, -1, Qt::CaseSensitive);
-    if (at < 0)
+    const QString name = QDir::separator()
+        + QDir::toNativeSeparators(QDir::cleanPath(LoaderSettings::instance()->managerDir()));
+    if (!cleaned.endsWith(name, Qt::CaseSensitive))
         return std::nullopt;
-    return cleaned.left(at);
+    return cleaned.chopped(name.size());
 }
 
 QString withFinalSeparator(const QString &folder)
@@ -52,7 +53,13 @@ ChoosePathPage::~ChoosePathPage() = default;
 void ChoosePathPage::initializePage()
 {
     removePreviousPages();
-    computeInitialPath();
+    // Without a setup to run, the Download Manager that page 3 found stays where its record
+    // says, whatever its folder is called: there is nothing to choose and nothing to record.
+    recordsFolder = setupWillRun();
+    if (recordsFolder)
+        computeInitialPath();
+    else
+        userMayChoose = false;
     if (!ui) {
         ui = std::make_unique<Ui::ChoosePathPage>();
         ui->setupUi(this);
@@ -66,12 +73,14 @@ void ChoosePathPage::initializePage()
 
 int ChoosePathPage::nextId() const
 {
-    // "DASetupExists" is only set by a download; without one the setup is skipped.
-    if (const InstallWizard *const owner = installWizard()) {
-        if (owner->wizardValue(QStringLiteral("DASetupExists")).toBool())
-            return InstallWizard::InstallDAPageId;
-    }
-    return InstallWizard::InstallProdPageId;
+    return setupWillRun() ? InstallWizard::InstallDAPageId : InstallWizard::InstallProdPageId;
+}
+
+// "DASetupExists" is only set by the download page; without it the setup is skipped.
+bool ChoosePathPage::setupWillRun() const
+{
+    const InstallWizard *const owner = installWizard();
+    return owner && owner->wizardValue(QStringLiteral("DASetupExists")).toBool();
 }
 
 void ChoosePathPage::onNext()
@@ -79,6 +88,14 @@ void ChoosePathPage::onNext()
     // A page that was never entered has no folder to record.
     if (!ui)
         return;
+    if (recordsFolder)
+        recordFolder();
+    // The installation pages that follow restore the cursor when they start.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void ChoosePathPage::recordFolder()
+{
     const QString chosen = ui->pathEdit->text();
     const QString parentFolder = chosen.isEmpty() ? initialPath : chosen;
     const QString managerFolder = parentFolder + QDir::separator() + LoaderSettings::instance()->managerDir()
@@ -87,8 +104,6 @@ void ChoosePathPage::onNext()
     HZandrelSysInfo::set_install_path(managerFolder);
     if (!QDir().mkpath(managerFolder))
         qWarning() << "[ChoosePathPage::nextId] Failed to create install path!";
-    // The installation pages that follow restore the cursor when they start.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void ChoosePathPage::computeInitialPath()

@@ -1,7 +1,8 @@
 // Page 6: lets the user confirm or change the folder that receives the Download Manager, and
 // records the Download Manager's folder (the chosen folder plus ManagerDir) when the wizard
-// leaves the page. With an installed Download Manager or a fixed folder the page skips
-// itself, still writing the record.
+// leaves the page. With a recorded Download Manager folder or a fixed folder the page skips
+// itself, still writing the record; when no Download Manager setup will run it skips itself
+// and leaves the record as it is.
 #pragma once
 
 #include "zwizardpage.h"
@@ -29,7 +30,9 @@ private slots:
     void onBrowseBtnClicked();
 
 private:
+    bool setupWillRun() const;
     void computeInitialPath();
+    void recordFolder();
     void decorate();
     void skipPage();
 
@@ -37,4 +40,6 @@ private:
     // The parent folder offered to the user, with native separators.
     QString initialPath;
     bool userMayChoose = true;
+    // False when the installed Download Manager stays where it is: the record is not written.
+    bool recordsFolder = true;
 };

@@ -27,6 +27,12 @@ void GetTCDataPage::initializePage()
     if (!ui) {
         ui = std::make_unique<Ui::CheckDAPage>();
         ui->setupUi(this);
+        // The form is the check page's, its texts are this page's own: a language translates
+        // them under this page's name.
+        setWindowTitle(tr("WizardPage"));
+        ui->logoLabel->setText(tr("Dummy"));
+        ui->titleLabel->setText(tr("Setup Wizard"));
+        ui->nextStepLabel->setText(tr("Dummy"));
     }
     CheckDAPage::decorate(this, *ui);
     useNextCancelButtons(false, false);

@@ -2,6 +2,7 @@
 
 #include "ui_installprodpage.h"
 
+#include "atomicsave.h"
 #include "dainterface.h"
 #include "hdasysconfigreader.h"
 #include "hzandrelsysinfo.h"
@@ -18,7 +19,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -179,14 +179,16 @@ void InstallProdPage::restoreProductConfig()
     if (!QFile::exists(sourcePath) || !QFile::exists(configFilePath))
         return;
     // The product-specific copy replaces the file, language values included. It is written
-    // beside the file and then renamed over it, so a copy that fails halfway (a full disk)
-    // leaves the product's configuration as it was instead of deleting it.
+    // beside the file, flushed and then renamed over it, so a copy that fails halfway (a full
+    // disk) leaves the product's configuration as it was instead of deleting it; the file
+    // keeps its mode and its owner, as every other file this system rewrites.
     QFile source(sourcePath);
     if (!Platform::openRegularFile(source, QIODevice::ReadOnly))
         return;
-    QSaveFile target(configFilePath);
-    if (target.open(QIODevice::WriteOnly) && target.write(source.readAll()) == source.size())
-        target.commit();
+    const QByteArray bytes = source.readAll();
+    if (bytes.size() != source.size())
+        return;
+    Platform::saveFileAtomically(configFilePath, bytes);
 }
 
 void InstallProdPage::startCordelix()

@@ -100,6 +100,9 @@ bool renderPage(int id, const QString &folder)
         return false;
     }
     const QString name = QStringLiteral("%1-%2.png").arg(id).arg(wizard.page(id)->objectName());
+    // As after a download: the install path page offers its folder instead of keeping an
+    // installed Download Manager's.
+    wizard.setWizardValue(QStringLiteral("DASetupExists"), true);
     wizard.setStartId(id);
     wizard.show();
     settle();

@@ -130,6 +130,21 @@
     </message>
 </context>
 <context>
+    <name>GetTCDataPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>Assistentenseite</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>Platzhalter</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>Setup-Assistent</translation>
+    </message>
+</context>
+<context>
     <name>InstallDAPage</name>
     <message>
         <source>WizardPage</source>

@@ -130,6 +130,21 @@
     </message>
 </context>
 <context>
+    <name>GetTCDataPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>דף אשף</translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation>מציין מיקום</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>אשף ההתקנה</translation>
+    </message>
+</context>
+<context>
     <name>InstallDAPage</name>
     <message>
         <source>WizardPage</source>

@@ -40,7 +40,11 @@ lay_out_recent_download_manager() {
     printf '<?xml version="1.0" encoding="UTF-8"?>\n<DAInstallationPath>%s</DAInstallationPath>\n' \
         "$da" > "$(record_file)"
     cp "$da/System/DASysConfiguration.xml" "$SANDBOX/da-config-before.xml"
+    cp "$(record_file)" "$SANDBOX/record-before.xml"
 }
+
+# The Download Manager's folder: the one a case laid out elsewhere, else the default one.
+da_folder() { echo "${RECENT_DA_FOLDER:-$ZANDREL_PROGRAM_FILES/Zandrel/$DA_FOLDER_NAME}"; }
 
 start_run() { # [TERMS_PATH [SETUP_PATH]]
     session_begin "$BUILD/e2e/$CASE"
@@ -150,7 +154,7 @@ case_recent_download_manager() {
     expect_plugin_installed
     check "the Download Manager's configuration is untouched" \
         cmp -s "$SANDBOX/da-config-before.xml" "$da/System/DASysConfiguration.xml"
-    check "the record names the folder again, with a final /" grep -qxF "<DAInstallationPath>$da/</DAInstallationPath>" "$(record_file)"
+    check "the record is unchanged" cmp -s "$SANDBOX/record-before.xml" "$(record_file)"
     same_text "the recorded command lines" \
         "$(call_record "$da/System/Scourwick.exe" -u
            call_record "$da/SamplePlugin/Cordelix.exe" install
@@ -159,6 +163,46 @@ case_recent_download_manager() {
     same_text "setup program requests" 0 "$(grep -c 'ZandrelDMSetup' "$SERVER_LOG" || true)"
     expect_clean_temporary_folder
 }
+
+# A recent Download Manager recorded in a folder of its own choosing (FOLDER, below the
+# program files folder, as recorded): pages 3 and 6 pass by themselves, the record stays as
+# it was to the byte, the plug-in goes into that folder, and nothing is made in the folder
+# that would have been offered.
+recent_download_manager_in() { # FOLDER
+    start_run
+    RECENT_DA_FOLDER=$ZANDREL_PROGRAM_FILES/$1
+    lay_out_recent_download_manager
+    session_launch
+    agree_to_terms
+    wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
+    shot product-installation
+    wait_for 30 "the finish page" buttons_are none normal
+    shot finish-page
+    click_button 2
+    finish_run
+    same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
+
+    local da
+    da=$(da_folder)
+    check "the record is unchanged" cmp -s "$SANDBOX/record-before.xml" "$(record_file)"
+    expect_plugin_installed
+    check "the Download Manager's configuration is untouched" \
+        cmp -s "$SANDBOX/da-config-before.xml" "$da/System/DASysConfiguration.xml"
+    check "nothing made at Zandrel/DownloadManager" test ! -e "$ZANDREL_PROGRAM_FILES/Zandrel/DownloadManager"
+    same_text "folders below the program files folder" "$(dirname "$1")" \
+        "$(cd "$ZANDREL_PROGRAM_FILES" && find . -mindepth 1 -maxdepth 2 -type d ! -path "./${1%/}" -printf '%P\n')"
+    # Each program joins the recorded folder and its sub-folder in its own way; one "/" counts.
+    same_text "the recorded command lines" \
+        "$({ call_record "$da/System/Scourwick.exe" -u
+             call_record "$da/SamplePlugin/Cordelix.exe" install
+             call_record "$da/System/Watchvane.exe" lauch; } | tr -s /)" \
+        "$(tr -s / <"$ZANDREL_STANDIN_LOG")"
+    same_text "setup program requests" 0 "$(grep -c 'ZandrelDMSetup' "$SERVER_LOG" || true)"
+    expect_clean_temporary_folder
+}
+
+case_recent_download_manager_elsewhere() { recent_download_manager_in Apps/DM/; }
+case_recent_download_manager_2() { recent_download_manager_in Zandrel/DownloadManager2/; }
 
 case_terms_missing() {
     start_run /missing404

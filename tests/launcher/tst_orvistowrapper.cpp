@@ -96,6 +96,8 @@ private slots:
 
     void startsMonitorAfterWizard_data();
     void startsMonitorAfterWizard();
+    void startsTheMonitorWhereOrvistoRecorded_data();
+    void startsTheMonitorWhereOrvistoRecorded();
     void failedWizardStartsNoMonitor_data();
     void failedWizardStartsNoMonitor();
     void unusableRecordStartsNoMonitor_data();
@@ -290,6 +292,39 @@ void TestOrvistoWrapper::startsMonitorAfterWizard()
     QCOMPARE(run.orphans, 1);
     expectWizardRan(appFolder());
     expectMonitor(da + QStringLiteral("/System/") + expectedMonitor);
+}
+
+void TestOrvistoWrapper::startsTheMonitorWhereOrvistoRecorded_data()
+{
+    QTest::addColumn<QString>("daFolderName");
+    QTest::newRow("a backslash in a name") << QStringLiteral("Pro\\grams/Zandrel/DownloadManager");
+    QTest::newRow("a name ending in a backslash") << QStringLiteral("Tools\\/DownloadManager");
+    QTest::newRow("letters of markup") << QStringLiteral("R&D <Tools> 'new'/DownloadManager");
+    QTest::newRow("blanks and letters beyond ASCII") << QStringLiteral("Z\u00e4ndrel  Werkzeuge /DM");
+}
+
+// The record as Orvisto writes it (the install path page's writer, run in the support
+// library's probe program, with its final "/") names the folder the launcher starts the
+// monitor from.
+void TestOrvistoWrapper::startsTheMonitorWhereOrvistoRecorded()
+{
+    QFETCH(QString, daFolderName);
+    const QString da = m_dir->path() + QLatin1Char('/') + daFolderName;
+    QVERIFY(installLauncher(appFolder()));
+    QVERIFY(installMonitor(da, QStringLiteral("Watchvane.exe")));
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZANDREL_COMMON_APPDATA"), m_appData);
+    writer.setProcessEnvironment(environment);
+    writer.start(QStringLiteral(SUPPORT_PROBE), {QStringLiteral("set-install-path"), da + QLatin1Char('/')});
+    QVERIFY(writer.waitForFinished(30000));
+    QCOMPARE(writer.readAllStandardOutput(), QByteArray("true\n"));
+
+    const Run run = runLauncher(appFolder());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.orphans, 1);
+    expectWizardRan(appFolder());
+    expectMonitor(da + QStringLiteral("/System/Watchvane.exe"));
 }
 
 void TestOrvistoWrapper::failedWizardStartsNoMonitor_data()

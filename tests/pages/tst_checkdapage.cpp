@@ -1,5 +1,6 @@
 // The Download Manager check: its decision from Orvisto.cfg and the installed version, and
 // the page flow it settles (3 -> 5 download, or 3 -> 6 install path) without a click.
+#include "recordingpage.h"
 #include "wizardtestsupport.h"
 
 #include "checkdapage.h"
@@ -151,21 +152,12 @@ void CheckDAPageTest::decidesTheNextPage()
     install(installed, number);
     for (const QString &warning : warnings)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
-    // The install path page reads the record on entry. With a Download Manager in place it
-    // records the folder again and moves on to the product page at once.
-    const bool pathPageSkips = expectedId == InstallWizard::ChoosePathPageId && installed != Installed::Nothing;
-    if (expectedId == InstallWizard::ChoosePathPageId) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(CommonCfgWarning)));
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QLatin1String(pathPageSkips ? CommonCfgWarning : NoRecordWarning)));
-    }
-    // The product page then looks for Brevanta's package beside the test, which is not there.
-    if (pathPageSkips) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(CommonCfgWarning)));
-        QTest::ignoreMessage(QtWarningMsg, "[PackageChecker::PackageChecker] Failed to open the package file!");
-    }
+    // Without a setup to run the install path page leaves the record alone and moves on to
+    // the product page at once, which stands in here.
+    const bool pathPageSkips = expectedId == InstallWizard::ChoosePathPageId;
 
     InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
     QWizardPage *checkPage = wizard.page(InstallWizard::CheckDAPageId);
     wizard.setStartId(InstallWizard::CheckDAPageId);
     QSignalSpy entered(&wizard, &QWizard::currentIdChanged);
@@ -187,19 +179,22 @@ void CheckDAPageTest::decidesTheNextPage()
     QCOMPARE(checkPage->nextId(), expectedId);
     const int landing = pathPageSkips ? int(InstallWizard::InstallProdPageId) : expectedId;
     QTRY_COMPARE(wizard.currentId(), landing);
-    QCOMPARE(wizard.pageIds().first(), landing);
+    // The page entered after this one removed it (the product page's stand-in keeps those
+    // before it).
+    QCOMPARE(wizard.pageIds().first(), expectedId);
     QApplication::restoreOverrideCursor();
 }
 
 void CheckDAPageTest::showsOnlyTheHeader()
 {
     QVERIFY(writeFile(temp.filePath(QStringLiteral("Orvisto.cfg")), "<OrvistoCfg><NoDASetup>true</NoDASetup></OrvistoCfg>"));
-    // Nothing installed: the install path page that follows waits for the user.
     install(Installed::Nothing, QString());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(CommonCfgWarning)));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(NoRecordWarning)));
     QVERIFY(LoaderSettings::instance()->set_file(temp.filePath(QStringLiteral("Orvisto.cfg"))));
     InstallWizard wizard;
+    // The install path page that follows waits for the user.
+    wizard.setWizardValue(QStringLiteral("DASetupExists"), true);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(CommonCfgWarning)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(NoRecordWarning)));
     wizard.setStartId(InstallWizard::CheckDAPageId);
     wizard.show();
     QWizardPage *page = wizard.page(InstallWizard::CheckDAPageId);
@@ -225,12 +220,13 @@ void CheckDAPageTest::hasTheSlotsOfItsTable()
 void CheckDAPageTest::finishedTransferChangesNothing()
 {
     QVERIFY(writeFile(temp.filePath(QStringLiteral("Orvisto.cfg")), "<OrvistoCfg><NoDASetup>true</NoDASetup></OrvistoCfg>"));
-    // Nothing installed: the install path page that follows waits for the user.
     install(Installed::Nothing, QString());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(CommonCfgWarning)));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(NoRecordWarning)));
     QVERIFY(LoaderSettings::instance()->set_file(temp.filePath(QStringLiteral("Orvisto.cfg"))));
     InstallWizard wizard;
+    // The install path page that follows waits for the user.
+    wizard.setWizardValue(QStringLiteral("DASetupExists"), true);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(CommonCfgWarning)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(NoRecordWarning)));
     wizard.setStartId(InstallWizard::CheckDAPageId);
     wizard.show();
     QWizardPage *page = wizard.page(InstallWizard::CheckDAPageId);

@@ -1,19 +1,23 @@
 // The install path page: the folder it offers, when it skips itself, what it records and
-// creates on leaving, the folder chosen in the dialog, and its texts.
+// creates on leaving (and that it records nothing when no Download Manager setup will run),
+// the folder chosen in the dialog, a folder name that holds a backslash, and its texts.
 #include "recordingpage.h"
 #include "wizardtestsupport.h"
 
 #include "choosepathpage.h"
+#include "hzandrelsysinfo.h"
 #include "installwizard.h"
 #include "loadersettings.h"
 #include "zfiledialog.h"
 
 #include <QAccessible>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -60,6 +64,9 @@ private slots:
 
     void offersAFolderAndRecordsIt_data();
     void offersAFolderAndRecordsIt();
+    void withoutASetupKeepsTheRecord_data();
+    void withoutASetupKeepsTheRecord();
+    void aBackslashInAFolderNameRoundTrips();
     void takesTheFolderChosenInTheDialog_data();
     void takesTheFolderChosenInTheDialog();
     void showsTheRequiredSpace_data();
@@ -71,6 +78,9 @@ private slots:
     void hasTheSlotsOfItsTable();
 
 private:
+    // A wizard entered at this page, after a download: the Download Manager setup will run.
+    // The pages after it stand in, so that the test ends where this page hands over.
+    static void startAfterADownload(InstallWizard &wizard);
     QString resolved(QString text) const;
     void useSettings(const QByteArray &settings);
     QString recordPath() const;
@@ -108,6 +118,14 @@ void ChoosePathPageTest::cleanup()
         else
             QVERIFY(QFile::remove(entry.filePath()));
     }
+}
+
+void ChoosePathPageTest::startAfterADownload(InstallWizard &wizard)
+{
+    wizard.setWizardValue(QStringLiteral("DASetupExists"), true);
+    RecordingPage::standInFor(wizard, InstallWizard::InstallDAPageId);
+    RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
+    wizard.setStartId(InstallWizard::ChoosePathPageId);
 }
 
 QString ChoosePathPageTest::resolved(QString text) const
@@ -170,9 +188,10 @@ void ChoosePathPageTest::offersAFolderAndRecordsIt_data()
     QTest::newRow("recorded with dots and a final separator")
         << QByteArray() << QStringLiteral("<temp>/Tools/./Zandrel/../Zandrel/DownloadManager/") << tools << ReadAndWrite
         << false << QStringLiteral("<temp>/Tools/Zandrel") << tools + "/";
+    // "\" is a letter of a name here: the record names a folder that is not there.
     QTest::newRow("recorded with backslashes")
-        << QByteArray() << QStringLiteral("<temp>\\Tools\\Zandrel\\DownloadManager") << tools << ReadAndWrite << false
-        << QStringLiteral("<temp>/Tools/Zandrel") << tools + "/";
+        << QByteArray() << QStringLiteral("<temp>\\Tools\\Zandrel\\DownloadManager") << tools << ReadAndWrite << true
+        << offered << recorded;
     QTest::newRow("the last ManagerDir counts")
         << QByteArray() << QStringLiteral("<temp>/DownloadManager/Zandrel/DownloadManager")
         << QStringLiteral("<temp>/DownloadManager/Zandrel/DownloadManager") << ReadAndWrite << false
@@ -198,6 +217,16 @@ void ChoosePathPageTest::offersAFolderAndRecordsIt_data()
     QTest::newRow("ManagerDir inside another name")
         << QByteArray() << QStringLiteral("<temp>/Tools/MyDownloadManager")
         << QStringLiteral("<temp>/Tools/MyDownloadManager") << ReadAndWrite << true << offered << recorded;
+    QTest::newRow("ManagerDir begins the last name")
+        << QByteArray() << QStringLiteral("<temp>/Tools/DownloadManager2/")
+        << QStringLiteral("<temp>/Tools/DownloadManager2") << ReadAndWrite << true << offered << recorded;
+    QTest::newRow("ManagerDir is not the last name")
+        << QByteArray() << QStringLiteral("<temp>/Tools/DownloadManager/Core")
+        << QStringLiteral("<temp>/Tools/DownloadManager/Core") << ReadAndWrite << true << offered << recorded;
+    QTest::newRow("only the last name of a ManagerDir of two")
+        << QByteArray("<ManagerDir>Managers/DM</ManagerDir>") << QStringLiteral("<temp>/Apps/Other/DM")
+        << QStringLiteral("<temp>/Apps/Other/DM") << ReadAndWrite << true << offered
+        << QStringLiteral("<temp>/programs/Zandrel/Managers/DM/");
 }
 
 void ChoosePathPageTest::offersAFolderAndRecordsIt()
@@ -222,10 +251,8 @@ void ChoosePathPageTest::offersAFolderAndRecordsIt()
     expectWarnings(warnings);
 
     InstallWizard wizard;
-    // The product page would run its own work and end the wait cursor.
-    RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
+    startAfterADownload(wizard);
     QWizardPage *page = wizard.page(InstallWizard::ChoosePathPageId);
-    wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
     QCOMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
 
@@ -245,11 +272,129 @@ void ChoosePathPageTest::offersAFolderAndRecordsIt()
         QVERIFY(!QFileInfo::exists(resolved(recorded)));
         firstButton(wizard)->click();
     }
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
     QCOMPARE(recordedFolder(), resolved(recorded));
     QVERIFY(QFileInfo(resolved(recorded)).isDir());
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
+void ChoosePathPageTest::withoutASetupKeepsTheRecord_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QVariant>("setupExists");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("folderExists");
+
+    const QVariant notSet;
+    const QVariant noSetup(false);
+    QTest::newRow("recorded in its default folder")
+        << QByteArray() << notSet << QStringLiteral("<temp>/Tools/Zandrel/DownloadManager") << true;
+    QTest::newRow("recorded with a final separator")
+        << QByteArray() << noSetup << QStringLiteral("<temp>/Tools/Zandrel/DownloadManager/") << true;
+    QTest::newRow("recorded in a folder of another name")
+        << QByteArray() << notSet << QStringLiteral("<temp>/Apps/DM/") << true;
+    QTest::newRow("recorded where ManagerDir begins the name")
+        << QByteArray() << noSetup << QStringLiteral("<temp>/Zandrel/DownloadManager2/") << true;
+    QTest::newRow("recorded with dots and backslashes")
+        << QByteArray() << notSet << QStringLiteral("<temp>/Apps/./DM\\Core") << true;
+    QTest::newRow("FixedInstallPath true")
+        << QByteArray("<FixedInstallPath>true</FixedInstallPath>") << notSet << QStringLiteral("<temp>/Apps/DM/")
+        << true;
+    QTest::newRow("record names a missing folder")
+        << QByteArray() << notSet << QStringLiteral("<temp>/Gone/DownloadManager/") << false;
+    QTest::newRow("no record") << QByteArray() << noSetup << QString(NoRecord) << false;
+}
+
+// When page 3 found a recent Download Manager no setup will run: the Download Manager stays
+// where it is, and so does its record, to the byte.
+void ChoosePathPageTest::withoutASetupKeepsTheRecord()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QVariant, setupExists);
+    QFETCH(QString, record);
+    QFETCH(bool, folderExists);
+
+    useSettings(settings);
+    // As the Download Manager's own setup may have written it: no declaration of an
+    // encoding, a blank line, and its own indentation.
+    const QByteArray recordBytes =
+        "<?xml version=\"1.0\"?>\n\n  <DAInstallationPath>" + resolved(record).toUtf8() + "</DAInstallationPath>";
+    if (record != QLatin1String(NoRecord))
+        QVERIFY(writeFile(recordPath(), recordBytes));
+    if (folderExists)
+        QVERIFY(QDir().mkpath(resolved(record)));
+    const auto entries = [this]() {
+        QStringList found;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next());
+        found.sort();
+        return found;
+    };
+    const QStringList before = entries();
+
+    InstallWizard wizard;
+    if (setupExists.isValid())
+        wizard.setWizardValue(QStringLiteral("DASetupExists"), setupExists);
+    RecordingPage::standInFor(wizard, InstallWizard::InstallDAPageId);
+    RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
+    wizard.setStartId(InstallWizard::ChoosePathPageId);
+    QWizardPage *page = wizard.page(InstallWizard::ChoosePathPageId);
+    wizard.show();
+    QCOMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+    for (const char *name : {"hintLabel0", "hintLabel1", "pathEdit", "browseBtn", "sizeLabel"})
+        QVERIFY2(child<QWidget>(page, name)->isHidden(), name);
+    QVERIFY(!firstButton(wizard)->isEnabled());
+    QVERIFY(!secondButton(wizard)->isEnabled());
+
+    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    if (record == QLatin1String(NoRecord))
+        QVERIFY(!QFileInfo::exists(recordPath()));
+    else
+        QCOMPARE(TestFiles::readFile(recordPath()), recordBytes);
+    // Nothing was made: no default folder, no folder of the record's.
+    QCOMPARE(entries(), before);
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
+// A folder whose name holds "\" is recorded as it is named, and the record reads back as that
+// folder: the next run finds the Download Manager there and offers its parent again.
+void ChoosePathPageTest::aBackslashInAFolderNameRoundTrips()
+{
+    const QByteArray programs = qgetenv("ZANDREL_PROGRAM_FILES");
+    const auto restore = qScopeGuard([&programs] { qputenv("ZANDREL_PROGRAM_FILES", programs); });
+    qputenv("ZANDREL_PROGRAM_FILES", QFile::encodeName(root + QStringLiteral("/Pro\\grams")));
+    const QString folder = root + QStringLiteral("/Pro\\grams/Zandrel/DownloadManager/");
+
+    expectWarnings(ReadWithoutRecordAndWrite);
+    {
+        InstallWizard wizard;
+        startAfterADownload(wizard);
+        wizard.show();
+        QCOMPARE(child<QLineEdit>(wizard.page(InstallWizard::ChoosePathPageId), "pathEdit")->text(),
+                 root + QStringLiteral("/Pro\\grams/Zandrel"));
+        firstButton(wizard)->click();
+        QCOMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
+    }
+    QCOMPARE(recordedFolder(), folder);
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(!QFileInfo::exists(root + QStringLiteral("/Pro")));
+    expectWarnings({CommonCfgWarning});
+    QCOMPARE(HZandrelSysInfo::get_install_path(), folder);
+
+    // Another run with a setup to run: the recorded folder is found, the page skips itself.
+    qputenv("ZANDREL_PROGRAM_FILES", programs);
+    expectWarnings(ReadAndWrite);
+    InstallWizard wizard;
+    startAfterADownload(wizard);
+    wizard.show();
+    QCOMPARE(child<QLineEdit>(wizard.page(InstallWizard::ChoosePathPageId), "pathEdit")->text(),
+             root + QStringLiteral("/Pro\\grams/Zandrel"));
+    QVERIFY(!firstButton(wizard)->isEnabled());
+    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
+    QCOMPARE(recordedFolder(), folder);
 }
 
 void ChoosePathPageTest::takesTheFolderChosenInTheDialog_data()
@@ -280,10 +425,8 @@ void ChoosePathPageTest::takesTheFolderChosenInTheDialog()
     expectWarnings({CommonCfgWarning, NoRecordWarning});
 
     InstallWizard wizard;
-    // The product page would run its own work and end the wait cursor.
-    RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
+    startAfterADownload(wizard);
     QWizardPage *page = wizard.page(InstallWizard::ChoosePathPageId);
-    wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
 
     QPointer<ZFileDialog> seen;
@@ -321,7 +464,7 @@ void ChoosePathPageTest::takesTheFolderChosenInTheDialog()
 
     expectWarnings({CommonCfgWarning});
     firstButton(wizard)->click();
-    QCOMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QCOMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
     QCOMPARE(recordedFolder(), resolved(recorded));
     QVERIFY(QFileInfo(resolved(recorded)).isDir());
 }
@@ -342,9 +485,9 @@ void ChoosePathPageTest::showsTheRequiredSpace()
     QFETCH(QString, text);
     expectWarnings({CommonCfgWarning, NoRecordWarning});
     InstallWizard wizard;
+    startAfterADownload(wizard);
     if (size.isValid())
         wizard.setWizardValue(QStringLiteral("DMSize"), size);
-    wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
     QCOMPARE(child<QLabel>(wizard.page(InstallWizard::ChoosePathPageId), "sizeLabel")->text(), text);
 }
@@ -353,10 +496,8 @@ void ChoosePathPageTest::showsItsTextsAndLook()
 {
     expectWarnings({CommonCfgWarning, NoRecordWarning});
     InstallWizard wizard;
-    // The product page would run its own work and end the wait cursor.
-    RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
+    startAfterADownload(wizard);
     QWizardPage *page = wizard.page(InstallWizard::ChoosePathPageId);
-    wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wizard));
 
@@ -430,12 +571,10 @@ void ChoosePathPageTest::movesOnWhenTheFolderOrRecordFails()
     expectWarnings(warnings);
 
     InstallWizard wizard;
-    // The product page would run its own work and end the wait cursor.
-    RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
-    wizard.setStartId(InstallWizard::ChoosePathPageId);
+    startAfterADownload(wizard);
     wizard.show();
     firstButton(wizard)->click();
-    QCOMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QCOMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
     QCOMPARE(recordedFolder() == root + QStringLiteral("/programs/Zandrel/DownloadManager/"), recordWritten);
     QCOMPARE(QFileInfo(root + QStringLiteral("/programs/Zandrel/DownloadManager")).isDir(), folderMade);
     QVERIFY(QApplication::overrideCursor());

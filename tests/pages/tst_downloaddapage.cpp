@@ -8,12 +8,15 @@
 #include "imyhttpsdlthread.h"
 #include "installwizard.h"
 #include "loadersettings.h"
+#include "privatemounts.h"
 #include "smalldisk.h"
 #include "testhttpsserver.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -67,6 +70,9 @@ private slots:
 
     void showsProgressFigures_data();
     void showsProgressFigures();
+    void showsTheTransferByTheClock();
+    void failsWhenTheSetupCannotBeSaved_data();
+    void failsWhenTheSetupCannotBeSaved();
     void usesTheShippedSetup_data();
     void usesTheShippedSetup();
     void downloadsTheSetup();
@@ -197,6 +203,122 @@ void DownloadDAPageTest::showsProgressFigures()
     QCOMPARE(labels.speed->text(), speed);
     QCOMPARE(labels.remain->text(), remain);
     QCOMPARE(labels.download->text(), downloaded);
+}
+
+// The figures as the refresh timer shows them during a real transfer, read at one refresh:
+// 1.5 MiB at 256 KiB a second, watched once two seconds have passed on the page's clock. Each
+// figure must agree with the others and with the clock, whatever the machine's speed.
+void DownloadDAPageTest::showsTheTransferByTheClock()
+{
+    constexpr qint64 TotalBytes = 1572864;
+    QVERIFY(writeFile(server->wwwPath(QStringLiteral("slow/clock.bin")), QByteArray(TotalBytes, 'c')));
+    useUrl(server->httpsUrl(QStringLiteral("/slow/clock.bin")));
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restoreTemporary = qScopeGuard([&] { qputenv("TMPDIR", oldTemporary); });
+
+    InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
+    wizard.setStartId(InstallWizard::DownloadDAPageId);
+    wizard.show();
+    const Labels labels = labelsOf(wizard.page(InstallWizard::DownloadDAPageId));
+    const QRegularExpression duration(QStringLiteral("^(\\d{2,}):(\\d{2}):(\\d{2})$"));
+    const auto seconds = [&duration](const QString &text) {
+        const QRegularExpressionMatch match = duration.match(text);
+        return match.hasMatch()
+            ? match.captured(1).toLongLong() * 3600 + match.captured(2).toLongLong() * 60 + match.captured(3).toLongLong()
+            : qint64(-1);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(seconds(labels.elapse->text()) >= 2, 30000);
+    auto *worker = wizard.findChild<iMyHttpsDLThread *>();
+    QVERIFY(worker && worker->isRunning());
+
+    const qint64 elapsed = seconds(labels.elapse->text());
+    const QRegularExpressionMatch download =
+        QRegularExpression(QStringLiteral("^(\\d+\\.\\d)/1\\.5 MB$")).match(labels.download->text());
+    QVERIFY2(download.hasMatch(), qPrintable(labels.download->text()));
+    const QRegularExpressionMatch speedMatch =
+        QRegularExpression(QStringLiteral("^(\\d+) KB/s$")).match(labels.speed->text());
+    QVERIFY2(speedMatch.hasMatch(), qPrintable(labels.speed->text()));
+    const qint64 speed = speedMatch.captured(1).toLongLong();
+    QVERIFY2(speed > 0, qPrintable(labels.speed->text()));
+    // The bytes done, as far as the one decimal of the megabytes tells them.
+    const double megabytes = download.captured(1).toDouble();
+    QVERIFY2(megabytes < 1.5, qPrintable(labels.download->text()));
+    const double fewest = qMax(0.0, (megabytes - 0.05) * 1048576.0);
+    const double most = (megabytes + 0.05) * 1048576.0;
+    const QString figures = QStringLiteral("%1, %2, %3, %4, %5%")
+                                .arg(labels.elapse->text(), labels.speed->text(), labels.remain->text(),
+                                     labels.download->text())
+                                .arg(labels.bar->value());
+    // Bytes per millisecond of the clock, which has run at least the seconds shown and less
+    // than one more.
+    QVERIFY2(speed >= qint64(fewest / ((elapsed + 1) * 1000.0)) && speed <= qint64(most / (elapsed * 1000.0)) + 1,
+             qPrintable(figures));
+    const qint64 remain = seconds(labels.remain->text());
+    QVERIFY2(remain >= qint64((TotalBytes - most) / (speed * 1024.0)) - 1
+                 && remain <= qint64((TotalBytes - fewest) / (speed * 1024.0)) + 1,
+             qPrintable(figures));
+    QVERIFY2(labels.bar->value() >= int(fewest * 100.0 / TotalBytes) && labels.bar->value() <= int(most * 100.0 / TotalBytes),
+             qPrintable(figures));
+}
+
+void DownloadDAPageTest::failsWhenTheSetupCannotBeSaved_data()
+{
+    QTest::addColumn<bool>("readOnlyFromTheStart");
+    QTest::addColumn<QString>("warning");
+
+    // No file can be made for the download: the page has no path to write to.
+    QTest::newRow("file path empty") << true << QStringLiteral("^daSetupFilePath File path is empry!$");
+    // The file was made, but by the time the body has arrived nothing may be written there.
+    QTest::newRow("cannot be opened for writing") << false << QStringLiteral("^ Failed to open the target file  \".+\"$");
+}
+
+// The temporary folder is made read-only, for root too, by a read-only view of it: before the
+// page starts, or once the transfer runs. Wherever below it the page keeps the download, it
+// cannot be written, and the whole body has arrived.
+void DownloadDAPageTest::failsWhenTheSetupCannotBeSaved()
+{
+    QFETCH(bool, readOnlyFromTheStart);
+    QFETCH(QString, warning);
+    if (!PrivateMounts::canMount())
+        QSKIP("A read-only view of a folder needs root");
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restoreTemporary = qScopeGuard([&] { qputenv("TMPDIR", oldTemporary); });
+    useUrl(server->httpsUrl(QStringLiteral("/ok.bin")));
+    std::unique_ptr<PrivateMounts::Mount> readOnly;
+    const auto makeReadOnly = [&] {
+        readOnly = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::ReadOnlyView, temporary.path());
+        return readOnly->isMounted();
+    };
+    if (readOnlyFromTheStart)
+        QVERIFY2(makeReadOnly(), qPrintable(readOnly->error()));
+    QTest::ignoreMessage(QtWarningMsg, "onDLDoneHTTPS nErrorCode  0");
+    QTest::ignoreMessage(QtWarningMsg, "totalBytes:  100000 m_vtData.size() is: 100000");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+
+    InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
+    wizard.setStartId(InstallWizard::DownloadDAPageId);
+    wizard.show();
+    // The body is read only once the event loop runs.
+    if (!readOnlyFromTheStart)
+        QVERIFY2(makeReadOnly(), qPrintable(readOnly->error()));
+    QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
+    QTRY_COMPARE(labelsOf(page).hint->text(), QLatin1String(RebootAdvice));
+    QCOMPARE(wizard.currentId(), int(InstallWizard::DownloadDAPageId));
+    QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Reboot"));
+    QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
+    QVERIFY(wizard.wizardValue(QStringLiteral("DASetupExists")).isNull());
+    // Nothing of the body was written anywhere below the temporary folder.
+    QDirIterator files(temporary.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        QCOMPARE(QFileInfo(files.next()).size(), qint64(0));
 }
 
 void DownloadDAPageTest::usesTheShippedSetup_data()

@@ -11,6 +11,7 @@
 #include "installwizard.h"
 
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -66,6 +67,9 @@ private slots:
     void installsAndMovesOn();
     void withoutTheToolMovesOnAfterTheSetup();
     void keepsTheWindowLiveWhileTheSetupRuns();
+    void barGlidesWhileTheChildrenRun();
+    void unusableConfigurationDoesNotStopTheInstallation_data();
+    void unusableConfigurationDoesNotStopTheInstallation();
     void failedChildShowsTheRebootText_data();
     void failedChildShowsTheRebootText();
     void entryChecksStopBeforeTheSetup_data();
@@ -221,6 +225,81 @@ void InstallDAPageTest::keepsTheWindowLiveWhileTheSetupRuns()
 
     QVERIFY(release(setup));
     QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+}
+
+// The bar glides to 50 over twenty seconds while the setup program runs, then stands at 50
+// at once and glides on to 100 over twenty more while the extension tool runs. Seconds into
+// each child it is still on its way: a bar several times as fast would have arrived.
+void InstallDAPageTest::barGlidesWhileTheChildrenRun()
+{
+    constexpr qint64 WatchMs = 4000;
+    QVERIFY(hold(setup));
+    QVERIFY(hold(cordelix()));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(cordelixCommandLine(cordelix())));
+    QTest::ignoreMessage(QtWarningMsg, NoBrevantaWarning);
+    InstallWizard wizard;
+    start(wizard);
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY(hasRun(setup));
+    QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= WatchMs, int(WatchMs) * 2);
+    QVERIFY2(bar(wizard)->value() >= 1, qPrintable(QString::number(bar(wizard)->value())));
+    QVERIFY2(bar(wizard)->value() < 50, qPrintable(QString::number(bar(wizard)->value())));
+
+    QVERIFY(release(setup));
+    QTRY_VERIFY(hasRun(cordelix()));
+    clock.restart();
+    // The setup program ended: the bar stands at 50 or more at once.
+    QVERIFY2(bar(wizard)->value() >= 50, qPrintable(QString::number(bar(wizard)->value())));
+    QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= WatchMs, int(WatchMs) * 2);
+    QVERIFY2(bar(wizard)->value() > 50, qPrintable(QString::number(bar(wizard)->value())));
+    QVERIFY2(bar(wizard)->value() < 100, qPrintable(QString::number(bar(wizard)->value())));
+    QCOMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
+
+    QVERIFY(release(cordelix()));
+    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QCOMPARE(bar(wizard)->value(), 100);
+}
+
+void InstallDAPageTest::unusableConfigurationDoesNotStopTheInstallation_data()
+{
+    QTest::addColumn<QByteArray>("configuration");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("configuration missing")
+        << QByteArray() << "^\\[SimpleXml::init\\] Failed to open the xml file \".*/DASysConfiguration.xml\"$";
+    QTest::newRow("configuration not XML")
+        << QByteArray("<DASysConfiguration><AppVersion>")
+        << "^\\[SimpleXml::init\\] Failed to parse the xml file \".*/DASysConfiguration.xml\"$";
+    QTest::newRow("configuration of another root")
+        << QByteArray("<?xml version=\"1.0\"?>\n<Settings/>\n") << "^\\[HDAConfig::parse\\] Error DA configuration file format!$";
+}
+
+// A Download Manager whose setup left no usable configuration still gets its extension tool
+// run, and the installation goes on to the product page; the file is left as it was.
+void InstallDAPageTest::unusableConfigurationDoesNotStopTheInstallation()
+{
+    QFETCH(QByteArray, configuration);
+    QFETCH(QString, warning);
+    if (configuration.isNull())
+        QVERIFY(QFile::remove(configPath()));
+    else
+        QVERIFY(writeFile(configPath(), configuration));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(cordelixCommandLine(cordelix())));
+    QTest::ignoreMessage(QtWarningMsg, NoBrevantaWarning);
+    LanguageContext::setLanguage(LanguageEnumerator::instance()->at(LanguageEnumerator::instance()->indexOf("DEger")));
+
+    InstallWizard wizard;
+    start(wizard);
+    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QCOMPARE(bar(wizard)->value(), 100);
+    QCOMPARE(arguments(cordelix()), QStringList({QStringLiteral("install"), QCoreApplication::applicationDirPath()}));
+    QVERIFY(!QFile::exists(setup));
+    if (configuration.isNull())
+        QVERIFY(!QFileInfo::exists(configPath()));
+    else
+        QCOMPARE(readFile(configPath()), configuration);
 }
 
 void InstallDAPageTest::failedChildShowsTheRebootText_data()

@@ -13,11 +13,15 @@
 #include "installwizard.h"
 
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace WizardTest;
 using namespace InstallTest;
@@ -68,6 +72,8 @@ private slots:
     void productSpecificConfiguration_data();
     void productSpecificConfiguration();
     void copyOnAFullDiskKeepsTheConfiguration();
+    void copyKeepsTheModeAndOwner();
+    void waitsForTheBarAfterQuickWork_data();
     void waitsForTheBarAfterQuickWork();
     void waitsForTheWorkAfterTheBar();
     void closeRequestWhileBrevantaRunsIsIgnored();
@@ -262,6 +268,7 @@ void InstallProdPageTest::failedStepShowsTheRebootText_data()
         << "no record" << QByteArray()
         << QStringList{QStringLiteral("^\\[HZandrelSysInfo::get_install_path\\] Failed to open the installation path record file \".*\"$")}
         << false;
+    QTest::newRow("record names a missing folder") << "missing folder" << QByteArray() << QStringList() << false;
 }
 
 void InstallProdPageTest::failedStepShowsTheRebootText()
@@ -286,6 +293,8 @@ void InstallProdPageTest::failedStepShowsTheRebootText()
         QVERIFY(QFile::remove(ownFile("data.bin")));
     else if (situation == "no record")
         QVERIFY(QFile::remove(sandbox->recordPath()));
+    else if (situation == "missing folder")
+        QVERIFY(QDir(sandbox->daFolder()).removeRecursively());
     for (const QString &warning : warnings)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
 
@@ -423,22 +432,81 @@ void InstallProdPageTest::copyOnAFullDiskKeepsTheConfiguration()
     QCOMPARE(QDir(folder).entryList({QStringLiteral("plugin.xml*")}, QDir::Files), QStringList{QStringLiteral("plugin.xml")});
 }
 
+// The product configuration belongs to the Download Manager's user; the product-specific
+// copy that replaces it must leave it that user's, with its mode.
+void InstallProdPageTest::copyKeepsTheModeAndOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("Only root may give a file to another user");
+    constexpr uid_t NobodyId = 65534;
+    const QByteArray copy = configuration("DAAppConfiguration", "1.0", "product copy");
+    QVERIFY(writeFile(configFolder() + "/Config/-1.xml", copy));
+    const QByteArray config = QFile::encodeName(configPath());
+    QVERIFY(::chown(config.constData(), NobodyId, NobodyId) == 0);
+    QVERIFY(::chmod(config.constData(), 0640) == 0);
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("pid file: \"" + ownFile("CurrentPid.cfg") + "\""));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("ProdConfigPath: \"" + configFolder() + "/Config/-1.xml\""));
+
+    InstallWizard wizard;
+    start(wizard);
+    // The tool starts right after the configuration step.
+    QTRY_VERIFY(hasRun(cordelix()));
+    QCOMPARE(readFile(configPath()), copy);
+    struct stat info {};
+    QVERIFY(::stat(config.constData(), &info) == 0);
+    QCOMPARE(info.st_uid, NobodyId);
+    QCOMPARE(info.st_gid, gid_t(NobodyId));
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    QCOMPARE(QDir(configFolder()).entryList({QStringLiteral("*plugin.xml*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("plugin.xml")});
+}
+
+void InstallProdPageTest::waitsForTheBarAfterQuickWork_data()
+{
+    QTest::addColumn<bool>("tool");
+    QTest::newRow("the tool runs") << true;
+    // Done as soon as Brevanta is: the bar is still waited for.
+    QTest::newRow("no product tool") << false;
+}
+
 void InstallProdPageTest::waitsForTheBarAfterQuickWork()
 {
+    // However fast the work, the page stays ten seconds from entry to advance (a little less
+    // only by the bar's rounding).
+    constexpr qint64 ShortestStayMs = 9500;
+    QFETCH(bool, tool);
+    if (!tool)
+        QVERIFY(QFile::remove(cordelix()));
+
     InstallWizard wizard;
     QSignalSpy pages(&wizard, &QWizard::currentIdChanged);
     QVERIFY(pages.isValid());
+    QElapsedTimer stay;
+    qint64 stayedMs = -1;
+    connect(&wizard, &QWizard::currentIdChanged, this, [&](int id) {
+        if (id == InstallWizard::InstallProdPageId)
+            stay.start();
+        else if (id == InstallWizard::FinishPageId && stay.isValid())
+            stayedMs = stay.elapsed();
+    });
     start(wizard);
-    QTRY_VERIFY(hasRun(cordelix()));
-    QTRY_VERIFY(isGone(cordelix()));
+    QVERIFY(stay.isValid());
+    if (tool) {
+        QTRY_VERIFY(hasRun(cordelix()));
+        QTRY_VERIFY(isGone(cordelix()));
+    } else {
+        QTRY_VERIFY(isGone(brevanta()));
+    }
     QCoreApplication::processEvents();
-    // Both children are done well before the bar: the page is still here.
+    // The work is done well before the bar: the page is still here.
     QVERIFY2(bar(wizard)->value() < 100, "the children took longer than the ten seconds of the bar");
     QCOMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
     QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::FinishPageId), BarTimeoutMs);
+    QVERIFY2(stayedMs >= ShortestStayMs, qPrintable(QString::number(stayedMs)));
     QCOMPARE(bar(wizard)->value(), 100);
     QCOMPARE(pages.size(), 2);
     QCOMPARE(pages.last().first().toInt(), int(InstallWizard::FinishPageId));
+    QCOMPARE(hasRun(cordelix()), tool);
 }
 
 void InstallProdPageTest::waitsForTheWorkAfterTheBar()

@@ -1,6 +1,7 @@
 // Mirroring for a right-to-left language (Arabic beside US English): the pages entered in it
 // run their rows right to left and give their labels that direction, and so does the
-// question box. The intro page keeps the direction it was built with.
+// question box. The intro page keeps the direction it was built with. The pages that work on
+// entry are entered without a network address or an install-path record and only looked at.
 #include "wizardtestsupport.h"
 
 #include "installwizard.h"
@@ -12,6 +13,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace WizardTest;
@@ -33,6 +36,19 @@ QBoxLayout *layout(QWidget *page, const char *name)
 QLabel *label(QWidget *page, const char *name)
 {
     return page->findChild<QLabel *>(QLatin1String(name));
+}
+
+// What a page says on entry here: the installation pages find no install-path record (the
+// test points the common application data at a folder that is not there).
+void expectEntryWarnings(int pageId)
+{
+    if (pageId != InstallWizard::InstallDAPageId && pageId != InstallWizard::InstallProdPageId)
+        return;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[IniXmlReader::set_file\\] .*/Common.cfg\"$")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^\\[HZandrelSysInfo::get_install_path\\] Failed to open .*")));
+    if (pageId == InstallWizard::InstallDAPageId)
+        QTest::ignoreMessage(QtWarningMsg, "[InstallDAPage::checkInstallPath] Failed to find the install path!");
 }
 
 // Runs the page's layouts now. The event loop is not run: the check page would decide and
@@ -83,6 +99,7 @@ private slots:
 
     void pagesMirrorTheirRows_data();
     void pagesMirrorTheirRows();
+    void termsPageTranslatesItsOwnTexts();
     void questionBoxMirrors();
     void introPageBuiltInArabicIsMirrored();
     void switchingOnTheIntroPageKeepsItsDirection();
@@ -93,17 +110,24 @@ private slots:
     void pathPageAndFolderDialogMirror();
     void contentBoxKeepsEqualMarginsInsideThePage_data();
     void contentBoxKeepsEqualMarginsInsideThePage();
+
+private:
+    // The download page's temporary file goes here, not into the shared temporary folder.
+    QTemporaryDir temp;
 };
 
 void RightToLeftTest::initTestCase()
 {
     QCOMPARE(LanguageEnumerator::instance()->count(), 2);
     QVERIFY(LanguageEnumerator::instance()->at(LanguageEnumerator::instance()->indexOf(QStringLiteral("ARara"))).rightToLeft);
+    QVERIFY(temp.isValid());
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
 }
 
 void RightToLeftTest::init()
 {
-    failOnUnexpectedWarnings();
+    // The Arabic test language carries no pictures of its own.
+    failOnUnexpectedWarnings(true);
 }
 
 void RightToLeftTest::pagesMirrorTheirRows_data()
@@ -124,6 +148,24 @@ void RightToLeftTest::pagesMirrorTheirRows_data()
         QTest::newRow(tag + " finish page") << id << int(InstallWizard::FinishPageId)
                                             << QStringList{"headerLayout", "summaryLayout"}
                                             << QStringList{"titleLabel", "summaryLabel"};
+        QTest::newRow(tag + " terms download page") << id << int(InstallWizard::GetTCDataPageId)
+                                                    << QStringList{"headerLayout", "nextStepLayout"}
+                                                    << QStringList{"titleLabel", "nextStepLabel"};
+        QTest::newRow(tag + " licence page") << id << int(InstallWizard::LicensePageId)
+                                             << QStringList{"headerLayout"}
+                                             << QStringList{"titleLabel", "hintLabel", "licenseEdit"};
+        QTest::newRow(tag + " download page")
+            << id << int(InstallWizard::DownloadDAPageId)
+            << QStringList{"headerLayout", "hintLayout", "progressLayout", "statusLayout", "elapseLayout",
+                           "speedLayout", "remainLayout", "downloadLayout"}
+            << QStringList{"titleLabel", "hintLabel", "elapseTitleLabel", "speedTitleLabel", "remainTitleLabel",
+                           "downloadTitleLabel"};
+        QTest::newRow(tag + " Download Manager installation page")
+            << id << int(InstallWizard::InstallDAPageId) << QStringList{"headerLayout", "hintLayout", "progressLayout"}
+            << QStringList{"titleLabel", "hintLabel", "progressBar"};
+        QTest::newRow(tag + " product installation page")
+            << id << int(InstallWizard::InstallProdPageId) << QStringList{"headerLayout", "hintLayout", "progressLayout"}
+            << QStringList{"titleLabel", "hintLabel", "progressBar"};
     }
 }
 
@@ -137,11 +179,14 @@ void RightToLeftTest::pagesMirrorTheirRows()
     const bool rightToLeft = languageId == QLatin1String("ARara");
     QCOMPARE(LanguageContext::isRightToLeft(), rightToLeft);
 
+    expectEntryWarnings(pageId);
     InstallWizard wizard;
     QWizardPage *page = wizard.page(pageId);
-    // The check page only decides when the event loop runs, which this test never lets it do.
+    // The pages that decide or fetch only do so when the event loop runs, which this test
+    // never lets them do.
     wizard.setStartId(pageId);
     wizard.show();
+    QCOMPARE(wizard.currentId(), pageId);
 
     for (const QString &row : rows) {
         QBoxLayout *box = layout(page, row.toLatin1().constData());
@@ -149,9 +194,26 @@ void RightToLeftTest::pagesMirrorTheirRows()
         QCOMPARE(box->direction(), rightToLeft ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight);
     }
     for (const QString &name : labels) {
-        QLabel *text = label(page, name.toLatin1().constData());
+        QWidget *text = page->findChild<QWidget *>(name);
         QVERIFY2(text, qPrintable(name));
         QCOMPARE(text->layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+}
+
+// The terms download page shows the check page's form, but with texts of its own: the test
+// language gives the two pages different titles.
+void RightToLeftTest::termsPageTranslatesItsOwnTexts()
+{
+    useLanguage(QStringLiteral("ARara"));
+    for (const int pageId : {int(InstallWizard::GetTCDataPageId), int(InstallWizard::CheckDAPageId)}) {
+        InstallWizard wizard;
+        wizard.setStartId(pageId);
+        wizard.show();
+        const QString title = label(wizard.page(pageId), "titleLabel")->text();
+        QCOMPARE(title, pageId == InstallWizard::GetTCDataPageId ? QStringLiteral("جلب الشروط")
+                                                                 : QStringLiteral("فحص مدير التنزيل"));
+        QCOMPARE(wizard.page(pageId)->windowTitle(),
+                 pageId == InstallWizard::GetTCDataPageId ? QStringLiteral("صفحة الشروط") : QStringLiteral("WizardPage"));
     }
 }
 
@@ -262,6 +324,18 @@ void RightToLeftTest::headerPagesMirrorWithTheSameMargins_data()
                                         << QStringList{"logoLabel", "titleLabel", "hintLabel"};
     QTest::newRow("finish page") << int(InstallWizard::FinishPageId)
                                  << QStringList{"logoLabel", "titleLabel", "summaryLabel"};
+    QTest::newRow("terms download page") << int(InstallWizard::GetTCDataPageId)
+                                         << QStringList{"logoLabel", "titleLabel", "nextStepLabel"};
+    QTest::newRow("licence page") << int(InstallWizard::LicensePageId)
+                                  << QStringList{"logoLabel", "titleLabel", "hintLabel", "licenseEdit"};
+    QTest::newRow("download page")
+        << int(InstallWizard::DownloadDAPageId)
+        << QStringList{"logoLabel", "titleLabel", "hintLabel", "progressBar", "elapseTitleLabel", "speedTitleLabel",
+                       "remainTitleLabel", "downloadTitleLabel"};
+    QTest::newRow("Download Manager installation page")
+        << int(InstallWizard::InstallDAPageId) << QStringList{"logoLabel", "titleLabel", "hintLabel", "progressBar"};
+    QTest::newRow("product installation page")
+        << int(InstallWizard::InstallProdPageId) << QStringList{"logoLabel", "titleLabel", "hintLabel", "progressBar"};
 }
 
 void RightToLeftTest::headerPagesMirrorWithTheSameMargins()
@@ -272,6 +346,7 @@ void RightToLeftTest::headerPagesMirrorWithTheSameMargins()
     for (const QString &id : {QStringLiteral("USeng"), QStringLiteral("ARara")}) {
         useLanguage(id);
         const bool rightToLeft = id == QLatin1String("ARara");
+        expectEntryWarnings(pageId);
         InstallWizard wizard;
         wizard.setStartId(pageId);
         wizard.show();
@@ -300,6 +375,8 @@ void RightToLeftTest::pathPageAndFolderDialogMirror()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[IniXmlReader::set_file\\] .*/Common.cfg\"$")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[HZandrelSysInfo::get_install_path\\] .*")));
         InstallWizard wizard;
+        // After a download: the page offers a folder.
+        wizard.setWizardValue(QStringLiteral("DASetupExists"), true);
         wizard.setStartId(InstallWizard::ChoosePathPageId);
         wizard.show();
         QWizardPage *page = wizard.page(InstallWizard::ChoosePathPageId);
@@ -339,6 +416,12 @@ void RightToLeftTest::contentBoxKeepsEqualMarginsInsideThePage_data()
         QTest::newRow(tag + " check page") << id << int(InstallWizard::CheckDAPageId) << "verticalLayoutWidget";
         QTest::newRow(tag + " network error page") << id << int(InstallWizard::NetworkErrorPageId) << "verticalLayoutWidget_2";
         QTest::newRow(tag + " finish page") << id << int(InstallWizard::FinishPageId) << "verticalLayoutWidget_2";
+        QTest::newRow(tag + " terms download page") << id << int(InstallWizard::GetTCDataPageId) << "verticalLayoutWidget";
+        QTest::newRow(tag + " download page") << id << int(InstallWizard::DownloadDAPageId) << "verticalLayoutWidget_2";
+        QTest::newRow(tag + " Download Manager installation page")
+            << id << int(InstallWizard::InstallDAPageId) << "verticalLayoutWidget";
+        QTest::newRow(tag + " product installation page")
+            << id << int(InstallWizard::InstallProdPageId) << "verticalLayoutWidget";
     }
 }
 
@@ -350,6 +433,7 @@ void RightToLeftTest::contentBoxKeepsEqualMarginsInsideThePage()
     QFETCH(int, pageId);
     QFETCH(QString, contentBox);
     useLanguage(languageId);
+    expectEntryWarnings(pageId);
     InstallWizard wizard;
     wizard.setStartId(pageId);
     wizard.show();

@@ -1,6 +1,7 @@
 // Answers one question of the support library per run and prints the answer on standard
 // output; warnings go to standard error. Used by the tests as a real program beside which
 // they lay the settings files.
+#include "atomicsave.h"
 #include "hzandrelsysinfo.h"
 #include "loadersettings.h"
 #include "logging.h"
@@ -35,6 +36,18 @@ int main(int argc, char *argv[])
         out << LoaderSettings::instance()->managerDir() << '\n';
     } else if (command == "setting") {
         out << LoaderSettings::instance()->value(app.arguments().at(2)) << '\n';
+    } else if (command == "save-atomically") {
+        switch (Platform::saveFileAtomically(app.arguments().at(2), app.arguments().at(3).toUtf8())) {
+        case Platform::SaveResult::Saved:
+            out << "Saved\n";
+            break;
+        case Platform::SaveResult::NotOpened:
+            out << "NotOpened\n";
+            break;
+        case Platform::SaveResult::NotWritten:
+            out << "NotWritten\n";
+            break;
+        }
     } else {
         return 2;
     }

@@ -18,6 +18,8 @@ private slots:
     void setInstallPathCreatesFolderChain();
     void getInstallPath_data();
     void getInstallPath();
+    void recordRoundTrips_data();
+    void recordRoundTrips();
     void missingRecord();
     void namedPipeRecordIsNoRecord();
     void setInstallPathReportsAFullDisk();
@@ -117,9 +119,10 @@ void tst_DARecords::getInstallPath_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("backslashes become slashes")
-        << QByteArray("<?xml version=\"1.0\"?><DAInstallationPath>C:\\Program Files\\Zandrel\\DownloadManager</DAInstallationPath>")
-        << "C:/Program Files/Zandrel/DownloadManager" << QString();
+    // "/" is the separator here; "\\" is a letter a folder's name may hold.
+    QTest::newRow("backslashes are letters of a name")
+        << QByteArray("<?xml version=\"1.0\"?><DAInstallationPath>/opt/Pro\\grams\\Zandrel/DownloadManager</DAInstallationPath>")
+        << "/opt/Pro\\grams\\Zandrel/DownloadManager" << QString();
     QTest::newRow("empty element") << QByteArray("<DAInstallationPath/>") << "" << QString();
     QTest::newRow("root differs in case")
         << QByteArray("<DAinstallationPath>/x</DAinstallationPath>") << ""
@@ -140,6 +143,30 @@ void tst_DARecords::getInstallPath()
     const QString path = HZandrelSysInfo::get_install_path();
     QCOMPARE(path, expected);
     QVERIFY(path.isEmpty() == expected.isEmpty());
+}
+
+void tst_DARecords::recordRoundTrips_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("a backslash in a name") << QStringLiteral("/opt/Pro\\grams/Zandrel/DownloadManager/");
+    QTest::newRow("a name ending in a backslash") << QStringLiteral("/opt/Tools\\/DownloadManager/");
+    QTest::newRow("letters of markup") << QStringLiteral("/opt/R&D <Tools> \"new\" 'x'/DownloadManager/");
+    QTest::newRow("blanks and letters beyond ASCII") << QStringLiteral("/opt/Z\u00e4ndrel  Werkzeuge /DM/");
+}
+
+// What the install path page records is what every program reads back, in this program and
+// in another one (as Brevanta reads it).
+void tst_DARecords::recordRoundTrips()
+{
+    QFETCH(QString, folder);
+    QVERIFY(HZandrelSysInfo::set_install_path(folder));
+    QCOMPARE(HZandrelSysInfo::get_install_path(), folder);
+
+    const QString programDir = m_dir->filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(programDir));
+    const auto result = TestSupport::runProbe(programDir, {QStringLiteral("install-path")}, probeEnvironment());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, folder + QLatin1Char('\n'));
 }
 
 void tst_DARecords::missingRecord()

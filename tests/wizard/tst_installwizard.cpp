@@ -158,15 +158,17 @@ void InstallWizardTest::eachPageInstallsItsPairOnEntry()
     QFETCH(QString, second);
     QFETCH(bool, secondEnabled);
 
+    // The event loop is not run: the check page would decide and leave.
+    InstallWizard wizard;
     if (id == InstallWizard::ChoosePathPageId) {
-        // The install path page looks for the install-path record on entry; there is none.
+        // After a download: the page offers a folder. It looks for the install-path record on
+        // entry; there is none.
+        wizard.setWizardValue(QStringLiteral("DASetupExists"), true);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^\\[IniXmlReader::set_file\\] .*/Common.cfg\"$")));
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^\\[HZandrelSysInfo::get_install_path\\] .*")));
     }
-    // The event loop is not run: the check page would decide and leave.
-    InstallWizard wizard;
     wizard.setStartId(id);
     wizard.show();
     QCOMPARE(wizard.currentId(), id);

@@ -9,6 +9,24 @@
     </message>
 </context>
 <context>
+    <name>GetTCDataPage</name>
+    <message>
+        <source>WizardPage</source>
+        <translation>صفحة الشروط</translation>
+    </message>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>جلب الشروط</translation>
+    </message>
+</context>
+<context>
+    <name>CheckDAPage</name>
+    <message>
+        <source>Setup Wizard</source>
+        <translation>فحص مدير التنزيل</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Next</source>
