@@ -55,7 +55,11 @@ void ChoosePathPage::initializePage()
     removePreviousPages();
     // Without a setup to run, the Download Manager that page 3 found stays where its record
     // says, whatever its folder is called: there is nothing to choose and nothing to record.
-    recordsFolder = setupWillRun();
+    // Only when the product ships without the setup ("NoDASetup") and none is installed either
+    // is a folder still chosen and recorded for the plug-in.
+    recordsFolder = setupWillRun()
+        || (LoaderSettings::instance()->value(QStringLiteral("NoDASetup")) == QLatin1String("true")
+            && !downloadManagerInstalled());
     if (recordsFolder)
         computeInitialPath();
     else
@@ -81,6 +85,14 @@ bool ChoosePathPage::setupWillRun() const
 {
     const InstallWizard *const owner = installWizard();
     return owner && owner->wizardValue(QStringLiteral("DASetupExists")).toBool();
+}
+
+// The same test page 3 makes: a record whose Download Manager configuration gives a version.
+bool ChoosePathPage::downloadManagerInstalled()
+{
+    QString name;
+    QString number;
+    return HZandrelSysInfo::get_system_version(name, number);
 }
 
 void ChoosePathPage::onNext()

@@ -31,6 +31,7 @@ private slots:
 
 private:
     bool setupWillRun() const;
+    static bool downloadManagerInstalled();
     void computeInitialPath();
     void recordFolder();
     void decorate();

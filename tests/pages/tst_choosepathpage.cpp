@@ -66,6 +66,8 @@ private slots:
     void offersAFolderAndRecordsIt();
     void withoutASetupKeepsTheRecord_data();
     void withoutASetupKeepsTheRecord();
+    void shippedWithoutTheSetupRecordsTheFolder_data();
+    void shippedWithoutTheSetupRecordsTheFolder();
     void aBackslashInAFolderNameRoundTrips();
     void takesTheFolderChosenInTheDialog_data();
     void takesTheFolderChosenInTheDialog();
@@ -357,6 +359,50 @@ void ChoosePathPageTest::withoutASetupKeepsTheRecord()
     QCOMPARE(entries(), before);
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
+void ChoosePathPageTest::shippedWithoutTheSetupRecordsTheFolder_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("none installed") << false;
+    QTest::newRow("one installed elsewhere") << true;
+}
+
+// A product shipped without the Download Manager's setup ("NoDASetup"): where none is
+// installed, the folder is still offered and recorded for the plug-in; an installed one keeps
+// its record, whatever its folder is called.
+void ChoosePathPageTest::shippedWithoutTheSetupRecordsTheFolder()
+{
+    QFETCH(bool, installed);
+    useSettings("<NoDASetup>true</NoDASetup><FixedInstallPath>true</FixedInstallPath>");
+    const QString elsewhere = root + QStringLiteral("/Apps/DM/");
+    QByteArray recordBytes;
+    if (installed) {
+        recordBytes = "<?xml version=\"1.0\"?>\n<DAInstallationPath>" + elsewhere.toUtf8() + "</DAInstallationPath>\n";
+        QVERIFY(writeFile(recordPath(), recordBytes));
+        QVERIFY(writeFile(elsewhere + QStringLiteral("System/DASysConfiguration.xml"),
+                          "<DASysConfiguration><AppVersion><key name=\"DownloadManager\"><integer>120</integer>"
+                          "</key></AppVersion></DASysConfiguration>"));
+        expectWarnings({CommonCfgWarning});
+    } else {
+        // Read by the check for an installed one, read for the offered folder, then written.
+        expectWarnings({CommonCfgWarning, NoRecordWarning, CommonCfgWarning, NoRecordWarning, CommonCfgWarning});
+    }
+
+    InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::InstallDAPageId);
+    RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
+    wizard.setStartId(InstallWizard::ChoosePathPageId);
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    if (installed) {
+        QCOMPARE(TestFiles::readFile(recordPath()), recordBytes);
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/programs")));
+    } else {
+        const QString recorded = root + QStringLiteral("/programs/Zandrel/DownloadManager/");
+        QCOMPARE(recordedFolder(), recorded);
+        QVERIFY(QFileInfo(recorded).isDir());
+    }
 }
 
 // A folder whose name holds "\" is recorded as it is named, and the record reads back as that
