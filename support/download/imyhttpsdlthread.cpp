@@ -2,6 +2,7 @@
 
 #include "myhttpsdlprogress.h"
 #include "platform.h"
+#include "transferlimits.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -178,6 +179,11 @@ int iMyHttpsDLThread::download_to_buffer(const char *url, std::vector<unsigned c
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
+    // A server that takes the connection and then stays silent, or trickles the body out,
+    // must not hold the wizard for ever: both end the transfer with 28 (timed out).
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(TransferLimits::connectTimeoutSeconds()));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, long(TransferLimits::lowSpeedBytesPerSecond()));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(TransferLimits::lowSpeedSeconds()));
 
     CURLcode code = curl_easy_perform(curl);
     for (int redirects = 0;; ++redirects) {

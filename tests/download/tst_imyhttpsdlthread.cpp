@@ -3,7 +3,9 @@
 #include "testfiles.h"
 #include "testhttpsserver.h"
 
+#include <QDir>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -81,6 +83,8 @@ private slots:
     void stopDuringSlowBody();
     void stopWhileServerIsSilent();
     void destroyingARunningWorkerStopsIt();
+    void boundedTransfers_data();
+    void boundedTransfers();
 
 private:
     Outcome fetch(const QString &url, std::vector<unsigned char> *data, bool progressOff,
@@ -392,6 +396,50 @@ void tst_iMyHttpsDLThread::destroyingARunningWorkerStopsIt()
     QCOMPARE(done.count(), 1);
     const int code = done.first().first().toInt();
     QVERIFY2(code == 23 || code == 42, qPrintable(QString::number(code)));
+}
+
+// The shortened bounds of the test-only settings: a connection must be made within 2 s, and
+// a transfer must receive more than 1 byte a second on average over 3 s.
+void tst_iMyHttpsDLThread::boundedTransfers_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("path");  // empty: the silent server
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("TLS never starts: not connected in time") << QStringLiteral("https") << QString() << 28;
+    QTest::newRow("request never answered") << QStringLiteral("http") << QString() << 28;
+    QTest::newRow("a slow but steady body is not cut") << QStringLiteral("https") << QStringLiteral("/slower/doc.html") << 0;
+}
+
+void tst_iMyHttpsDLThread::boundedTransfers()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, path);
+    QFETCH(int, code);
+
+    qputenv("ZANDREL_TEST_CONNECT_TIMEOUT", "2");
+    qputenv("ZANDREL_TEST_LOW_SPEED_TIME", "3");
+    const auto unset = qScopeGuard([] {
+        qunsetenv("ZANDREL_TEST_CONNECT_TIMEOUT");
+        qunsetenv("ZANDREL_TEST_LOW_SPEED_TIME");
+    });
+    // Takes the connection (the kernel does) and never says a word.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QString url = QStringLiteral("%1://127.0.0.1:%2/ok.bin").arg(scheme).arg(silent.serverPort());
+    QByteArray expected;
+    if (!path.isEmpty()) {
+        // 1,000 bytes at 200 bytes a second: five seconds, longer than the shortened bound.
+        expected = QByteArray(1000, 'x');
+        QVERIFY(QDir().mkpath(m_server->wwwPath(QStringLiteral("slower"))));
+        QVERIFY(TestFiles::writeFile(m_server->wwwPath(QStringLiteral("slower/doc.html")), expected));
+        url = m_server->httpsUrl(path);
+    }
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(url, &data, true);
+    QCOMPARE(outcome.doneCount, 1);
+    QCOMPARE(outcome.code, code);
+    QCOMPARE(bytes(data), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_iMyHttpsDLThread)
