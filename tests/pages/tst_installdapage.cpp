@@ -501,7 +501,8 @@ void InstallDAPageTest::setupFolderGoesWithTheSetup()
     setup = folder + QStringLiteral("/setup.exe");
     QVERIFY(placeTool(setup, package(QLatin1String(ConfigFile))));
     // The entry check fails before anything runs, so nothing but the program lies there.
-    QVERIFY(QFile::remove(sandbox->recordPath()));
+    QVERIFY(sandbox->install(sandbox->path(QStringLiteral("gone"))));
+    QVERIFY(QDir(sandbox->path(QStringLiteral("gone"))).removeRecursively());
     QTest::ignoreMessage(QtWarningMsg, "[InstallDAPage::checkInstallPath] Failed to find the install path!");
     InstallWizard wizard;
     start(wizard);
