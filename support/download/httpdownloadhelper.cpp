@@ -2,6 +2,7 @@
 
 #include "logging.h"
 #include "platform.h"
+#include "transferlimits.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -30,6 +31,9 @@ enum ErrorCode {
 // A server that keeps redirecting would otherwise never let the transfer end.
 constexpr int MaxRedirects = 10;
 
+// How often a running request's progress is looked at.
+constexpr int WatchIntervalMs = 250;
+
 // Redirect pages are a few lines of HTML; a link is looked for in this much of one, so that
 // a page of any size read back into memory cannot exhaust it.
 constexpr qint64 MaxRedirectPage = 1 << 20;
@@ -45,6 +49,8 @@ HttpDownloadHelper::HttpDownloadHelper()
     : QObject(nullptr)
     , m_manager(new QNetworkAccessManager(this))
 {
+    m_watch.setInterval(WatchIntervalMs);
+    connect(&m_watch, &QTimer::timeout, this, &HttpDownloadHelper::check_progress);
 }
 
 HttpDownloadHelper::~HttpDownloadHelper()
@@ -124,7 +130,54 @@ bool HttpDownloadHelper::start_request(const QString &urlText, const QString &fi
     connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpDownloadHelper::data_read_progress);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownloadHelper::body_received);
     connect(m_reply, &QNetworkReply::finished, this, &HttpDownloadHelper::request_finished);
+    connect(m_reply, &QNetworkReply::requestSent, this, &HttpDownloadHelper::request_sent);
+    start_watch();
     return true;
+}
+
+void HttpDownloadHelper::start_watch()
+{
+    m_connected = false;
+    m_received = 0;
+    m_samples.clear();
+    m_clock.start();
+    m_watch.start();
+}
+
+// The request went out: the connection stands, and from now on the body must keep coming.
+void HttpDownloadHelper::request_sent()
+{
+    if (m_connected)
+        return;
+    m_connected = true;
+    m_clock.start();
+    m_samples.assign(1, {0, m_received});
+}
+
+// A server that takes the connection and then stays silent, or trickles the body out, must
+// not hold the caller for ever.
+void HttpDownloadHelper::check_progress()
+{
+    if (!m_reply) {
+        m_watch.stop();
+        return;
+    }
+    const qint64 now = m_clock.elapsed();
+    if (!m_connected) {
+        if (now >= TransferLimits::connectTimeoutSeconds() * 1000LL)
+            abort_request(QStringLiteral("Connection timed out"));
+        return;
+    }
+    const qint64 span = TransferLimits::lowSpeedSeconds() * 1000LL;
+    m_samples.emplace_back(now, m_received);
+    // The oldest sample kept is the newest one at least a span old.
+    while (m_samples.size() > 1 && now - m_samples[1].first >= span)
+        m_samples.pop_front();
+    const auto [since, receivedThen] = m_samples.front();
+    if (now - since < span)
+        return;
+    if (m_received - receivedThen < TransferLimits::lowSpeedBytesPerSecond() * (now - since) / 1000)
+        abort_request(QStringLiteral("Operation too slow"));
 }
 
 // Decides once per response on its status; a status that is not accepted ends the transfer.
@@ -173,6 +226,7 @@ void HttpDownloadHelper::body_received()
     if (!status_accepted())
         return;
     const QByteArray block = m_reply->readAll();
+    m_received += block.size();
     if (m_file->write(block) == block.size())
         return;
     // A full disk must not end as a finished download with a short file. A file opened on a
@@ -213,6 +267,7 @@ void HttpDownloadHelper::abort_request(const QString &reason)
 void HttpDownloadHelper::drop_reply()
 {
     // The reply may be delivering the signal that got us here: it goes once that has returned.
+    m_watch.stop();
     m_reply->disconnect(this);
     m_reply->deleteLater();
     m_reply = nullptr;

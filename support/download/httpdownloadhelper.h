@@ -1,10 +1,14 @@
 // Fetches one file over plain HTTP into a file on disk, in the caller's event loop.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <deque>
 #include <memory>
+#include <utility>
 
 class QFile;
 class QNetworkAccessManager;
@@ -13,7 +17,8 @@ class QNetworkReply;
 // One transfer (with the redirects it meets) in the life of a helper: a second
 // download_file fails with 24. Error codes, see last_error():
 //  0 done with status 200, 5 empty file path, 6 target not writable, 24 busy,
-//  25 invalid URL, 26 scheme not "http", 27 empty URL path, 28 transfer failed.
+//  25 invalid URL, 26 scheme not "http", 27 empty URL path, 28 transfer failed (also one
+//  that cannot connect in time or trickles, see TransferLimits).
 class HttpDownloadHelper : public QObject
 {
     Q_OBJECT
@@ -38,6 +43,8 @@ private slots:
     void data_read_progress(qint64 done, qint64 total);
     void body_received();
     void request_finished();
+    void request_sent();
+    void check_progress();
 
 private:
     bool start_request(const QString &url, const QString &filePath);
@@ -48,6 +55,14 @@ private:
     void follow_redirect();
     void finish(int errorCode);
     QString redirect_link() const;
+    void start_watch();
+
+    // Each request's clock: connected in time, and enough received over the last span.
+    QTimer m_watch;
+    QElapsedTimer m_clock;
+    bool m_connected = false;
+    qint64 m_received = 0;
+    std::deque<std::pair<qint64, qint64>> m_samples;  // (ms since connected, bytes received)
 
     QNetworkAccessManager *m_manager;  // child
     QNetworkReply *m_reply = nullptr;  // child of m_manager; null once answered or dropped

@@ -2,6 +2,7 @@
 
 #include "myhttpsdlprogress.h"
 #include "platform.h"
+#include "transferlimits.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -33,7 +34,58 @@ struct Transfer
     std::vector<unsigned char> *data;
     MyFunDLProgress *progress;
     const std::atomic<bool> *stopRequested;
+    // 0: no bound of the caller's own.
+    quint64 maxBodySize;
+    bool lengthRequired;
 };
+
+curl_off_t announcedLength(CURL *handle)
+{
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK)
+        return -1;
+    return announced;
+}
+
+long responseStatus(CURL *handle)
+{
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+// Decided once a response's header is complete, before any of its body is held: a body that
+// would pass the caller's bound, or a download whose length the caller must know and the
+// server does not tell.
+bool headerAccepted(const Transfer &transfer)
+{
+    const curl_off_t announced = announcedLength(transfer.handle);
+    if (transfer.maxBodySize > 0 && announced > 0 && quint64(announced) > transfer.maxBodySize)
+        return false;
+    return !(transfer.lengthRequired && announced < 0 && responseStatus(transfer.handle) == StatusOk);
+}
+
+size_t checkHeaderLine(char *line, size_t size, size_t count, void *userData)
+{
+    const auto *transfer = static_cast<const Transfer *>(userData);
+    const size_t length = size * count;
+    // The empty line closes a header; an interim answer (100 Continue) has one of its own.
+    const bool last = (length == 2 && line[0] == '\r' && line[1] == '\n') || (length == 1 && line[0] == '\n');
+    if (last && !headerAccepted(*transfer))
+        return 0;  // a short count ends the transfer as a write error (23)
+    return length;
+}
+
+// Never more than the response announced, nor than the caller's bound: a server that keeps
+// sending cannot fill the memory.
+bool withinBounds(const Transfer &transfer, size_t length)
+{
+    const quint64 after = quint64(transfer.data->size()) + length;
+    if (transfer.maxBodySize > 0 && after > transfer.maxBodySize)
+        return false;
+    const curl_off_t announced = announcedLength(transfer.handle);
+    return announced < 0 || after <= quint64(announced);
+}
 
 // Each first touch of a fresh 4 KiB page traps into the kernel; for a body of hundreds of MB
 // that costs more than the transfer itself. Huge pages cut the traps 512-fold where the
@@ -52,9 +104,8 @@ void reserveAnnounced(const Transfer &transfer, size_t length)
     std::vector<unsigned char> &data = *transfer.data;
     if (data.size() + length <= data.capacity())
         return;
-    curl_off_t announced = -1;
-    if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK
-            || announced <= 0 || announced > MaxReservation)
+    const curl_off_t announced = announcedLength(transfer.handle);
+    if (announced <= 0 || announced > MaxReservation)
         return;
     // The announced length also counts what this response delivered before; the count may
     // or may not hold this block yet, so at most one block too many is reserved.
@@ -73,6 +124,8 @@ size_t appendBody(char *bytes, size_t size, size_t count, void *userData)
     if (transfer->stopRequested->load())
         return 0;
     const size_t length = size * count;
+    if (!withinBounds(*transfer, length))
+        return 0;
     const auto *begin = reinterpret_cast<const unsigned char *>(bytes);
     try {
         reserveAnnounced(*transfer, length);
@@ -129,6 +182,16 @@ iMyHttpsDLThread::~iMyHttpsDLThread()
     }
 }
 
+void iMyHttpsDLThread::set_max_body_size(quint64 bytes)
+{
+    m_maxBodySize = bytes;
+}
+
+void iMyHttpsDLThread::set_length_required(bool required)
+{
+    m_lengthRequired = required;
+}
+
 void iMyHttpsDLThread::request_stop()
 {
     m_stopRequested.store(true);
@@ -156,7 +219,7 @@ int iMyHttpsDLThread::download_to_buffer(const char *url, std::vector<unsigned c
         return CURLE_FAILED_INIT;
     CURL *const curl = handle.get();
 
-    Transfer transfer{curl, data, progress, &m_stopRequested};
+    Transfer transfer{curl, data, progress, &m_stopRequested, m_maxBodySize, m_lengthRequired};
     curl_easy_setopt(curl, CURLOPT_URL, url);
     // Only web addresses: a file: or other address (also as a redirect target) would end
     // without an HTTP status and pass for a finished download. A transfer that starts on
@@ -173,22 +236,28 @@ int iMyHttpsDLThread::download_to_buffer(const char *url, std::vector<unsigned c
     }
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, checkHeaderLine);
     // The callback runs even without a progress object, so that a stop request also ends a
     // transfer whose server sends nothing.
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
+    // A server that takes the connection and then stays silent, or trickles the body out,
+    // must not hold the wizard for ever: both end the transfer with 28 (timed out).
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(TransferLimits::connectTimeoutSeconds()));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, long(TransferLimits::lowSpeedBytesPerSecond()));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(TransferLimits::lowSpeedSeconds()));
 
     CURLcode code = curl_easy_perform(curl);
     for (int redirects = 0;; ++redirects) {
         if (code != CURLE_OK)
             return code;
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        const long status = responseStatus(curl);
         if (status == StatusOk)
             return 0;
         if (status != StatusFound)
-            return status >= 100 && status <= 599 ? int(status) : int(CURLE_WEIRD_SERVER_REPLY);
+            return int(status);
         // A redirect page is never the download: its body goes, also at the bound.
         data->clear();
         if (redirects == MaxRedirects)

@@ -58,7 +58,8 @@ public:
         m_httpsPort = readNumber(QStringLiteral("https_port"));
         m_untrustedPort = readNumber(QStringLiteral("untrusted_port"));
         m_httpPort = readNumber(QStringLiteral("http_port"));
-        m_running = m_httpsPort > 0 && m_untrustedPort > 0 && m_httpPort > 0;
+        m_silentPort = readNumber(QStringLiteral("silent_port"));
+        m_running = m_httpsPort > 0 && m_untrustedPort > 0 && m_httpPort > 0 && m_silentPort > 0;
         if (!m_running)
             m_error = QStringLiteral("the test server wrote no ports");
     }
@@ -74,6 +75,8 @@ public:
     int httpsPort() const { return m_httpsPort; }
     int untrustedPort() const { return m_untrustedPort; }
     int httpPort() const { return m_httpPort; }
+    // Takes connections and never answers, neither TLS nor HTTP.
+    int silentPort() const { return m_silentPort; }
 
     // path starts with "/".
     QString httpsUrl(const QString &path) const { return url(QStringLiteral("https"), m_httpsPort, path); }
@@ -176,5 +179,6 @@ private:
     int m_httpsPort = 0;
     int m_untrustedPort = 0;
     int m_httpPort = 0;
+    int m_silentPort = 0;
     mutable int m_markers = 0;
 };

@@ -4,14 +4,39 @@
 #include "testfiles.h"
 #include "testhttpsserver.h"
 
+#include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
+
+// Turns root's overrides of file permissions off or on again, on this thread only (the one
+// the helper opens its files on): root then meets file modes as any other owner does.
+bool setFileOverrides(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        const quint32 bit = 1u << (capability % 32);
+        if ((data[capability / 32].permitted & bit) == 0)
+            return false;
+        if (on)
+            data[capability / 32].effective |= bit;
+        else
+            data[capability / 32].effective &= ~bit;
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
 
 const char *const Aborted = "[HttpDownloadHelper::request_finished] HTTP Download failed: \"Request aborted\"";
 
@@ -36,6 +61,9 @@ private slots:
     void secondDownloadIsRefused();
     void destroyingARunningHelperKeepsThePartialFile();
     void fullDiskFailsTheTransfer();
+    void boundedTransfers_data();
+    void boundedTransfers();
+    void redirectTargetNotWritable();
 
 private:
     std::unique_ptr<TestHttpsServer> m_server;
@@ -156,6 +184,23 @@ void tst_HttpDownloadHelper::transfers_data()
             << TestFiles::readFile(m_server->wwwPath(QStringLiteral("anchorpages/none.html")))
             << QStringList{"[HttpDownloadHelper::request_finished] HTTP redirect URL is empty!"}
             << QStringList{get(QStringLiteral("/anchor/none"), 302)} << -1;
+    for (const int status : {303, 307}) {
+        const QString path = QStringLiteral("/anchor/%1").arg(status);
+        QTest::addRow("%d is a redirect: the link in the body is followed", status)
+                << http(path) << 0 << m_okBody << QStringList() << QStringList{get(path, status), get(ok, 200)} << 100000;
+    }
+    const QString invalidLink = QStringLiteral("http://[127.0.0.1/ok.bin");
+    QTest::newRow("invalid link is refused with the address's code")
+            << http(QStringLiteral("/anchor/invalid")) << 25
+            << TestFiles::readFile(m_server->wwwPath(QStringLiteral("anchorpages/invalid.html")))
+            << QStringList{"[HttpDownloadHelper::download_file] Url is invalid: \"" + invalidLink + "\""}
+            << QStringList{get(QStringLiteral("/anchor/invalid"), 302)} << -1;
+    const QString bareLink = QStringLiteral("http://127.0.0.1:%1").arg(m_server->httpPort());
+    QTest::newRow("link without a path is refused with the path's code")
+            << http(QStringLiteral("/anchor/bare")) << 27
+            << TestFiles::readFile(m_server->wwwPath(QStringLiteral("anchorpages/bare.html")))
+            << QStringList{"[HttpDownloadHelper::download_file] Url path is invalid: \"" + bareLink + "\""}
+            << QStringList{get(QStringLiteral("/anchor/bare"), 302)} << -1;
     QTest::newRow("relative link is refused with the scheme's code")
             << http(QStringLiteral("/anchor/relative")) << 26
             << TestFiles::readFile(m_server->wwwPath(QStringLiteral("anchorpages/relative.html")))
@@ -341,6 +386,83 @@ void tst_HttpDownloadHelper::fullDiskFailsTheTransfer()
     QCOMPARE(done.first().first().toBool(), true);
     QCOMPARE(helper.last_error(), 28);
     QVERIFY(!QFile::exists(path));
+}
+
+
+// The shortened bounds of the test-only settings: connected within 2 s, and more than 1 byte a
+// second on average over 3 s.
+void tst_HttpDownloadHelper::boundedTransfers_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("warning");  // empty: the transfer succeeds
+
+    QTest::newRow("request never answered") << true
+            << QStringLiteral("[HttpDownloadHelper::request_finished] HTTP Download failed: \"Operation too slow\"");
+    QTest::newRow("a slow but steady body is not cut") << false << QString();
+}
+
+void tst_HttpDownloadHelper::boundedTransfers()
+{
+    QFETCH(bool, silent);
+    QFETCH(QString, warning);
+
+    qputenv("ZANDREL_TEST_CONNECT_TIMEOUT", "2");
+    qputenv("ZANDREL_TEST_LOW_SPEED_TIME", "3");
+    const auto unset = qScopeGuard([] {
+        qunsetenv("ZANDREL_TEST_CONNECT_TIMEOUT");
+        qunsetenv("ZANDREL_TEST_LOW_SPEED_TIME");
+    });
+    // Takes the connection (the kernel does) and never says a word.
+    QTcpServer quiet;
+    QVERIFY(quiet.listen(QHostAddress::LocalHost));
+    QString url = QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(quiet.serverPort());
+    // 1,000 bytes at 200 bytes a second: five seconds, longer than the shortened bound.
+    const QByteArray slowBody(1000, 'x');
+    if (!silent) {
+        QVERIFY(QDir().mkpath(m_server->wwwPath(QStringLiteral("slower"))));
+        QVERIFY(TestFiles::writeFile(m_server->wwwPath(QStringLiteral("slower/doc.html")), slowBody));
+        url = m_server->httpUrl(QStringLiteral("/slower/doc.html"));
+    }
+    const QString path = m_dir->filePath(QStringLiteral("download.bin"));
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QVERIFY(helper.download_file(url, path));
+    QVERIFY(done.wait(60000));
+    QCOMPARE(done.first().first().toBool(), silent);
+    QCOMPARE(helper.last_error(), silent ? 28 : 0);
+    QCOMPARE(TestFiles::readFile(path, "<missing>"), silent ? QByteArray("<missing>") : slowBody);
+}
+
+// A redirect's link is refused with 6 when the target cannot be opened again: the file now
+// belongs to another user, in a folder the running user may not write to.
+void tst_HttpDownloadHelper::redirectTargetNotWritable()
+{
+    if (::geteuid() != 0)
+        QSKIP("handing the file to another user needs root");
+    const QString folder = m_dir->filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/download.bin");
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    QVERIFY(helper.download_file(m_server->httpUrl(QStringLiteral("/anchor/ok")), path));
+    // The redirect page is still on its way: the open file keeps being written.
+    QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                              | QFile::ReadOther | QFile::ExeOther));
+    if (!setFileOverrides(false))
+        QSKIP("root's file overrides cannot be turned off here");
+    const auto restore = qScopeGuard([&folder] {
+        setFileOverrides(true);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[HttpDownloadHelper::download_file] Failed to open the target file \"%1\"").arg(path)));
+    QVERIFY(done.wait(30000));
+    QCOMPARE(done.first().first().toBool(), true);
+    QCOMPARE(helper.last_error(), 6);
+    QCOMPARE(TestFiles::readFile(path), TestFiles::readFile(m_server->wwwPath(QStringLiteral("anchorpages/ok.html"))));
 }
 
 QTEST_GUILESS_MAIN(tst_HttpDownloadHelper)

@@ -3,7 +3,10 @@
 #include "testfiles.h"
 #include "testhttpsserver.h"
 
+#include <QDir>
 #include <QMutex>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -81,11 +84,19 @@ private slots:
     void stopDuringSlowBody();
     void stopWhileServerIsSilent();
     void destroyingARunningWorkerStopsIt();
+    void boundedTransfers_data();
+    void boundedTransfers();
+    void statusOutsideTheUsualRange_data();
+    void statusOutsideTheUsualRange();
+    void bodyBounds_data();
+    void bodyBounds();
+    void moreThanAnnouncedIsNotHeld();
 
 private:
     Outcome fetch(const QString &url, std::vector<unsigned char> *data, bool progressOff,
                   const std::function<void(iMyHttpsDLThread &)> &whileRunning = {});
     void useBundle(const QStringList &authorities);
+    void keepStatusPages();
 
     std::unique_ptr<TestHttpsServer> m_server;
     QString m_bundle;
@@ -99,6 +110,21 @@ void tst_iMyHttpsDLThread::initTestCase()
     m_bundle = QCoreApplication::applicationDirPath() + QStringLiteral("/ca-bundle.crt");
     m_okBody = TestFiles::readFile(m_server->wwwPath(QStringLiteral("ok.bin")));
     QCOMPARE(m_okBody.size(), 100000);
+    keepStatusPages();
+}
+
+// nginx's own page of a status: what a worker that stops at that status holds.
+void tst_iMyHttpsDLThread::keepStatusPages()
+{
+    for (const int status : {303, 307, 308}) {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--max-time"), QStringLiteral("10"),
+                                            QStringLiteral("-o"), m_server->file(QStringLiteral("page%1.html").arg(status)),
+                                            m_server->httpUrl(status == 303 ? QStringLiteral("/see303")
+                                                              : status == 307 ? QStringLiteral("/temp307")
+                                                                              : QStringLiteral("/perm308"))});
+        QVERIFY(curl.waitForFinished(15000) && curl.exitCode() == 0);
+    }
 }
 
 void tst_iMyHttpsDLThread::cleanupTestCase()
@@ -185,6 +211,13 @@ void tst_iMyHttpsDLThread::results_data()
     QTest::newRow("301 is not followed")
             << https("/moved301") << 301 << QByteArray("<html>\r\n<head><title>301 Moved Permanently</title></head>\r\n<body>\r\n<center><h1>301 Moved Permanently</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n")
             << QStringList{get("/moved301", 301)};
+    for (const int status : {303, 307, 308}) {
+        const QString path = status == 303 ? QStringLiteral("/see303")
+                : status == 307 ? QStringLiteral("/temp307") : QStringLiteral("/perm308");
+        const QByteArray page = TestFiles::readFile(m_server->file(QStringLiteral("page%1.html").arg(status)));
+        QTest::addRow("%d is not followed", status) << m_server->httpsUrl(path) << status << page
+                                                    << QStringList{get(path, status)};
+    }
     QTest::newRow("404") << https("/missing404") << 404
             << QByteArray("<html>\r\n<head><title>404 Not Found</title></head>\r\n<body>\r\n<center><h1>404 Not Found</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n")
             << QStringList{get("/missing404", 404)};
@@ -392,6 +425,150 @@ void tst_iMyHttpsDLThread::destroyingARunningWorkerStopsIt()
     QCOMPARE(done.count(), 1);
     const int code = done.first().first().toInt();
     QVERIFY2(code == 23 || code == 42, qPrintable(QString::number(code)));
+}
+
+// The shortened bounds of the test-only settings: a connection must be made within 2 s, and
+// a transfer must receive more than 1 byte a second on average over 3 s.
+void tst_iMyHttpsDLThread::boundedTransfers_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("path");  // empty: the silent server
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("TLS never starts: not connected in time") << QStringLiteral("https") << QString() << 28;
+    QTest::newRow("request never answered") << QStringLiteral("http") << QString() << 28;
+    QTest::newRow("a slow but steady body is not cut") << QStringLiteral("https") << QStringLiteral("/slower/doc.html") << 0;
+}
+
+void tst_iMyHttpsDLThread::boundedTransfers()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, path);
+    QFETCH(int, code);
+
+    qputenv("ZANDREL_TEST_CONNECT_TIMEOUT", "2");
+    qputenv("ZANDREL_TEST_LOW_SPEED_TIME", "3");
+    const auto unset = qScopeGuard([] {
+        qunsetenv("ZANDREL_TEST_CONNECT_TIMEOUT");
+        qunsetenv("ZANDREL_TEST_LOW_SPEED_TIME");
+    });
+    // Takes the connection (the kernel does) and never says a word.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QString url = QStringLiteral("%1://127.0.0.1:%2/ok.bin").arg(scheme).arg(silent.serverPort());
+    QByteArray expected;
+    if (!path.isEmpty()) {
+        // 1,000 bytes at 200 bytes a second: five seconds, longer than the shortened bound.
+        expected = QByteArray(1000, 'x');
+        QVERIFY(QDir().mkpath(m_server->wwwPath(QStringLiteral("slower"))));
+        QVERIFY(TestFiles::writeFile(m_server->wwwPath(QStringLiteral("slower/doc.html")), expected));
+        url = m_server->httpsUrl(path);
+    }
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(url, &data, true);
+    QCOMPARE(outcome.doneCount, 1);
+    QCOMPARE(outcome.code, code);
+    QCOMPARE(bytes(data), expected);
+}
+
+// Whatever status the server sends is the result, also one outside 100-599.
+void tst_iMyHttpsDLThread::statusOutsideTheUsualRange_data()
+{
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::addColumn<int>("code");
+    QTest::newRow("600") << QByteArray("HTTP/1.1 600 Beyond") << 600;
+    QTest::newRow("999") << QByteArray("HTTP/1.1 999 Odd") << 999;
+    QTest::newRow("599 still a status") << QByteArray("HTTP/1.1 599 Edge") << 599;
+}
+
+void tst_iMyHttpsDLThread::statusOutsideTheUsualRange()
+{
+    QFETCH(QByteArray, statusLine);
+    QFETCH(int, code);
+
+    const CannedHttpServer server(statusLine + "\r\nContent-Length: 4\r\n\r\nbody");
+    QVERIFY(server.isListening());
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(server.url(QStringLiteral("/setup.exe")), &data, true);
+    QCOMPARE(outcome.doneCount, 1);
+    QCOMPARE(outcome.code, code);
+    QCOMPARE(outcome.result, code);
+}
+
+// The caller's bounds: a largest body, and an announced length it must have. A refusal ends
+// with 23 and holds no more than the bound.
+void tst_iMyHttpsDLThread::bodyBounds_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<quint64>("maxBodySize");   // 0: none
+    QTest::addColumn<bool>("lengthRequired");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<qint64>("heldAtMost");     // the vector's size afterwards, at most
+    QTest::addColumn<qint64>("heldAtLeast");
+
+    const QString ok = m_server->httpsUrl(QStringLiteral("/ok.bin"));
+    const QString chunked = m_server->httpsUrl(QStringLiteral("/chunked"));
+    const QString endless = m_server->httpsUrl(QStringLiteral("/endless"));
+    const quint64 sixteenMiB = 16u << 20;
+
+    QTest::newRow("a body of the bound's size") << ok << quint64(100000) << false << 0 << qint64(100000) << qint64(100000);
+    QTest::newRow("an announced length beyond the bound: refused at the header")
+            << ok << quint64(99999) << false << 23 << qint64(0) << qint64(0);
+    QTest::newRow("a body without a length beyond the bound")
+            << chunked << quint64(50000) << false << 23 << qint64(50000) << qint64(0);
+    QTest::newRow("an endless body stops at 16 MiB")
+            << endless << quint64(sixteenMiB) << false << 23 << qint64(sixteenMiB) << qint64(1);
+    QTest::newRow("length required, announced") << ok << quint64(0) << true << 0 << qint64(100000) << qint64(100000);
+    QTest::newRow("length required, none announced: refused at the header")
+            << chunked << quint64(0) << true << 23 << qint64(0) << qint64(0);
+    QTest::newRow("length required, endless body: refused at the header")
+            << endless << quint64(0) << true << 23 << qint64(0) << qint64(0);
+    QTest::newRow("length required after a 302: only the final answer needs one")
+            << m_server->httpsUrl(QStringLiteral("/redirect/1")) << quint64(0) << true << 0 << qint64(100000)
+            << qint64(100000);
+}
+
+void tst_iMyHttpsDLThread::bodyBounds()
+{
+    QFETCH(QString, url);
+    QFETCH(quint64, maxBodySize);
+    QFETCH(bool, lengthRequired);
+    QFETCH(int, code);
+    QFETCH(qint64, heldAtMost);
+    QFETCH(qint64, heldAtLeast);
+
+    std::vector<unsigned char> data;
+    Outcome outcome;
+    {
+        QObject receiver;
+        iMyHttpsDLThread worker(url, &data, true, nullptr);
+        worker.set_max_body_size(maxBodySize);
+        worker.set_length_required(lengthRequired);
+        connect(&worker, &iMyHttpsDLThread::DLDone, &receiver, [&outcome](int done) {
+            ++outcome.doneCount;
+            outcome.code = done;
+        });
+        worker.start();
+        QVERIFY(QTest::qWaitFor([&outcome] { return outcome.doneCount > 0; }, 60000));
+        QVERIFY(worker.wait(10000));
+    }
+    QCOMPARE(outcome.code, code);
+    QVERIFY2(qint64(data.size()) <= heldAtMost, qPrintable(QString::number(data.size())));
+    QVERIFY2(qint64(data.size()) >= heldAtLeast, qPrintable(QString::number(data.size())));
+    if (code == 0)
+        QCOMPARE(bytes(data), m_okBody);
+}
+
+// A server that sends more than it announced: only the announced bytes are the body.
+void tst_iMyHttpsDLThread::moreThanAnnouncedIsNotHeld()
+{
+    const CannedHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n0123456789");
+    QVERIFY(server.isListening());
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(server.url(QStringLiteral("/setup.exe")), &data, true);
+    QCOMPARE(outcome.doneCount, 1);
+    QCOMPARE(outcome.code, 0);
+    QCOMPARE(bytes(data), QByteArray("01234"));
 }
 
 QTEST_GUILESS_MAIN(tst_iMyHttpsDLThread)

@@ -13,11 +13,14 @@
 #
 # DIR is made when missing. Once the server answers, DIR holds:
 #   ready             exists only while the server answers
-#   server.env        HTTPS_PORT=, HTTP_PORT=, UNTRUSTED_PORT=, CA_FILE=, OTHER_CA_FILE=, ROOT=
+#   server.env        HTTPS_PORT=, HTTP_PORT=, UNTRUSTED_PORT=, SILENT_PORT=, CA_FILE=,
+#                     OTHER_CA_FILE=, ROOT=
 #   https_port        the HTTPS port; certificate for IP:127.0.0.1 from ca.crt
 #   untrusted_port    the same locations over HTTPS with a certificate from other-ca.crt,
 #                     an authority that nobody trusts unless told to
 #   http_port         the same locations over plain HTTP
+#   silent_port       a port that takes connections (the kernel does) and never says a word:
+#                     neither TLS nor HTTP ever starts there
 #   ca.crt            the test authority (PEM), other-ca.crt the second one
 #   access.log        one line a request: port "request line" status body-bytes
 #   error.log, nginx.conf, run.pid (the pid of "run"), nginx.pid
@@ -27,6 +30,7 @@
 #   /chunked             the same bytes without a length (chunked transfer encoding)
 #   /redirect/N          N = 1..15: 302 to /redirect/N-1, /redirect/1 to /ok.bin (relative Location)
 #   /moved301            301 to /ok.bin
+#   /see303, /temp307, /perm308   303, 307 and 308 to /ok.bin
 #   /missing404          404 Not Found
 #   /noloc302            302 without a Location header
 #   /unreachable302      302 to https://127.0.0.1:1/ok.bin, a port where nothing listens
@@ -36,10 +40,16 @@
 #   /slow/chunked        /slow/progress.bin's bytes without a length, at the same rate
 #   /slower/NAME         www/slower/NAME at 200 bytes a second: a small document that takes
 #                        a few seconds (laid there by the caller)
+#   /silent              the request is taken and never answered (passed on to the silent port)
+#   /endless             a body without a length that goes on and on (64 GiB of zeros)
+#   /slow/huge.bin       5 GiB of zeros with a Content-Length, at 256 KiB/s
 #   /anchor/ok           302 whose HTML body links http://127.0.0.1:HTTP_PORT/ok.bin in an
 #                        <a href="..."> anchor, while its Location header names /missing404
 #   /anchor/none         302 whose body holds no anchor
 #   /anchor/relative     302 whose anchor is the relative link "/ok.bin"
+#   /anchor/303, /anchor/307   /anchor/ok's page, sent with 303 and with 307
+#   /anchor/invalid      302 whose anchor is the invalid address "http://[127.0.0.1/ok.bin"
+#   /anchor/bare         302 whose anchor ends with the host name (no path)
 #   /anchor/chain/N      N = 1..15: 302 whose anchor links /anchor/chain/N-1 on the HTTP port,
 #                        /anchor/chain/1 links /ok.bin
 #   anything else        the file of that name below SERVE_ROOT (default DIR/www); files laid
@@ -84,6 +94,11 @@ lay_out_files() {
     [ -f "$www/ok.bin" ] || head -c 100000 /dev/urandom > "$www/ok.bin"
     [ -f "$www/slow/progress.bin" ] || head -c 524288 /dev/urandom > "$www/slow/progress.bin"
     [ -f "$www/slow/big.bin" ] || truncate -s 64M "$www/slow/big.bin"
+    # Sparse: they take no room on the disk.
+    [ -f "$www/slow/huge.bin" ] || truncate -s 5G "$www/slow/huge.bin"
+    # A file system that takes no file that large gets the largest it takes of these.
+    [ -f "$www/endless.bin" ] || truncate -s 64G "$www/endless.bin" 2>/dev/null ||
+        truncate -s 8G "$www/endless.bin" 2>/dev/null || truncate -s 1G "$www/endless.bin"
 }
 
 anchor_pages() {
@@ -92,6 +107,8 @@ anchor_pages() {
     anchor_page "$pages/ok.html" "$base/ok.bin"
     anchor_page "$pages/none.html" ""
     anchor_page "$pages/relative.html" "/ok.bin"
+    anchor_page "$pages/invalid.html" "http://[127.0.0.1/ok.bin"
+    anchor_page "$pages/bare.html" "$base"
     anchor_page "$pages/chain1.html" "$base/ok.bin"
     for n in $(seq 2 15); do
         anchor_page "$pages/chain$n.html" "$base/anchor/chain/$(( n - 1 ))"
@@ -110,6 +127,11 @@ write_locations() {
             echo "location = /redirect/$n { return 302 /redirect/$(( n - 1 )); }"
         done
         echo "location = /moved301 { return 301 /ok.bin; }"
+        echo "location = /see303 { return 303 /ok.bin; }"
+        echo "location = /temp307 { return 307 /ok.bin; }"
+        echo "location = /perm308 { return 308 /ok.bin; }"
+        echo "location = /silent { proxy_pass http://127.0.0.1:$silent_port; proxy_read_timeout 1d; }"
+        echo "location = /endless { alias $www/endless.bin; sub_filter_types *; sub_filter '#never#' ''; }"
         echo "location = /missing404 { return 404; }"
         echo "location = /noloc302 { error_page 418 =302 /anchorpages/none.html; return 418; }"
         echo "location = /unreachable302 { return 302 https://127.0.0.1:1/ok.bin; }"
@@ -121,6 +143,10 @@ write_locations() {
         echo "location = /anchor/ok { error_page 418 =302 /anchorpages/ok.html; return 418; }"
         echo "location = /anchor/none { error_page 418 =302 /anchorpages/none.html; return 418; }"
         echo "location = /anchor/relative { error_page 418 =302 /anchorpages/relative.html; return 418; }"
+        echo "location = /anchor/303 { error_page 418 =303 /anchorpages/ok.html; return 418; }"
+        echo "location = /anchor/307 { error_page 418 =307 /anchorpages/ok.html; return 418; }"
+        echo "location = /anchor/invalid { error_page 418 =302 /anchorpages/invalid.html; return 418; }"
+        echo "location = /anchor/bare { error_page 418 =302 /anchorpages/bare.html; return 418; }"
         for n in $(seq 1 15); do
             echo "location = /anchor/chain/$n { error_page 418 =302 /anchorpages/chain$n.html; return 418; }"
         done
@@ -200,6 +226,32 @@ answers() {
     curl -fsS --max-time 2 -o /dev/null "http://127.0.0.1:$http_port/ok.bin" 2>/dev/null
 }
 
+# A port that the kernel accepts connections on and that nobody ever reads or answers.
+silent_pid=""
+start_silent() {
+    local i
+    rm -f "$dir/silent_port"
+    perl -MIO::Socket::INET -e '
+        my $s = IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => 0, Listen => 128) or die "$!";
+        open(my $f, ">", "$ARGV[0].new") or die; print $f $s->sockport, "\n"; close $f;
+        rename("$ARGV[0].new", $ARGV[0]);
+        sleep 1 while getppid() == $ARGV[1];' "$dir/silent_port" $$ &
+    silent_pid=$!
+    for i in $(seq 1 100); do
+        [ -s "$dir/silent_port" ] && { silent_port=$(cat "$dir/silent_port"); return 0; }
+        kill -0 "$silent_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    die "the silent port did not open"
+}
+stop_silent() {
+    if [ -n "$silent_pid" ]; then
+        kill -TERM "$silent_pid" 2>/dev/null || true
+        wait "$silent_pid" 2>/dev/null || true
+        silent_pid=""
+    fi
+}
+
 nginx_pid=""
 stop_nginx() {
     rm -f "$dir/ready"
@@ -247,14 +299,15 @@ run() {
     root=${2:-$dir/www}
     [ -d "$root" ] || die "no folder $root"
     root=$(cd "$root" && pwd)
-    trap 'stop_nginx; exit 0' TERM INT HUP
-    trap 'stop_nginx' EXIT
+    trap 'stop_nginx; stop_silent; exit 0' TERM INT HUP
+    trap 'stop_nginx; stop_silent' EXIT
+    start_silent
     start_nginx
     echo "$https_port" > "$dir/https_port"
     echo "$untrusted_port" > "$dir/untrusted_port"
     echo "$http_port" > "$dir/http_port"
     printf '%s\n' "HTTPS_PORT=$https_port" "HTTP_PORT=$http_port" "UNTRUSTED_PORT=$untrusted_port" \
-        "CA_FILE=$dir/ca.crt" "OTHER_CA_FILE=$dir/other-ca.crt" "ROOT=$root" > "$dir/server.env"
+        "SILENT_PORT=$silent_port" "CA_FILE=$dir/ca.crt" "OTHER_CA_FILE=$dir/other-ca.crt" "ROOT=$root" > "$dir/server.env"
     touch "$dir/ready"
     local watched=${TESTSERVER_WATCH_PID:-}
     while kill -0 "$nginx_pid" 2>/dev/null; do
@@ -265,6 +318,7 @@ run() {
         sleep 0.5 & wait $! || true
     done
     stop_nginx
+    stop_silent
 }
 
 start() {
