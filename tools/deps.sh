@@ -6,6 +6,7 @@ ZANDREL_PACKAGES=(
     libcurl4-openssl-dev zlib1g-dev libtinyxml-dev libisal-dev
     fonts-liberation fontconfig xvfb xdotool x11-utils openssl imagemagick curl nginx
     pigz time procps iproute2
+    qt6-wayland weston dbus at-spi2-core python3-pyatspi
 )
 
 install_dependencies() {

@@ -6,6 +6,7 @@
 #include "choosepathpage.h"
 #include "downloaddapage.h"
 #include "finishpage.h"
+#include "focusring.h"
 #include "gettcdatapage.h"
 #include "installdapage.h"
 #include "installprodpage.h"
@@ -20,6 +21,7 @@
 #include <QBitmap>
 #include <QEvent>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace {
 
@@ -55,8 +57,14 @@ InstallWizard::InstallWizard(QWidget *parent)
     // Only the two custom buttons, at the right edge; the states of each page drive them.
     setButtonLayout({QWizard::Stretch, QWizard::CustomButton1, QWizard::CustomButton2});
 
+    FocusRing::attach(button(QWizard::CustomButton1));
+    FocusRing::attach(button(QWizard::CustomButton2));
+
     applySkin();
     connect(this, &QWizard::customButtonClicked, this, &InstallWizard::onCustomButtonClicked);
+    // After the wizard has given the new page its own focus: Return then presses the
+    // page's default button, and a screen reader announces it.
+    connect(this, &QWizard::currentIdChanged, this, &InstallWizard::focusDefaultButtonSoon);
 }
 
 InstallWizard::~InstallWizard() = default;
@@ -151,6 +159,28 @@ void InstallWizard::setButtonStates(std::unique_ptr<NavigateButtonState> first,
         secondButtonState->setButton(button(QWizard::CustomButton2));
         secondButtonState->activate();
     }
+    focusDefaultButtonSoon();
+}
+
+void InstallWizard::focusDefaultButtonSoon()
+{
+    // Once the page has set up its buttons: it installs a pair, then may disable one.
+    QMetaObject::invokeMethod(this, &InstallWizard::focusDefaultButton, Qt::QueuedConnection);
+}
+
+void InstallWizard::focusDefaultButton()
+{
+    // The default is the first button (Next, I Agree, Reboot) unless its state hides it;
+    // then the second (OK, Finish). A disabled one is left alone.
+    QAbstractButton *const first = button(QWizard::CustomButton1);
+    QAbstractButton *const second = button(QWizard::CustomButton2);
+    QAbstractButton *const target = first->isHidden() ? second : first;
+    if (target->isEnabled() && !target->isHidden())
+        target->setFocus(Qt::OtherFocusReason);
+    if (QWizardPage *const page = currentPage()) {
+        for (QPushButton *pageButton : page->findChildren<QPushButton *>())
+            FocusRing::attach(pageButton);
+    }
 }
 
 void InstallWizard::setButtonStates(NavigateButtonState *first, NavigateButtonState *second)
@@ -162,6 +192,7 @@ void InstallWizard::setButtonsEnabled(bool firstEnabled, bool secondEnabled)
 {
     button(QWizard::CustomButton1)->setEnabled(firstEnabled);
     button(QWizard::CustomButton2)->setEnabled(secondEnabled);
+    focusDefaultButtonSoon();
 }
 
 void InstallWizard::onCustomButtonClicked(int which)

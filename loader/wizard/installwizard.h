@@ -67,6 +67,11 @@ private:
     void createPages();
     void applySkin();
     void advance();
+    // Gives the keyboard focus to the page's default button when it can take it: the first
+    // button, or the second when the first is hidden (OK, Finish); soon means once the
+    // events queued now are handled.
+    void focusDefaultButton();
+    void focusDefaultButtonSoon();
 
     QHash<QString, QVariant> values;
     std::unique_ptr<NavigateButtonState> firstButtonState;
