@@ -109,6 +109,12 @@ bool renderPage(int id, const QString &folder)
     wizard.setStartId(id);
     wizard.show();
     settle();
+    // The wizard's own queued call that puts the focus on the page's default button (the
+    // page's queued calls are its own and stay undelivered), in the active window, as on a
+    // desktop; the offscreen platform would activate it only from its event loop.
+    QApplication::setActiveWindow(&wizard);
+    QCoreApplication::sendPostedEvents(&wizard, QEvent::MetaCall);
+    settle();
     // A page that decides at once where to go shows its successor; say so.
     if (wizard.currentId() != id)
         qDebug() << "[render-pages] Page" << id << "moved on to page" << wizard.currentId();
