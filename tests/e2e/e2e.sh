@@ -303,15 +303,20 @@ case_wayland_drag() {
     start_run
     session_weston
     session_launch
-    xdotool mousemove --sync 1020 760
+    weston_park_pointer
     wait_for 30 "the wizard on weston" wizard_on_weston
     local width height x y
     read -r width height x y <<<"$(weston_window_box)"
     shot_weston before-drag
-    # Pressed on the intro page's background, right of its title; moved 150 left, 90 down.
-    drag_on_display $((x + 600)) $((y + 40)) $((x + 600 - 150)) $((y + 40 + 90))
-    xdotool mousemove --sync 1020 760
-    wait_for 10 "the wizard to move" wizard_at $((x - 150)) $((y + 90))
+    # Pressed on the intro page's background, right of its title, and moved 120 and 60
+    # pixels towards the middle of the output (weston places a new window where it likes),
+    # so that the wizard stays whole on the output.
+    local dx=120 dy=60
+    [ "$x" -le 140 ] || dx=-120
+    [ "$y" -le 100 ] || dy=-60
+    drag_on_display $((x + 600)) $((y + 40)) $((x + 600 + dx)) $((y + 40 + dy))
+    weston_park_pointer
+    wait_for 10 "the wizard to move by $dx,$dy from $x,$y" wizard_at $((x + dx)) $((y + dy))
     shot_weston after-drag
 }
 

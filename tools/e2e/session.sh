@@ -418,8 +418,9 @@ press_key() {
 # session_weston: Debian's weston on the X display (its X11 back end shows the compositor's
 # output as one X window at the display's top-left corner), and the programs told to use it:
 # Qt then runs on Wayland, where a window cannot place itself. The desktop is one plain
-# colour, WESTON_BACKGROUND, so that windows can be told from it on a screenshot.
-WESTON_BACKGROUND='#102030'
+# colour, WESTON_BACKGROUND, so that windows can be told from it on a screenshot (red at its
+# full, so that it shows the same whichever way the X11 back end orders the alpha byte).
+WESTON_BACKGROUND='#FF3040'
 WESTON_WIDTH=1000
 WESTON_HEIGHT=740
 session_weston() {
@@ -448,12 +449,21 @@ weston_desktop_drawn() {
         grep -o '#[0-9A-F]\{6\}' | head -n 1)" = "${WESTON_BACKGROUND^^}" ]
 }
 
-# weston_window_box: "WIDTH HEIGHT X Y" of what is not desktop on weston's output: the
-# windows shown there (the wizard alone while it is the only one).
+# weston_park_pointer: the pointer to the bottom-right corner of weston's output, where weston
+# draws its cursor (it stays drawn there) and where weston_window_box does not look.
+weston_park_pointer() {
+    xdotool mousemove --sync $((WESTON_WIDTH - 1)) $((WESTON_HEIGHT - 1))
+    sleep 0.3
+}
+
+# weston_window_box: "WIDTH HEIGHT X Y" of what is not desktop on weston's output outside the
+# corner of the parked pointer: the windows shown there (the wizard while it is the only one).
 weston_window_box() {
     local box
     box=$(import -silent -window root -crop "${WESTON_WIDTH}x${WESTON_HEIGHT}+0+0" +repage png:- 2>/dev/null |
-        convert - -fuzz 1% -fill "$WESTON_BACKGROUND" -opaque "$WESTON_BACKGROUND" -trim -format '%w %h %X %Y' info:- 2>/dev/null) ||
+        convert - -fill "$WESTON_BACKGROUND" \
+            -draw "rectangle $((WESTON_WIDTH - 48)),$((WESTON_HEIGHT - 48)) $WESTON_WIDTH,$WESTON_HEIGHT" \
+            -fuzz 1% -opaque "$WESTON_BACKGROUND" -trim -format '%w %h %X %Y' info:- 2>/dev/null) ||
         return 1
     echo "$box" | tr -d '+'
 }
