@@ -64,7 +64,10 @@ InstallWizard::InstallWizard(QWidget *parent)
     connect(this, &QWizard::customButtonClicked, this, &InstallWizard::onCustomButtonClicked);
     // After the wizard has given the new page its own focus: Return then presses the
     // page's default button, and a screen reader announces it.
-    connect(this, &QWizard::currentIdChanged, this, &InstallWizard::focusDefaultButtonSoon);
+    connect(this, &QWizard::currentIdChanged, this, [this] {
+        ringPageButtons();
+        focusDefaultButtonSoon();
+    });
 }
 
 InstallWizard::~InstallWizard() = default;
@@ -177,6 +180,11 @@ void InstallWizard::focusDefaultButton()
     QAbstractButton *const target = first->isHidden() ? second : first;
     if (target->isEnabled() && !target->isHidden())
         target->setFocus(Qt::OtherFocusReason);
+}
+
+void InstallWizard::ringPageButtons()
+{
+    // A page's own picture buttons (Browse) show the focus like the wizard's.
     if (QWizardPage *const page = currentPage()) {
         for (QPushButton *pageButton : page->findChildren<QPushButton *>())
             FocusRing::attach(pageButton);

@@ -72,6 +72,7 @@ private:
     // events queued now are handled.
     void focusDefaultButton();
     void focusDefaultButtonSoon();
+    void ringPageButtons();
 
     QHash<QString, QVariant> values;
     std::unique_ptr<NavigateButtonState> firstButtonState;

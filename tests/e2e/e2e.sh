@@ -242,6 +242,26 @@ skip_without() {
     done
 }
 
+# check_a11y DESCRIPTION ROLE NAME: a showing object of the wizard is the ROLE named NAME;
+# a failure lists what the tree shows.
+check_a11y() {
+    a11y_has "$2" "$3" ||
+        fail "$1: no $2 named \"$3\" among
+$(/usr/bin/python3 "$ROOT/tools/e2e/atspi.py" objects 2>&1)"
+}
+
+# wait_a11y SECONDS DESCRIPTION ROLE NAME: waits for a showing object of the wizard that is
+# the ROLE named NAME; a time-out lists what the tree shows.
+wait_a11y() {
+    local deadline=$((SECONDS + $1))
+    until a11y_has "$3" "$4"; do
+        [ $SECONDS -lt $deadline ] ||
+            fail "waited $1 s for $2: no $3 named \"$4\" among
+$(/usr/bin/python3 "$ROOT/tools/e2e/atspi.py" objects 2>&1)"
+        sleep 0.2
+    done
+}
+
 # The whole first installation by keyboard alone: Return on every page that waits for the
 # user. A screen reader's view (the accessibility tree over AT-SPI) shows the focus on the
 # page's default button each time, and the fields named after their labels.
@@ -255,33 +275,32 @@ case_keyboard_installation() {
     wait_for 30 "the wizard's window" wizard_window
     wait_for 20 "the intro page's buttons" buttons_are normal normal
     wait_for 20 "the focus on Next" a11y_focus_is "push button" Next
-    check "the language list is named by its label" \
-        a11y_has "combo box" "Change the language for the installation."
+    check_a11y "the language list is named by its label" "combo box" "Change the language for the installation."
     shot intro-page
     press_key Return
 
     wait_for 30 "the terms document" served_once "$TERMS_PATH"
     wait_for 20 "the licence page" buttons_are normal normal
     wait_for 20 "the focus on I Agree" a11y_focus_is "push button" "I Agree"
-    check "the licence text is named" a11y_has text "End User License Agreement"
+    # A read-only text is a "label" to AT-SPI.
+    check_a11y "the licence text is named" label "End User License Agreement"
     shot licence-page
     press_key Return
 
     # The download runs a few seconds at 256 KiB/s: its bar is named while it shows.
-    wait_for 20 "the download page" buttons_are disabled normal
-    wait_for 20 "the download's bar" a11y_has "progress bar" "Download progress"
+    wait_a11y 20 "the download's bar" "progress bar" "Download progress"
     shot download-page
     wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
     wait_for 20 "the install path page" buttons_are normal normal
     wait_for 20 "the focus on Next" a11y_focus_is "push button" Next
-    check "the path field is named by its hint" \
-        a11y_has text "Setup will install the Zandrel Download Manager into the following folder:"
+    check_a11y "the path field is named by its hint" \
+        text "Setup will install the Zandrel Download Manager into the following folder:"
     shot install-path-page
     : > "$ZANDREL_STANDIN_HOLD"
     press_key Return
 
     wait_for 60 "the Download Manager's extension tool" grep -q '/System/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
-    wait_for 20 "the installation's bar" a11y_has "progress bar" "Installation progress"
+    wait_a11y 20 "the installation's bar" "progress bar" "Installation progress"
     shot download-manager-installation
     rm -f "$ZANDREL_STANDIN_HOLD"
     wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"

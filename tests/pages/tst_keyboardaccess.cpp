@@ -4,6 +4,7 @@
 #include "wizardtestsupport.h"
 #include "recordingpage.h"
 
+#include "focusring.h"
 #include "installwizard.h"
 #include "loadersettings.h"
 
@@ -215,6 +216,8 @@ void KeyboardAccessTest::fieldsAreNamedAfterTheirLabels()
     QVERIFY(hint->text().startsWith(QStringLiteral("Setup will install the ")));
     QCOMPARE(accessibleOf(path)->text(QAccessible::Name), hint->text());
     QCOMPARE(accessibleOf(path)->text(QAccessible::Value), path->text());
+    // The page's own picture button shows the focus like the wizard's.
+    QVERIFY(FocusRing::isAttached(pathWizard.findChild<QPushButton *>(QStringLiteral("browseBtn"))));
 }
 
 void KeyboardAccessTest::progressBarsAreNamed_data()

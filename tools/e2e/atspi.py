@@ -24,11 +24,15 @@ def application():
     return None
 
 
+# The showing part of the tree: the wizard keeps the pages it has left as hidden children,
+# and a hidden object's children are not looked at (each look is a call over the bus).
 def walk(node, depth=0):
     if node is None or depth > 40:
         return
     yield node
     try:
+        if depth > 0 and not showing(node):
+            return
         count = node.childCount
     except Exception:
         return

@@ -394,9 +394,12 @@ session_accessibility() {
     export DBUS_SESSION_BUS_ADDRESS=$address
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$SANDBOX/atspi.log" 2>&1 &
     keep_pid $!
-    wait_for 20 "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-        org.a11y.Bus.GetAddress
+    wait_for 20 "the accessibility bus" a11y_bus_answers
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+a11y_bus_answers() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
 }
 
 # a11y_focus_is ROLE NAME: the wizard's focused object, as a screen reader sees it, is the
