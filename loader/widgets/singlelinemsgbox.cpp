@@ -2,14 +2,13 @@
 
 #include "ui_singlelinemsgbox.h"
 
-#include "languagecontext.h"
 #include "focusring.h"
+#include "languagecontext.h"
 #include "pagelook.h"
 #include "windowplacement.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-
 #include <QMouseEvent>
 #include <QShowEvent>
 

@@ -3,8 +3,8 @@
 #include "ui_zfiledialog.h"
 
 #include "dirtreemodel.h"
-#include "languagecontext.h"
 #include "focusring.h"
+#include "languagecontext.h"
 #include "pagelook.h"
 #include "windowplacement.h"
 
