@@ -7,6 +7,7 @@ ZANDREL_PACKAGES=(
     fonts-liberation fontconfig xvfb xdotool x11-utils libx11-dev openssl imagemagick curl nginx
     pigz time procps iproute2
     pkexec polkitd dbus libglib2.0-bin shared-mime-info
+    qt6-wayland weston at-spi2-core python3-pyatspi
 )
 
 install_dependencies() {

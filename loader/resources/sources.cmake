@@ -1,5 +1,6 @@
-# The fifteen pictures built into Orvisto, under ":/images/". The others come from the
-# language resource files. Added to the loader library so that tests that build real
+# The fifteen pictures built into Orvisto, under ":/images/", each with its "@2x" twin at
+# twice the size, which Qt takes on scaled screens. The others come from the language
+# resource files. Added to the loader library so that tests that build real
 # windows get them as well (Qt links the resource objects into every user of the library).
 set(ZANDREL_BUILTIN_PICTURES
     wizardbg bgmask
@@ -9,7 +10,8 @@ set(ZANDREL_BUILTIN_PICTURES
     norbrwbtnbg hlbrwbtnbg prbrwbtnbg)
 set(builtin_picture_files)
 foreach(picture IN LISTS ZANDREL_BUILTIN_PICTURES)
-    list(APPEND builtin_picture_files ${CMAKE_CURRENT_LIST_DIR}/images/${picture}.png)
+    list(APPEND builtin_picture_files ${CMAKE_CURRENT_LIST_DIR}/images/${picture}.png
+                                      ${CMAKE_CURRENT_LIST_DIR}/images/${picture}@2x.png)
 endforeach()
 qt_add_resources(loader builtin_pictures
     PREFIX "/images"

@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QRect>
@@ -106,5 +107,14 @@ void PageLook::showLogo(QLabel *logoLabel)
         return;
     logoLabel->setText(QString());
     logoLabel->setAlignment(Qt::AlignBottom);
+    // On a scaled screen the twice-as-large picture, when the language brings one, so the
+    // logo is not upscaled.
+    const QString twice = QStringLiteral(":/images/logo@2x.png");
+    if (logoLabel->devicePixelRatioF() > 1 && QFile::exists(twice)) {
+        QPixmap logo(twice);
+        logo.setDevicePixelRatio(2);
+        logoLabel->setPixmap(logo);
+        return;
+    }
     logoLabel->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
 }

@@ -2,10 +2,28 @@
 
 #include "ui_singlelinemsgbox.h"
 
+#include "focusring.h"
 #include "languagecontext.h"
 #include "pagelook.h"
+#include "windowplacement.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+#include <QShowEvent>
+
+namespace {
+
+// A screen reader announces the box as a question: an alert, which is read with its text
+// (the description), rather than a plain dialog.
+QAccessibleInterface *questionFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("SingleLineMsgBox") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
+
+} // namespace
 
 SingleLineMsgBox::SingleLineMsgBox(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags())
@@ -23,6 +41,14 @@ SingleLineMsgBox::SingleLineMsgBox(QWidget *parent)
     ui->yesBtn->setLayoutDirection(direction);
     ui->noBtn->setLayoutDirection(direction);
 
+    static const bool announcedAsQuestion = [] {
+        QAccessible::installFactory(questionFactory);
+        return true;
+    }();
+    Q_UNUSED(announcedAsQuestion);
+    FocusRing::attach(ui->yesBtn);
+    FocusRing::attach(ui->noBtn);
+
     connect(ui->yesBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->noBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -39,11 +65,14 @@ int SingleLineMsgBox::question(QWidget *parent, const QString &text)
 void SingleLineMsgBox::setMessage(const QString &text)
 {
     ui->msgLabel->setText(text);
+    setAccessibleDescription(text);
 }
 
 void SingleLineMsgBox::mousePressEvent(QMouseEvent *event)
 {
-    dragging = true;
+    // Where the windowing system moves the window itself (always on Wayland) it takes the
+    // drag.
+    dragging = !WindowPlacement::startSystemMove(this);
     pressPoint = event->position().toPoint();
 }
 
@@ -51,11 +80,25 @@ void SingleLineMsgBox::mouseMoveEvent(QMouseEvent *event)
 {
     // The pressed spot stays under the pointer.
     if (dragging)
-        move(event->globalPosition().toPoint() - pressPoint);
+        move(WindowPlacement::keptOnScreen(this, event->globalPosition().toPoint() - pressPoint,
+                                           event->globalPosition().toPoint()));
 }
 
 void SingleLineMsgBox::mouseReleaseEvent(QMouseEvent *event)
 {
     dragging = false;
     releasePoint = event->position().toPoint();
+}
+
+void SingleLineMsgBox::showEvent(QShowEvent *event)
+{
+    // Over the wizard, also when made without a parent; a position set before showing
+    // stays, as QDialog keeps it.
+    const bool placed = testAttribute(Qt::WA_Moved);
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    WindowPlacement::attachToOwner(this);
+    if (!placed)
+        WindowPlacement::centreOverOwner(this);
 }

@@ -3,11 +3,14 @@
 #include "ui_zfiledialog.h"
 
 #include "dirtreemodel.h"
+#include "focusring.h"
 #include "languagecontext.h"
 #include "pagelook.h"
+#include "windowplacement.h"
 
 #include <QDir>
 #include <QMouseEvent>
+#include <QShowEvent>
 
 ZFileDialog::ZFileDialog(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags())
@@ -29,6 +32,9 @@ ZFileDialog::ZFileDialog(QWidget *parent)
     model = new DirTreeModel(this);
     ui->dirTreeView->setModel(model);
 
+    FocusRing::attach(ui->okBtn);
+    FocusRing::attach(ui->cancelBtn);
+
     connect(ui->okBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -44,7 +50,9 @@ QString ZFileDialog::selectedPath() const
 
 void ZFileDialog::mousePressEvent(QMouseEvent *event)
 {
-    dragging = true;
+    // Where the windowing system moves the window itself (always on Wayland) it takes the
+    // drag.
+    dragging = !WindowPlacement::startSystemMove(this);
     pressPoint = event->position().toPoint();
 }
 
@@ -52,10 +60,24 @@ void ZFileDialog::mouseMoveEvent(QMouseEvent *event)
 {
     // The pressed spot stays under the pointer.
     if (dragging)
-        move(event->globalPosition().toPoint() - pressPoint);
+        move(WindowPlacement::keptOnScreen(this, event->globalPosition().toPoint() - pressPoint,
+                                           event->globalPosition().toPoint()));
 }
 
 void ZFileDialog::mouseReleaseEvent(QMouseEvent *)
 {
     dragging = false;
+}
+
+void ZFileDialog::showEvent(QShowEvent *event)
+{
+    // Over the wizard, also when made without a parent; a position set before showing
+    // stays, as QDialog keeps it.
+    const bool placed = testAttribute(Qt::WA_Moved);
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    WindowPlacement::attachToOwner(this);
+    if (!placed)
+        WindowPlacement::centreOverOwner(this);
 }

@@ -1,5 +1,7 @@
 #include "framelesswizard.h"
 
+#include "windowplacement.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShowEvent>
@@ -25,8 +27,9 @@ bool FramelessWizard::event(QEvent *event)
 
 void FramelessWizard::mousePressEvent(QMouseEvent *event)
 {
-    // Only presses that no child took arrive here: the background and the labels.
-    dragging = true;
+    // Only presses that no child took arrive here: the background and the labels. Where
+    // the windowing system moves the window itself (always on Wayland) it takes the drag.
+    dragging = !WindowPlacement::startSystemMove(this);
     pressPos = event->position().toPoint();
 }
 
@@ -38,13 +41,17 @@ void FramelessWizard::mouseReleaseEvent(QMouseEvent *)
 void FramelessWizard::mouseMoveEvent(QMouseEvent *event)
 {
     if (dragging)
-        move(event->globalPosition().toPoint() - pressPos);
+        move(WindowPlacement::keptOnScreen(this, event->globalPosition().toPoint() - pressPos,
+                                           event->globalPosition().toPoint()));
 }
 
 void FramelessWizard::showEvent(QShowEvent *event)
 {
     // Bring the window to the front once. The dialog's own show handling is skipped on
-    // purpose: it would centre the window again on every show.
+    // purpose: it would centre the window again on every show. The first show places it on
+    // the screen the user is looking at, the one with the pointer.
+    if (!event->spontaneous() && !testAttribute(Qt::WA_Moved))
+        WindowPlacement::centreOnPointerScreen(this);
     QWidget::showEvent(event);
     raise();
     activateWindow();

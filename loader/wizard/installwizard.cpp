@@ -6,6 +6,7 @@
 #include "choosepathpage.h"
 #include "downloaddapage.h"
 #include "finishpage.h"
+#include "focusring.h"
 #include "gettcdatapage.h"
 #include "installdapage.h"
 #include "installprodpage.h"
@@ -22,6 +23,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace {
 
@@ -57,8 +59,17 @@ InstallWizard::InstallWizard(QWidget *parent)
     // Only the two custom buttons, at the right edge; the states of each page drive them.
     setButtonLayout({QWizard::Stretch, QWizard::CustomButton1, QWizard::CustomButton2});
 
+    FocusRing::attach(button(QWizard::CustomButton1));
+    FocusRing::attach(button(QWizard::CustomButton2));
+
     applySkin();
     connect(this, &QWizard::customButtonClicked, this, &InstallWizard::onCustomButtonClicked);
+    // After the wizard has given the new page its own focus: Return then presses the
+    // page's default button, and a screen reader announces it.
+    connect(this, &QWizard::currentIdChanged, this, [this] {
+        ringPageButtons();
+        focusDefaultButtonSoon();
+    });
 }
 
 InstallWizard::~InstallWizard() = default;
@@ -194,6 +205,33 @@ void InstallWizard::setButtonStates(std::unique_ptr<NavigateButtonState> first,
         secondButtonState->setButton(button(QWizard::CustomButton2));
         secondButtonState->activate();
     }
+    focusDefaultButtonSoon();
+}
+
+void InstallWizard::focusDefaultButtonSoon()
+{
+    // Once the page has set up its buttons: it installs a pair, then may disable one.
+    QMetaObject::invokeMethod(this, &InstallWizard::focusDefaultButton, Qt::QueuedConnection);
+}
+
+void InstallWizard::focusDefaultButton()
+{
+    // The default is the first button (Next, I Agree, Reboot) unless its state hides it;
+    // then the second (OK, Finish). A disabled one is left alone.
+    QAbstractButton *const first = button(QWizard::CustomButton1);
+    QAbstractButton *const second = button(QWizard::CustomButton2);
+    QAbstractButton *const target = first->isHidden() ? second : first;
+    if (target->isEnabled() && !target->isHidden())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void InstallWizard::ringPageButtons()
+{
+    // A page's own picture buttons (Browse) show the focus like the wizard's.
+    if (QWizardPage *const page = currentPage()) {
+        for (QPushButton *pageButton : page->findChildren<QPushButton *>())
+            FocusRing::attach(pageButton);
+    }
 }
 
 void InstallWizard::setButtonStates(NavigateButtonState *first, NavigateButtonState *second)
@@ -205,6 +243,7 @@ void InstallWizard::setButtonsEnabled(bool firstEnabled, bool secondEnabled)
 {
     button(QWizard::CustomButton1)->setEnabled(firstEnabled);
     button(QWizard::CustomButton2)->setEnabled(secondEnabled);
+    focusDefaultButtonSoon();
 }
 
 void InstallWizard::onCustomButtonClicked(int which)

@@ -73,6 +73,12 @@ private:
     void advance();
     bool wayOutAvailable() const;
     void answerCloseRequest();
+    // Gives the keyboard focus to the page's default button when it can take it: the first
+    // button, or the second when the first is hidden (OK, Finish); soon means once the
+    // events queued now are handled.
+    void focusDefaultButton();
+    void focusDefaultButtonSoon();
+    void ringPageButtons();
 
     QHash<QString, QVariant> values;
     std::unique_ptr<NavigateButtonState> firstButtonState;

@@ -4,7 +4,9 @@
 //
 //   artgen <built-in images folder> <sample languages folder>
 //
-// The language folder receives <id>/images/*.png for every sample language.
+// The language folder receives <id>/images/*.png for every sample language. Every picture is
+// drawn twice: at its own size as name.png and at twice that size as name@2x.png, which Qt
+// takes on screens scaled by 1.5 or more, so nothing is upscaled there.
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -27,6 +29,10 @@ const QColor Teal(0x1f, 0xb3, 0x9a);
 const QColor Mist(0xee, 0xf4, 0xfa);
 const QColor Steel(0x9f, 0xb3, 0xc8);
 
+// The scale of the pass being drawn: 1, or 2 for the "@2x" pictures. Every drawing function
+// works in the picture's own (1x) pixels; the painter scales them.
+int drawingScale = 1;
+
 QColor withAlpha(QColor color, int alpha)
 {
     color.setAlpha(alpha);
@@ -36,7 +42,10 @@ QColor withAlpha(QColor color, int alpha)
 bool save(const QImage &image, const QString &folder, const QString &name)
 {
     QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name;
+    QString fileName = name;
+    if (drawingScale != 1)
+        fileName.insert(fileName.lastIndexOf(QLatin1Char('.')), QStringLiteral("@%1x").arg(drawingScale));
+    const QString path = folder + QLatin1Char('/') + fileName;
     if (!image.save(path, "PNG")) {
         qWarning() << "[artgen] Failed to write" << path;
         return false;
@@ -46,7 +55,8 @@ bool save(const QImage &image, const QString &folder, const QString &name)
 
 QImage blank(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * drawingScale, height * drawingScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(drawingScale);
     image.fill(Qt::transparent);
     return image;
 }
@@ -199,7 +209,11 @@ void paintParcel(QPainter &painter, const QRectF &box, int alpha)
 
 QImage mirrored(const QImage &image, bool mirror)
 {
-    return mirror ? image.mirrored(true, false) : image;
+    if (!mirror)
+        return image;
+    QImage flipped = image.mirrored(true, false);
+    flipped.setDevicePixelRatio(image.devicePixelRatio());
+    return flipped;
 }
 
 // ---- Built into the program -------------------------------------------------------------
@@ -394,7 +408,7 @@ QImage decoratedPage(void (*decorate)(QPainter &, const QRectF &, int), QRectF w
 {
     QImage image = mirrored(pageBackground(720, 450), rightToLeft);
     if (rightToLeft)
-        where.moveLeft(image.width() - where.right());
+        where.moveLeft(image.deviceIndependentSize().width() - where.right());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     // A halo behind the motif ties it to the page.
@@ -443,9 +457,13 @@ int main(int argc, char *argv[])
         qWarning() << "[artgen] Usage: artgen <built-in images folder> <sample languages folder>";
         return 2;
     }
-    bool ok = writeBuiltInPictures(arguments.at(1));
-    const LanguageArt languages[] = {{"USeng", 120, false}, {"DEger", 144, false}, {"ILheb", 120, true}};
-    for (const LanguageArt &art : languages)
-        ok &= writeLanguagePictures(arguments.at(2), art);
+    bool ok = true;
+    for (const int scale : {1, 2}) {
+        drawingScale = scale;
+        ok &= writeBuiltInPictures(arguments.at(1));
+        const LanguageArt languages[] = {{"USeng", 120, false}, {"DEger", 144, false}, {"ILheb", 120, true}};
+        for (const LanguageArt &art : languages)
+            ok &= writeLanguagePictures(arguments.at(2), art);
+    }
     return ok ? 0 : 1;
 }

@@ -3,6 +3,9 @@
 //
 //   render-pages <output folder>
 //
+// With QT_SCALE_FACTOR set (2 for a HiDPI screen) the pictures have that many pixels per
+// window pixel, and show whether the artwork is drawn at that size or upscaled.
+//
 // The languages are the ones beside this program (Orvisto?????.rcc with their .qm), named in
 // the Orvisto.cfg beside it, exactly as Orvisto finds them. Each page is shown in its entry
 // state: the page is entered, posted events (layout, polish) are delivered, and the picture
@@ -61,6 +64,9 @@ QImage snapshot(QWidget &window)
 {
     const QPixmap grabbed = window.grab();
     QImage image(grabbed.size(), QImage::Format_ARGB32_Premultiplied);
+    // On a scaled screen the grab has more pixels than the window; the mask is in the
+    // window's own.
+    image.setDevicePixelRatio(grabbed.devicePixelRatio());
     image.fill(Qt::transparent);
     QPainter painter(&image);
     if (!window.mask().isEmpty())
@@ -105,6 +111,12 @@ bool renderPage(int id, const QString &folder)
     wizard.setWizardValue(QStringLiteral("DASetupExists"), true);
     wizard.setStartId(id);
     wizard.show();
+    settle();
+    // The wizard's own queued call that puts the focus on the page's default button (the
+    // page's queued calls are its own and stay undelivered), in the active window, as on a
+    // desktop; the offscreen platform would activate it only from its event loop.
+    QApplication::setActiveWindow(&wizard);
+    QCoreApplication::sendPostedEvents(&wizard, QEvent::MetaCall);
     settle();
     // A page that decides at once where to go shows its successor; say so.
     if (wizard.currentId() != id)

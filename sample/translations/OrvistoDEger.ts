@@ -109,6 +109,10 @@
         <source>There is not enough space in the location you&apos;ve chosen for the installation. Please free up some space and try again.</source>
         <translation>Am gewählten Installationsort ist nicht genügend Speicherplatz vorhanden. Bitte geben Sie Speicherplatz frei und versuchen Sie es erneut.</translation>
     </message>
+    <message>
+        <source>Download progress</source>
+        <translation>Fortschritt des Downloads</translation>
+    </message>
 </context>
 <context>
     <name>FinishPage</name>
@@ -170,6 +174,10 @@
         <source>There is not enough space in the location you&apos;ve chosen for the installation. Please free up some space and try again.</source>
         <translation>Am gewählten Installationsort ist nicht genügend Speicherplatz vorhanden. Bitte geben Sie etwas Speicherplatz frei und versuchen Sie es erneut.</translation>
     </message>
+    <message>
+        <source>Installation progress</source>
+        <translation>Fortschritt der Installation</translation>
+    </message>
 </context>
 <context>
     <name>InstallProdPage</name>
@@ -200,6 +208,10 @@
     <message>
         <source>%1%2 is already installed on this computer.</source>
         <translation>%1%2 ist auf diesem Computer bereits installiert.</translation>
+    </message>
+    <message>
+        <source>Installation progress</source>
+        <translation>Fortschritt der Installation</translation>
     </message>
 </context>
 <context>
@@ -395,6 +407,10 @@ p, li { white-space: pre-wrap; }
 &lt;p style=&quot; margin-top:0px; margin-bottom:6px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:9pt; font-weight:400;&quot;&gt;Sie können das Senden von Nutzungsstatistiken jederzeit in den Einstellungen abschalten. Je nach Wohnort haben Sie das Recht auf Auskunft, Berichtigung, Löschung, Einschränkung der Verarbeitung und Datenübertragbarkeit sowie das Recht, sich bei einer Datenschutzbehörde zu beschweren.&lt;/span&gt;&lt;/p&gt;
 &lt;p style=&quot; margin-top:0px; margin-bottom:6px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:9pt; font-weight:400;&quot;&gt;Die Software richtet sich nicht an Kinder unter sechzehn Jahren. Wir können diesen Vertrag und diesen Hinweis ändern; es gilt jeweils die Fassung, die bei der Installation oder Aktualisierung angezeigt wird.&lt;/span&gt;&lt;/p&gt;
 &lt;p style=&quot; margin-top:0px; margin-bottom:6px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:9pt; font-weight:400;&quot;&gt;Bei Fragen wenden Sie sich bitte über den Support-Bereich seiner Website oder per Post an den Herausgeber.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>End User License Agreement</source>
+        <translation>Endbenutzer-Lizenzvertrag</translation>
     </message>
 </context>
 <context>

@@ -109,6 +109,10 @@
         <source>There is not enough space in the location you&apos;ve chosen for the installation. Please free up some space and try again.</source>
         <translation>אין מספיק מקום פנוי במיקום שבחרתם להתקנה. אנא פנו מקום ונסו שוב.</translation>
     </message>
+    <message>
+        <source>Download progress</source>
+        <translation>התקדמות ההורדה</translation>
+    </message>
 </context>
 <context>
     <name>FinishPage</name>
@@ -170,6 +174,10 @@
         <source>There is not enough space in the location you&apos;ve chosen for the installation. Please free up some space and try again.</source>
         <translation>אין מספיק מקום פנוי במיקום שבחרת להתקנה. פנה מעט מקום ונסה שוב.</translation>
     </message>
+    <message>
+        <source>Installation progress</source>
+        <translation>התקדמות ההתקנה</translation>
+    </message>
 </context>
 <context>
     <name>InstallProdPage</name>
@@ -200,6 +208,10 @@
     <message>
         <source>%1%2 is already installed on this computer.</source>
         <translation>%1%2 כבר מותקן במחשב זה.</translation>
+    </message>
+    <message>
+        <source>Installation progress</source>
+        <translation>התקדמות ההתקנה</translation>
     </message>
 </context>
 <context>
@@ -395,6 +407,10 @@ p, li { white-space: pre-wrap; }
 &lt;p style=&quot; margin-top:0px; margin-bottom:6px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:9pt; font-weight:400;&quot;&gt;תוכלו להפסיק את שליחת סטטיסטיקות השימוש בכל עת בהגדרות התוכנה. בהתאם למקום מגוריכם, עומדת לכם הזכות לעיין במידע, לתקנו, למחקו, להגביל את עיבודו ולקבלו בצורה ניידת, וכן להגיש תלונה לרשות להגנת הפרטיות.&lt;/span&gt;&lt;/p&gt;
 &lt;p style=&quot; margin-top:0px; margin-bottom:6px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:9pt; font-weight:400;&quot;&gt;התוכנה אינה מיועדת לילדים מתחת לגיל שש עשרה. אנו רשאים לשנות הסכם זה והודעה זו; הנוסח המחייב הוא זה המוצג בעת ההתקנה או העדכון.&lt;/span&gt;&lt;/p&gt;
 &lt;p style=&quot; margin-top:0px; margin-bottom:6px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:9pt; font-weight:400;&quot;&gt;לשאלות, אנא פנו אל המפרסם דרך אזור התמיכה באתר שלו או בדואר לכתובת משרדו הרשום.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>End User License Agreement</source>
+        <translation>הסכם רישיון למשתמש קצה</translation>
     </message>
 </context>
 <context>

@@ -278,6 +278,132 @@ case_cancel_download() {
     expect_clean_temporary_folder
 }
 
+# skip_without TOOL...: a case that needs more than every case ends as skipped without it.
+skip_without() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/deps.sh)"; exit 77; }
+    done
+}
+
+# check_a11y DESCRIPTION ROLE NAME: a showing object of the wizard is the ROLE named NAME;
+# a failure lists what the tree shows.
+check_a11y() {
+    a11y_has "$2" "$3" ||
+        fail "$1: no $2 named \"$3\" among
+$(/usr/bin/python3 "$ROOT/tools/e2e/atspi.py" objects 2>&1)"
+}
+
+# wait_a11y SECONDS DESCRIPTION ROLE NAME: waits for a showing object of the wizard that is
+# the ROLE named NAME; a time-out lists what the tree shows.
+wait_a11y() {
+    local deadline=$((SECONDS + $1))
+    until a11y_has "$3" "$4"; do
+        [ $SECONDS -lt $deadline ] ||
+            fail "waited $1 s for $2: no $3 named \"$4\" among
+$(/usr/bin/python3 "$ROOT/tools/e2e/atspi.py" objects 2>&1)"
+        sleep 0.2
+    done
+}
+
+# The whole first installation by keyboard alone: Return on every page that waits for the
+# user. A screen reader's view (the accessibility tree over AT-SPI) shows the focus on the
+# page's default button each time, and the fields named after their labels.
+case_keyboard_installation() {
+    skip_without dbus-daemon dbus-send
+    [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed (tools/deps.sh)"; exit 77; }
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed (tools/deps.sh)"; exit 77; }
+    start_run
+    session_accessibility
+    session_launch
+    wait_for 30 "the wizard's window" wizard_window
+    wait_for 20 "the intro page's buttons" buttons_are normal normal
+    wait_for 20 "the focus on Next" a11y_focus_is "push button" Next
+    check_a11y "the language list is named by its label" "combo box" "Change the language for the installation."
+    shot intro-page
+    press_key Return
+
+    wait_for 30 "the terms document" served_once "$TERMS_PATH"
+    wait_for 20 "the licence page" buttons_are normal normal
+    wait_for 20 "the focus on I Agree" a11y_focus_is "push button" "I Agree"
+    # A read-only text is a "label" to AT-SPI.
+    check_a11y "the licence text is named" label "End User License Agreement"
+    shot licence-page
+    press_key Return
+
+    # The download runs a few seconds at 256 KiB/s: its bar is named while it shows.
+    wait_a11y 20 "the download's bar" "progress bar" "Download progress"
+    shot download-page
+    wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
+    wait_for 20 "the install path page" buttons_are normal normal
+    wait_for 20 "the focus on Next" a11y_focus_is "push button" Next
+    check_a11y "the path field is named by its hint" \
+        text "Setup will install the Zandrel Download Manager into the following folder:"
+    shot install-path-page
+    : > "$ZANDREL_STANDIN_HOLD"
+    press_key Return
+
+    wait_for 60 "the Download Manager's extension tool" grep -q '/System/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
+    wait_a11y 20 "the installation's bar" "progress bar" "Installation progress"
+    shot download-manager-installation
+    rm -f "$ZANDREL_STANDIN_HOLD"
+    wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
+    wait_for 30 "the finish page" buttons_are none normal
+    wait_for 20 "the focus on Finish" a11y_focus_is "push button" Finish
+    shot finish-page
+    press_key Return
+
+    finish_run
+    same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
+    expect_plugin_installed
+}
+
+# On Wayland (weston) the wizard moves when dragged by its background: the compositor moves
+# it, as a window cannot place itself there. Seen on weston's output: the wizard's picture is
+# where the drag took it.
+case_wayland_drag() {
+    skip_without weston convert
+    start_run
+    session_weston
+    session_launch
+    weston_park_pointer
+    wait_for 30 "the wizard on weston" wizard_on_weston
+    local width height x y
+    read -r width height x y <<<"$(weston_window_box)"
+    shot_weston before-drag
+    # Pressed on the intro page's background, right of its title, and moved 120 and 60
+    # pixels towards the middle of the output (weston places a new window where it likes),
+    # so that the wizard stays whole on the output.
+    local dx=120 dy=60
+    [ "$x" -le 140 ] || dx=-120
+    [ "$y" -le 100 ] || dy=-60
+    drag_on_display $((x + 600)) $((y + 40)) $((x + 600 + dx)) $((y + 40 + dy))
+    weston_park_pointer
+    wait_for 10 "the wizard to move by $dx,$dy from $x,$y" wizard_at $((x + dx)) $((y + dy))
+    shot_weston after-drag
+}
+
+# The wizard's picture, whole (720 x 500), on weston's output.
+wizard_on_weston() {
+    local width height x y
+    read -r width height x y <<<"$(weston_window_box)" || return 1
+    [ "$width $height" = "720 500" ]
+}
+
+wizard_at() { # X Y, within 2 pixels
+    local width height x y
+    read -r width height x y <<<"$(weston_window_box)" || return 1
+    [ "$width $height" = "720 500" ] && [ $((x - $1)) -ge -2 ] && [ $((x - $1)) -le 2 ] &&
+        [ $((y - $2)) -ge -2 ] && [ $((y - $2)) -le 2 ]
+}
+
+# shot_weston NAME: weston's whole output as shots/NN-NAME.png.
+shot_weston() {
+    SHOT_INDEX=$((SHOT_INDEX + 1))
+    import -silent -window root -crop "${WESTON_WIDTH}x${WESTON_HEIGHT}+0+0" +repage \
+        "$SHOTS/$(printf '%02d' $SHOT_INDEX)-$1.png" 2>/dev/null || true
+}
+
 # A connection to the server is open: the transfer runs.
 download_under_way() {
     [ -n "$(ss -tnH state established "( dport = :$HTTPS_PORT )" 2>/dev/null)" ]

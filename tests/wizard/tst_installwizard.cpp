@@ -52,6 +52,10 @@ private slots:
     void draggingTheBackgroundMovesTheWindow();
     void pressingALabelDragsTheWindow();
     void pressingAButtonDoesNotDrag();
+    void draggingFarKeepsPartOnTheScreen_data();
+    void draggingFarKeepsPartOnTheScreen();
+    void firstShowCentresOnTheScreen();
+    void questionOpensCentredOverTheWizard();
     void cancelAnsweredNoLeavesThePage();
     void cancelAnsweredYesStopsAndCloses();
     void advanceUnderTheQuestionWaitsForTheAnswer_data();
@@ -566,6 +570,56 @@ void InstallWizardTest::pressingAButtonDoesNotDrag()
     sendMouseEvent(wizard, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(wizard.pos(), start);
     QTest::mouseRelease(secondButton(wizard), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+}
+
+void InstallWizardTest::draggingFarKeepsPartOnTheScreen_data()
+{
+    addFarDragRows();
+}
+
+void InstallWizardTest::draggingFarKeepsPartOnTheScreen()
+{
+    QFETCH(QPoint, delta);
+    InstallWizard wizard;
+    wizard.move(40, 50);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    const QPoint start = wizard.pos();
+    const QRect kept = dragFarAndKeep(wizard, QPoint(300, 5), delta);
+    // Enough of the background to take hold of it again, and the window did follow.
+    QVERIFY2(kept.width() >= 96 && kept.height() >= 48, qPrintable(QStringLiteral("%1x%2").arg(kept.width()).arg(kept.height())));
+    QVERIFY(wizard.pos() != start);
+    QCOMPARE(wizard.pos().x() == start.x(), delta.x() == 0);
+    QCOMPARE(wizard.pos().y() == start.y(), delta.y() == 0);
+}
+
+void InstallWizardTest::firstShowCentresOnTheScreen()
+{
+    InstallWizard wizard;
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    const QPoint offset = wizard.frameGeometry().center() - wizard.screen()->availableGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void InstallWizardTest::questionOpensCentredOverTheWizard()
+{
+    InstallWizard wizard;
+    RecordingPage::startWith(wizard, InstallWizard::FinishPageId);
+    wizard.move(20, 30);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QPoint boxCentre;
+    bool answered = false;
+    answerWhenOpen(false, &answered, [&boxCentre]() {
+        const QList<SingleLineMsgBox *> boxes = openMessageBoxes();
+        if (boxes.size() == 1)
+            boxCentre = boxes.first()->frameGeometry().center();
+    });
+    wizard.requestCancel();
+    QVERIFY(answered);
+    const QPoint offset = boxCentre - wizard.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 void InstallWizardTest::cancelAnsweredNoLeavesThePage()

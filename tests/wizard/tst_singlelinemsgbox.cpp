@@ -3,6 +3,7 @@
 
 #include "singlelinemsgbox.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -29,6 +30,9 @@ private slots:
     void buttonsTakeTheSizeOfTheirPicture();
     void longTextWrapsCentred();
     void draggingTheBackgroundMovesTheBox();
+    void draggingFarKeepsPartOnTheScreen_data();
+    void draggingFarKeepsPartOnTheScreen();
+    void isAnnouncedAsAQuestionWithItsText();
 };
 
 void SingleLineMsgBoxTest::questionReturnsTheAnswer_data()
@@ -152,6 +156,36 @@ void SingleLineMsgBoxTest::draggingTheBackgroundMovesTheBox()
     const QPoint later = target + QPoint(30, 30);
     sendMouseEvent(box, QEvent::MouseMove, later, Qt::NoButton, Qt::NoButton);
     QCOMPARE(box.pos(), afterRelease);
+}
+
+
+void SingleLineMsgBoxTest::draggingFarKeepsPartOnTheScreen_data()
+{
+    addFarDragRows();
+}
+
+void SingleLineMsgBoxTest::draggingFarKeepsPartOnTheScreen()
+{
+    QFETCH(QPoint, delta);
+    SingleLineMsgBox box;
+    box.move(100, 100);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QRect kept = dragFarAndKeep(box, QPoint(5, 5), delta);
+    QVERIFY2(kept.width() >= 96 && kept.height() >= 48, qPrintable(QStringLiteral("%1x%2").arg(kept.width()).arg(kept.height())));
+}
+
+void SingleLineMsgBoxTest::isAnnouncedAsAQuestionWithItsText()
+{
+    SingleLineMsgBox box;
+    box.setMessage(QStringLiteral("Setup is not completed.\nAre you sure you want to cancel?"));
+    QAccessibleInterface *const accessible = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(accessible);
+    // A screen reader reads an alert with its text, where a plain dialog gives only its title.
+    QCOMPARE(accessible->role(), QAccessible::AlertMessage);
+    QCOMPARE(accessible->text(QAccessible::Description),
+             QStringLiteral("Setup is not completed.\nAre you sure you want to cancel?"));
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Setup Wizard"));
 }
 
 QTEST_MAIN(SingleLineMsgBoxTest)

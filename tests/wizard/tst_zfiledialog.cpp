@@ -44,6 +44,9 @@ private slots:
     void selectedPathIsTheCurrentFolder();
     void draggingTheBackgroundMovesTheDialog_data();
     void draggingTheBackgroundMovesTheDialog();
+    void draggingFarKeepsPartOnTheScreen_data();
+    void draggingFarKeepsPartOnTheScreen();
+    void opensCentredOverTheActiveWindow();
 };
 
 void ZFileDialogTest::init()
@@ -195,6 +198,38 @@ void ZFileDialogTest::draggingTheBackgroundMovesTheDialog()
     const QPoint afterRelease = dialog.pos();
     sendMouseEvent(dialog, QEvent::MouseMove, target + QPoint(30, 30), Qt::NoButton, Qt::NoButton);
     QCOMPARE(dialog.pos(), afterRelease);
+}
+
+void ZFileDialogTest::draggingFarKeepsPartOnTheScreen_data()
+{
+    addFarDragRows();
+}
+
+void ZFileDialogTest::draggingFarKeepsPartOnTheScreen()
+{
+    QFETCH(QPoint, delta);
+    ZFileDialog dialog;
+    dialog.move(100, 100);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect kept = dragFarAndKeep(dialog, QPoint(5, 370), delta);
+    QVERIFY2(kept.width() >= 96 && kept.height() >= 48, qPrintable(QStringLiteral("%1x%2").arg(kept.width()).arg(kept.height())));
+}
+
+void ZFileDialogTest::opensCentredOverTheActiveWindow()
+{
+    // The install path page opens the dialog without a parent; it still belongs over the
+    // wizard, the window the user works in.
+    QWidget wizardWindow;
+    wizardWindow.setGeometry(10, 20, 720, 500);
+    wizardWindow.show();
+    wizardWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&wizardWindow));
+    ZFileDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint offset = dialog.frameGeometry().center() - wizardWindow.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 QTEST_MAIN(ZFileDialogTest)

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -57,6 +58,29 @@ inline void sendMouseEvent(QWidget &widget, QEvent::Type type, const QPoint &glo
 {
     QMouseEvent event(type, widget.mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
     QApplication::sendEvent(&widget, &event);
+}
+
+// Presses the window's background at inside and drags by delta: the part of the window
+// left on its screen afterwards.
+inline QRect dragFarAndKeep(QWidget &window, const QPoint &inside, const QPoint &delta)
+{
+    sendMouseEvent(window, QEvent::MouseButtonPress, window.mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton);
+    const QPoint target = window.mapToGlobal(inside) + delta;
+    sendMouseEvent(window, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
+    sendMouseEvent(window, QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
+    return window.frameGeometry() & window.screen()->availableGeometry();
+}
+
+// Directions to drag a window far off the screen.
+inline void addFarDragRows()
+{
+    QTest::addColumn<QPoint>("delta");
+    QTest::newRow("left") << QPoint(-5000, 0);
+    QTest::newRow("right") << QPoint(5000, 0);
+    QTest::newRow("up") << QPoint(0, -5000);
+    QTest::newRow("down") << QPoint(0, 5000);
+    QTest::newRow("down right") << QPoint(5000, 5000);
+    QTest::newRow("up left") << QPoint(-5000, -5000);
 }
 
 // The question boxes on screen now.

@@ -380,3 +380,113 @@ summary() {
         echo "    (none)"
     fi
 }
+
+# session_accessibility: a private session bus with the accessibility bus on it, and the
+# toolkit told to publish its accessibility tree there, as it does for a screen reader. Call
+# it before session_launch. The buses' sockets lie in the session's own runtime folder.
+session_accessibility() {
+    command -v dbus-daemon >/dev/null || fail "dbus-daemon is not installed"
+    [ -x /usr/libexec/at-spi-bus-launcher ] || fail "at-spi2-core is not installed"
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+    local fifo=$SANDBOX/busaddress address=""
+    mkfifo "$fifo"
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
+        --print-address=3 3>"$fifo" >"$SANDBOX/dbus.log" 2>&1 &
+    keep_pid $!
+    read -r -t 20 address <"$fifo" || true
+    rm -f "$fifo"
+    [ -n "$address" ] || fail "the session bus gave no address"
+    export DBUS_SESSION_BUS_ADDRESS=$address
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$SANDBOX/atspi.log" 2>&1 &
+    keep_pid $!
+    wait_for 20 "the accessibility bus" a11y_bus_answers
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+a11y_bus_answers() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
+}
+
+# a11y_focus_is ROLE NAME: the wizard's focused object, as a screen reader sees it, is the
+# ROLE (an AT-SPI role name such as "push button") named NAME.
+a11y_focus_is() {
+    [ "$(/usr/bin/python3 "$ROOT/tools/e2e/atspi.py" focus 2>/dev/null)" = "$1	$2" ]
+}
+
+# a11y_has ROLE NAME: a showing object of the wizard is the ROLE named NAME.
+a11y_has() {
+    /usr/bin/python3 "$ROOT/tools/e2e/atspi.py" objects 2>/dev/null | grep -qxF "$1	$2"
+}
+
+# press_key KEY: a real key press (xdotool) to the window that has the keyboard focus.
+press_key() {
+    xdotool key --clearmodifiers "$1"
+}
+
+# session_weston: Debian's weston on the X display (its X11 back end shows the compositor's
+# output as one X window at the display's top-left corner), and the programs told to use it:
+# Qt then runs on Wayland, where a window cannot place itself. The desktop is one plain
+# colour, WESTON_BACKGROUND, so that windows can be told from it on a screenshot (red at its
+# full, so that it shows the same whichever way the X11 back end orders the alpha byte).
+WESTON_BACKGROUND='#FF3040'
+WESTON_WIDTH=1000
+WESTON_HEIGHT=740
+session_weston() {
+    command -v weston >/dev/null || fail "weston is not installed"
+    cat >"$SANDBOX/weston.ini" <<INI
+[core]
+shell=desktop-shell.so
+idle-time=0
+[shell]
+background-color=0xff${WESTON_BACKGROUND#\#}
+panel-position=none
+locking=false
+INI
+    weston --backend=x11-backend.so --config="$SANDBOX/weston.ini" --socket=wayland-e2e \
+        --width=$WESTON_WIDTH --height=$WESTON_HEIGHT >"$SANDBOX/weston.log" 2>&1 &
+    keep_pid $!
+    wait_for 20 "weston's socket" test -S "$XDG_RUNTIME_DIR/wayland-e2e"
+    # The desktop is drawn by weston's own shell client, a moment after the socket.
+    wait_for 20 "weston's desktop" weston_desktop_drawn
+    export WAYLAND_DISPLAY=wayland-e2e
+    export QT_QPA_PLATFORM=wayland
+}
+
+weston_desktop_drawn() {
+    [ "$(import -silent -window root -crop 1x1+$((WESTON_WIDTH / 2))+5 +repage -depth 8 txt:- 2>/dev/null |
+        grep -o '#[0-9A-F]\{6\}' | head -n 1)" = "${WESTON_BACKGROUND^^}" ]
+}
+
+# weston_park_pointer: the pointer to the bottom-right corner of weston's output, where weston
+# draws its cursor (it stays drawn there) and where weston_window_box does not look.
+weston_park_pointer() {
+    xdotool mousemove --sync $((WESTON_WIDTH - 1)) $((WESTON_HEIGHT - 1))
+    sleep 0.3
+}
+
+# weston_window_box: "WIDTH HEIGHT X Y" of what is not desktop on weston's output outside the
+# corner of the parked pointer: the windows shown there (the wizard while it is the only one).
+weston_window_box() {
+    local box
+    box=$(import -silent -window root -crop "${WESTON_WIDTH}x${WESTON_HEIGHT}+0+0" +repage png:- 2>/dev/null |
+        convert - -fill "$WESTON_BACKGROUND" \
+            -draw "rectangle $((WESTON_WIDTH - 48)),$((WESTON_HEIGHT - 48)) $WESTON_WIDTH,$WESTON_HEIGHT" \
+            -fuzz 1% -opaque "$WESTON_BACKGROUND" -trim -format '%w %h %X %Y' info:- 2>/dev/null) ||
+        return 1
+    echo "$box" | tr -d '+'
+}
+
+# drag_on_display FROM_X FROM_Y TO_X TO_Y: a real drag with the left button, in small steps.
+drag_on_display() {
+    xdotool mousemove --sync "$1" "$2"
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    local step
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove --sync $(($1 + ($3 - $1) * step / 10)) $(($2 + ($4 - $2) * step / 10))
+        sleep 0.05
+    done
+    sleep 0.2
+    xdotool mouseup 1
+}
