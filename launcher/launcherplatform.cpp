@@ -37,6 +37,11 @@ bool isPassedThroughRightsPrompt(const std::string &name)
         "HTTPS_PROXY", "HTTP_PROXY", "ALL_PROXY", "NO_PROXY",
     };
     static const char *const prefixes[] = {"LC_", "ZANDREL_"};
+    // Test-only settings redirect what root writes (the reboot request, the lock's folder) to
+    // wherever a test points them: an ordinary user must not hand them to root's wizard.
+    static const char TestOnlyPrefix[] = "ZANDREL_TEST_";
+    if (name.compare(0, std::strlen(TestOnlyPrefix), TestOnlyPrefix) == 0)
+        return false;
     for (const char *passed : names) {
         if (name == passed)
             return true;

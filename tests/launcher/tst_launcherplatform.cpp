@@ -99,6 +99,11 @@ void TestLauncherPlatform::rightsPromptCommand_data()
     const QStringList odd = {"ZANDREL_ODD=two  words \"quoted\" $(id) `id`; *|&> '\\", "LANG="};
     QTest::newRow("values are arguments as they are") << odd << odd << wizard << QString() << wizard;
 
+    QTest::newRow("test-only settings stay behind")
+        << QStringList{"ZANDREL_TEST_REBOOT_FILE=/etc/shadow", "ZANDREL_TEST_RUN_DIR=/home/u",
+                       "ZANDREL_TEST_=x", "ZANDREL_PROGRAM_FILES=/srv/programs"}
+        << QStringList{"ZANDREL_PROGRAM_FILES=/srv/programs"} << wizard << QString() << wizard;
+
     QTest::newRow("names that only look alike")
         << QStringList{"DISPLAYS=:1", "XDISPLAY=:1", "LC_=x", "lc_all=C", "ZANDREL=x", "ZANDREL_=x",
                        "Https_Proxy=http://proxy", "MY_LANG=C", "WAYLAND_DISPLAY_X=w"}

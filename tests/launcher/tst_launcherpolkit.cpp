@@ -241,7 +241,6 @@ void TestLauncherPolkit::init()
         {QStringLiteral("ZANDREL_FIXTURE_WIZARD_RECORD"), wizardRecord()},
         {QStringLiteral("ZANDREL_FIXTURE_WIZARD_ENVIRONMENT"), environmentRecord()},
         {QStringLiteral("ZANDREL_FIXTURE_WIZARD_FOLDER"), folderRecord()},
-        {QStringLiteral("ZANDREL_TEST_LAUNCHER_LOG"), testLog()},
         // A value a shell would expand, split or redirect arrives as it is.
         {QStringLiteral("ZANDREL_ODD"), QStringLiteral("two  words \"quoted\" $(id) `id`; *|&> '\\")},
         // Set, even if empty.
@@ -267,6 +266,9 @@ QProcessEnvironment TestLauncherPolkit::launcherEnvironment() const
     // Not for the wizard: these must not arrive.
     environment.insert(QStringLiteral("SECRET_TOKEN"), QStringLiteral("kept back"));
     environment.insert(QStringLiteral("LD_LIBRARY_PATH"), root());
+    // Read by the launcher itself; test-only settings never reach root's wizard.
+    environment.insert(QStringLiteral("ZANDREL_TEST_LAUNCHER_LOG"), testLog());
+    environment.insert(QStringLiteral("ZANDREL_TEST_REBOOT_FILE"), root() + QStringLiteral("/reboot"));
     return environment;
 }
 
@@ -321,7 +323,8 @@ void TestLauncherPolkit::allowedUserRunsWizardAsRoot()
     QCOMPARE(wizard.environment.value(QStringLiteral("PKEXEC_UID")), QString::number(Nobody));
     for (auto it = m_passed.cbegin(); it != m_passed.cend(); ++it)
         QCOMPARE(wizard.environment.value(it.key(), QStringLiteral("<not set>")), it.value());
-    for (const char *kept : {"SECRET_TOKEN", "LD_LIBRARY_PATH", "TMPDIR"})
+    for (const char *kept : {"SECRET_TOKEN", "LD_LIBRARY_PATH", "TMPDIR", "ZANDREL_TEST_LAUNCHER_LOG",
+                             "ZANDREL_TEST_REBOOT_FILE"})
         QVERIFY2(!wizard.environment.contains(QLatin1String(kept)), kept);
 
     // The wizard was started once, by its path and without arguments, in the folder the

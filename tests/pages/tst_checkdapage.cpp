@@ -98,9 +98,14 @@ void CheckDAPageTest::decidesTheNextPage_data()
     const QStringList unreadable = {QLatin1String(CommonCfgWarning), QLatin1String(NoConfigurationWarning),
                                     QLatin1String(NoVersionWarning)};
 
+    // Shipped without the setup and none installed: the path page still offers a folder, and
+    // looks for an installed one and for a record first.
     QTest::newRow("NoDASetup true skips the check")
         << QByteArray("<NoDASetup>true</NoDASetup><MinimumSystemVersion>121</MinimumSystemVersion>")
-        << Installed::Nothing << QString() << QStringList() << 6;
+        << Installed::Nothing << QString()
+        << QStringList{QLatin1String(CommonCfgWarning), QLatin1String(NoRecordWarning), QLatin1String(CommonCfgWarning),
+                       QLatin1String(NoRecordWarning)}
+        << 6;
     QTest::newRow("NoDASetup TRUE has no effect")
         << QByteArray("<NoDASetup>TRUE</NoDASetup><MinimumSystemVersion>121</MinimumSystemVersion>")
         << Installed::Version << QStringLiteral("120") << asked << 5;
@@ -152,9 +157,10 @@ void CheckDAPageTest::decidesTheNextPage()
     install(installed, number);
     for (const QString &warning : warnings)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
-    // Without a setup to run the install path page leaves the record alone and moves on to
-    // the product page at once, which stands in here.
-    const bool pathPageSkips = expectedId == InstallWizard::ChoosePathPageId;
+    // Without a setup to run the install path page leaves the record of an installed Download
+    // Manager alone and moves on to the product page at once, which stands in here.
+    // With nothing installed there is no record to keep, and the page offers a folder.
+    const bool pathPageSkips = expectedId == InstallWizard::ChoosePathPageId && installed != Installed::Nothing;
 
     InstallWizard wizard;
     RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);

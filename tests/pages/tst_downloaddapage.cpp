@@ -305,8 +305,15 @@ void DownloadDAPageTest::failsWhenTheSetupCannotBeSaved()
         readOnly = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::ReadOnlyView, temporary.path());
         return readOnly->isMounted();
     };
-    if (readOnlyFromTheStart)
+    // Where the temporary folder cannot take new files the platform's own (/tmp) stands in:
+    // with both read-only, no folder can be made for the download at all.
+    std::unique_ptr<PrivateMounts::Mount> fallbackReadOnly;
+    if (readOnlyFromTheStart) {
         QVERIFY2(makeReadOnly(), qPrintable(readOnly->error()));
+        fallbackReadOnly = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::ReadOnlyView, QStringLiteral("/tmp"));
+        QVERIFY2(fallbackReadOnly->isMounted(), qPrintable(fallbackReadOnly->error()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[TemporaryDir::open\\] Failed to make the temporary directory ")));
+    }
     QTest::ignoreMessage(QtWarningMsg, "onDLDoneHTTPS nErrorCode  0");
     QTest::ignoreMessage(QtWarningMsg, "totalBytes:  100000 m_vtData.size() is: 100000");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
