@@ -3,6 +3,7 @@
 #include "imyhttpsdlthread.h"
 #include "testfiles.h"
 #include "testhttpsserver.h"
+#include "tinyproxyprocess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -135,6 +136,8 @@ private slots:
     void resumeNeedsTheSameDocument_data();
     void resumeNeedsTheSameDocument();
     void stopDuringAWaitEndsAtOnce();
+    void proxyOfTheEnvironment_data();
+    void proxyOfTheEnvironment();
 
 private:
     Outcome fetch(const QString &url, std::vector<unsigned char> *data, bool progressOff,
@@ -810,6 +813,70 @@ void tst_iMyHttpsDLThread::stopDuringAWaitEndsAtOnce()
     QCOMPARE(outcome.code, 42);  // as a stop during a transfer
     QVERIFY2(stopToDone < 3000, qPrintable(QString::number(stopToDone)));
     QCOMPARE(proxy.connections(), 3);
+}
+
+// libcurl takes the proxy from the usual variables; the capital HTTP_PROXY it leaves alone.
+// Through a proxy the server's certificate is checked as ever.
+void tst_iMyHttpsDLThread::proxyOfTheEnvironment_data()
+{
+    QTest::addColumn<QStringList>("environment");  // NAME=VALUE; {proxy} is the proxy's URL
+    QTest::addColumn<QString>("credentials");      // the proxy asks for zuser:s3cret when set
+    QTest::addColumn<QString>("port");             // "https", "untrusted" or "http"
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("throughProxy");
+
+    const QString proxy = QStringLiteral("{proxy}");
+    QTest::newRow("https_proxy") << QStringList{"https_proxy=" + proxy} << QString() << "https" << 0 << true;
+    QTest::newRow("HTTPS_PROXY") << QStringList{"HTTPS_PROXY=" + proxy} << QString() << "https" << 0 << true;
+    QTest::newRow("all_proxy") << QStringList{"all_proxy=" + proxy} << QString() << "https" << 0 << true;
+    QTest::newRow("user and password in the URL")
+            << QStringList{"https_proxy=http://zuser:s3cret@{host}"} << "zuser:s3cret" << "https" << 0 << true;
+    QTest::newRow("a wrong password: the tunnel is refused")
+            << QStringList{"https_proxy=http://zuser:wrong@{host}"} << "zuser:s3cret" << "https" << 56 << true;
+    QTest::newRow("no_proxy=127.0.0.1 bypasses it")
+            << QStringList{"https_proxy=" + proxy, "no_proxy=127.0.0.1"} << QString() << "https" << 0 << false;
+    QTest::newRow("NO_PROXY=127.0.0.1 bypasses it")
+            << QStringList{"https_proxy=" + proxy, "NO_PROXY=127.0.0.1"} << QString() << "https" << 0 << false;
+    QTest::newRow("an untrusted certificate through the proxy")
+            << QStringList{"https_proxy=" + proxy} << QString() << "untrusted" << 60 << true;
+    QTest::newRow("plain http: http_proxy") << QStringList{"http_proxy=" + proxy} << QString() << "http" << 0 << true;
+    QTest::newRow("plain http: the capital HTTP_PROXY is left alone")
+            << QStringList{"HTTP_PROXY=" + proxy} << QString() << "http" << 0 << false;
+}
+
+void tst_iMyHttpsDLThread::proxyOfTheEnvironment()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, credentials);
+    QFETCH(QString, port);
+    QFETCH(int, code);
+    QFETCH(bool, throughProxy);
+
+    const TinyproxyProcess proxy(credentials.section(QLatin1Char(':'), 0, 0), credentials.section(QLatin1Char(':'), 1));
+    QVERIFY(proxy.port() > 0);
+    QList<QByteArray> names;
+    const auto unset = qScopeGuard([&names] {
+        for (const QByteArray &name : std::as_const(names))
+            qunsetenv(name.constData());
+    });
+    for (QString setting : environment) {
+        setting.replace(QLatin1String("{proxy}"), proxy.url()).replace(QLatin1String("{host}"),
+                                                                       QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+        names << setting.section(QLatin1Char('='), 0, 0).toLatin1();
+        qputenv(names.last().constData(), setting.section(QLatin1Char('='), 1).toLatin1());
+    }
+    const QString path = QStringLiteral("/ok.bin");
+    const QString url = port == QLatin1String("https") ? m_server->httpsUrl(path)
+            : port == QLatin1String("untrusted")      ? m_server->untrustedUrl(path)
+                                                      : m_server->httpUrl(path);
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(url, &data, true);
+    QCOMPARE(outcome.code, code);
+    QCOMPARE(bytes(data), code == 0 ? m_okBody : QByteArray());
+    const QString hostPort = url.section(QLatin1Char('/'), 2, 2);
+    const QStringList expected{port == QLatin1String("http") ? QStringLiteral("GET %1 HTTP/1.1").arg(url)
+                                                              : QStringLiteral("CONNECT %1 HTTP/1.1").arg(hostPort)};
+    QCOMPARE(proxy.requests(), throughProxy ? expected : QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_iMyHttpsDLThread)
