@@ -8,14 +8,17 @@
 #include "logging.h"
 #include "pagelook.h"
 #include "producttexts.h"
+#include "platform.h"
 #include "syshelper.h"
+#include "temporarydir.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -31,9 +34,28 @@ QString durationText(qint64 seconds)
         .arg(seconds % 60, 2, 10, zero);
 }
 
-QString megabytes(int bytes)
+QString megabytes(qint64 bytes)
 {
-    return QString::number(bytes / BytesPerMegabyte, 'f', 1);
+    return QString::number(double(bytes) / BytesPerMegabyte, 'f', 1);
+}
+
+bool copyContents(QFile &source, QFile &target)
+{
+    constexpr qint64 Chunk = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(Chunk);
+        if (block.isEmpty() || target.write(block) != block.size())
+            return false;
+    }
+    return target.flush();
+}
+
+// The downloaded program keeps the name it has on the server when that is a plain file name.
+QString downloadedSetupName(const QString &url)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9._-]{0,127}$"));
+    const QString name = QUrl(url).fileName();
+    return plainName.match(name).hasMatch() ? name : QStringLiteral("setup.exe");
 }
 
 } // namespace
@@ -49,6 +71,8 @@ DownloadDAPage::~DownloadDAPage()
 {
     // The worker writes into m_vtData: it must have ended before the vector goes.
     stopWorker();
+    // Page 7 has run and removed the setup program, or the run ended before it could.
+    removeSetupFolder();
 }
 
 void DownloadDAPage::initializePage()
@@ -62,16 +86,65 @@ void DownloadDAPage::initializePage()
     useNextCancelButtons(false, true);
 
     const QString localSetup = LoaderSettings::instance()->value(QStringLiteral("LocalDASetup"));
-    if (localSetup.isEmpty()) {
+    if (localSetup.isEmpty())
         startDownload();
+    else
+        useShippedSetup(localSetup);
+}
+
+// A setup shipped beside the loader: nothing to download. It is not run where it lies: the
+// product's own "data.bin" lies there too and would pass for the setup's package. Its copy
+// in the private folder is what page 7 runs and deletes; the shipped file keeps its place
+// and mode for another attempt.
+void DownloadDAPage::useShippedSetup(const QString &name)
+{
+    const QString shippedPath = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    const QFileInfo info(shippedPath);
+    totalBytes = info.exists() ? info.size() : 0;
+    makeSetupFolder(QFileInfo(name).fileName());
+    // A missing shipped setup is not this page's failure: page 7 finds nothing to run.
+    if (info.exists() && !copyShippedSetup(shippedPath)) {
+        showFailure();
         return;
     }
-    // A setup shipped beside the loader: nothing to download, and nothing to check.
-    downloaded = false;
-    daSetupFilePath = QCoreApplication::applicationDirPath() + QLatin1Char('/') + localSetup;
-    const QFileInfo info(daSetupFilePath);
-    totalBytes = info.exists() ? int(info.size()) : 0;
     QTimer::singleShot(0, this, &DownloadDAPage::gotoNextPage);
+}
+
+bool DownloadDAPage::copyShippedSetup(const QString &shippedPath)
+{
+    QFile source(shippedPath);
+    QFile copy(daSetupFilePath);
+    // Created afresh and exclusively in the private folder.
+    const bool copied = !daSetupFilePath.isEmpty() && Platform::openRegularFile(source, QIODevice::ReadOnly)
+        && copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && copyContents(source, copy);
+    if (copied) {
+        doneBytes = totalBytes;
+        return true;
+    }
+    qWarning() << "[DownloadDAPage::copyShippedSetup] Failed to copy the setup program" << quoted(shippedPath)
+               << quoted(daSetupFilePath);
+    return false;
+}
+
+// The setup program gets a folder of its own (mode 0700) in the temporary folder: the
+// Download Manager's setup reads files beside itself, and in the shared folder anyone could
+// have put them there.
+void DownloadDAPage::makeSetupFolder(const QString &fileName)
+{
+    removeSetupFolder();
+    setupFolder = TemporaryDir::open();
+    daSetupFilePath = setupFolder.isEmpty() ? QString() : setupFolder + QLatin1Char('/') + fileName;
+}
+
+void DownloadDAPage::removeSetupFolder()
+{
+    if (setupFolder.isEmpty())
+        return;
+    if (!daSetupFilePath.isEmpty())
+        QFile::remove(daSetupFilePath);
+    QDir().rmdir(setupFolder);
+    setupFolder.clear();
 }
 
 int DownloadDAPage::nextId() const
@@ -83,10 +156,9 @@ void DownloadDAPage::onCancel()
 {
     stopWorker();
     refreshTimer.stop();
-    // The user gave up the installation: the file made for the download (empty, partly or
-    // wholly written) will never run, so it does not stay behind. A shipped setup stays.
-    if (downloaded && !daSetupFilePath.isEmpty())
-        QFile::remove(daSetupFilePath);
+    // The user gave up the installation: the setup program (partly or wholly written, or the
+    // shipped setup's copy) will never run, so neither it nor its folder stays behind.
+    removeSetupFolder();
 }
 
 void DownloadDAPage::decorate()
@@ -108,22 +180,16 @@ void DownloadDAPage::decorate()
 
 void DownloadDAPage::startDownload()
 {
-    // Private to the running user and never through a link planted in the shared folder:
-    // the file is created exclusively with mode 0600. Qt 6 would name it after the
-    // application; the setup's name has always been the toolkit's old "qt_temp." pattern.
-    QTemporaryFile setupFile(QDir::tempPath() + QStringLiteral("/qt_temp.XXXXXX"));
-    setupFile.setAutoRemove(false);
-    if (setupFile.open()) {
-        daSetupFilePath = setupFile.fileName();
-        setupFile.close();
-    }
-    downloaded = true;
+    const QString url = LoaderSettings::instance()->value(QStringLiteral("DASetupUrl"));
+    makeSetupFolder(downloadedSetupName(url));
 
     stopWorker();
     delete worker;
     m_vtData.clear();
-    worker = new iMyHttpsDLThread(LoaderSettings::instance()->value(QStringLiteral("DASetupUrl")), &m_vtData,
-                                  false, this);
+    worker = new iMyHttpsDLThread(url, &m_vtData, false, this);
+    // Without an announced length a complete body cannot be told from a cut one, and an
+    // endless one would fill the memory: such an answer is refused as soon as it shows.
+    worker->set_length_required(true);
     connect(worker, &iMyHttpsDLThread::DLDone, this, &DownloadDAPage::onDLDoneHTTPS);
     connect(worker, &iMyHttpsDLThread::S_DLProgress, this, &DownloadDAPage::onDLHTTPSProgress);
     worker->start();
@@ -146,8 +212,8 @@ void DownloadDAPage::stopWorker()
 
 void DownloadDAPage::onDLHTTPSProgress(double dlnow, double dltotal)
 {
-    doneBytes = int(dlnow);
-    totalBytes = int(dltotal);
+    doneBytes = qint64(dlnow);
+    totalBytes = qint64(dltotal);
 }
 
 void DownloadDAPage::onRefreshDownloadProgress()
@@ -165,7 +231,7 @@ void DownloadDAPage::showProgress(qint64 elapsedMs)
     const qint64 speed = elapsedMs > 0 ? doneBytes / elapsedMs : 0;
     ui->elapseLabel->setText(durationText(elapsedMs / 1000));
     ui->remainLabel->setText(speed == 0 ? QStringLiteral("--:--:--")
-                                        : durationText((qint64(totalBytes) - doneBytes) / (speed * 1024)));
+                                        : durationText((totalBytes - doneBytes) / (speed * 1024)));
     ui->speedLabel->setText(tr("%1 KB/s").arg(speed));
     ui->downloadLabel->setText(tr("%1/%2 MB").arg(megabytes(doneBytes), megabytes(totalBytes)));
 }
@@ -181,7 +247,7 @@ bool DownloadDAPage::saveSetupFile()
     qWarning() << "totalBytes: " << totalBytes << "m_vtData.size() is:" << m_vtData.size();
     // Without an announced size nothing tells a complete body from a cut one, and an empty
     // body is no setup program.
-    if (totalBytes <= 0 || m_vtData.size() != size_t(totalBytes))
+    if (totalBytes <= 0 || quint64(m_vtData.size()) != quint64(totalBytes))
         return false;
     if (daSetupFilePath.isEmpty()) {
         qWarning() << "daSetupFilePath File path is empry!";
@@ -219,8 +285,15 @@ void DownloadDAPage::onDaSetupDownloadDone(bool error)
         gotoNextPage();
         return;
     }
-    const quint64 freeBytes =
-        SysHelper::get_disk_free_space(QFileInfo(daSetupFilePath).absolutePath() + QLatin1Char('/'));
+    showFailure();
+}
+
+void DownloadDAPage::showFailure()
+{
+    // The setup's folder, or once a cancel has removed it, the temporary folder it lay in:
+    // the same disk.
+    const QString folder = setupFolder.isEmpty() ? Platform::tempPath() : setupFolder;
+    const quint64 freeBytes = SysHelper::get_disk_free_space(folder + QLatin1Char('/'));
     qDebug() << "Disk Available Size " << freeBytes << " File Size " << totalBytes;
     if (freeBytes >= quint64(qMax(totalBytes, 0))) {
         ui->hintLabel->setText(tr("An error occurred when trying to initiate the download process. Please exit the "
@@ -240,12 +313,8 @@ void DownloadDAPage::gotoNextPage()
         owner->setWizardValue(QStringLiteral("DASetupFilePath"), daSetupFilePath);
         owner->setWizardValue(QStringLiteral("DASetupExists"), true);
     }
-    // The setup is started later as a program. The downloaded one lies in the shared
-    // temporary folder, so only its owner may touch it; a shipped one stays readable for all
-    // and writable only by its owner.
-    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-        | QFileDevice::ExeOther;
-    QFile::setPermissions(daSetupFilePath, downloaded ? owner : owner | others);
+    // The setup is started later as a program, and it is the running user's alone.
+    if (!daSetupFilePath.isEmpty() && QFileInfo::exists(daSetupFilePath))
+        QFile::setPermissions(daSetupFilePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ZWizardPage::gotoNextPage();
 }

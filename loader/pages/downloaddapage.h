@@ -1,8 +1,9 @@
-// Page 5: obtains the Download Manager's setup program, either the file named by
-// "LocalDASetup" beside the loader or a download from "DASetupUrl" into a temporary file,
-// shown with a live progress display. Leaves "DMSize", "DASetupFilePath" and
-// "DASetupExists" in the wizard's value store; a failed download ends on a message chosen
-// by the free space of the disk.
+// Page 5: obtains the Download Manager's setup program, either a copy of the file named by
+// "LocalDASetup" beside the loader or a download from "DASetupUrl", shown with a live
+// progress display. Either way the program lies in a private folder made for it, so that
+// nothing it reads beside itself can come from someone else. Leaves "DMSize",
+// "DASetupFilePath" and "DASetupExists" in the wizard's value store; a failed download ends
+// on a message chosen by the free space of the disk.
 #pragma once
 
 #include "zwizardpage.h"
@@ -30,7 +31,8 @@ public:
 
     void initializePage() override;
     int nextId() const override;
-    // Stops the transfer (waiting for the worker to end) and the progress display.
+    // Stops the transfer (waiting for the worker to end) and the progress display, and
+    // removes the setup program and its folder.
     void onCancel() override;
 
     // Shows the progress figures as they stand after elapsedMs milliseconds of transfer;
@@ -46,18 +48,23 @@ private slots:
 
 private:
     void decorate();
+    void useShippedSetup(const QString &name);
+    bool copyShippedSetup(const QString &shippedPath);
     void startDownload();
+    void makeSetupFolder(const QString &fileName);
     bool saveSetupFile();
+    void showFailure();
     void stopWorker();
+    void removeSetupFolder();
 
     std::unique_ptr<Ui::DownloadDAPage> ui;
     QString daSetupFilePath;
-    // True when daSetupFilePath is the temporary file this page made, not a shipped file.
-    bool downloaded = false;
+    // The private folder made for the setup program; empty when none could be made.
+    QString setupFolder;
     // Filled by the worker on its own thread; read only once it has signalled the end.
     std::vector<unsigned char> m_vtData;
-    int doneBytes = 0;
-    int totalBytes = 0;
+    qint64 doneBytes = 0;
+    qint64 totalBytes = 0;
     QElapsedTimer elapsedClock;
     QTimer refreshTimer;
     QPointer<iMyHttpsDLThread> worker;

@@ -10,6 +10,12 @@
 #include <QDebug>
 #include <QTimer>
 
+namespace {
+
+constexpr quint64 MaxTermsBytes = 16u << 20;
+
+} // namespace
+
 GetTCDataPage::GetTCDataPage(QWidget *parent)
     : ZWizardPage(parent)
 {
@@ -70,6 +76,8 @@ void GetTCDataPage::downloadTCHTTPS()
     delete worker;
     termsBytes.clear();
     worker = new iMyHttpsDLThread(url, &termsBytes, true, this);
+    // A terms document is a page of text; a server sending more must not fill the memory.
+    worker->set_max_body_size(MaxTermsBytes);
     connect(worker, &iMyHttpsDLThread::DLDone, this, &GetTCDataPage::onDLDoneHTTPS);
     worker->start();
 }

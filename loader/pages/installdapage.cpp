@@ -8,11 +8,13 @@
 #include "installwizard.h"
 #include "logging.h"
 #include "packagechecker.h"
+#include "platform.h"
 #include "producttexts.h"
 #include "syshelper.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -109,7 +111,7 @@ void InstallDAPage::startDaSetup()
 {
     process = InstallSteps::makeProcess();
     connect(process.get(), &QProcess::finished, this, &InstallDAPage::onDaSetupFinished);
-    // The downloaded file lies in the shared temporary folder: only its owner may run it.
+    // Only its owner may run it.
     QFile::setPermissions(setupFilePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // By its full path: a bare name would be looked up along the search path.
     if (!InstallSteps::start(*process, QFileInfo(setupFilePath).absoluteFilePath())) {
@@ -196,6 +198,16 @@ void InstallDAPage::showDiskSpaceError()
 
 void InstallDAPage::removeDaSetupFile()
 {
-    if (!setupFilePath.isEmpty() && QFile::exists(setupFilePath))
+    if (setupFilePath.isEmpty())
+        return;
+    if (QFile::exists(setupFilePath))
         QFile::remove(setupFilePath);
+    // The private folder the download page made for the program goes with it; rmdir leaves
+    // any other folder alone, and a folder that still holds something too.
+    const QFileInfo setup(setupFilePath);
+    const QString folder = setup.absolutePath();
+    const QString temporary = Platform::tempPath();
+    if (!temporary.isEmpty() && QFileInfo(folder).absolutePath() == QFileInfo(temporary).absoluteFilePath()
+        && Platform::isOwnedPrivateDir(folder))
+        QDir().rmdir(folder);
 }

@@ -1,7 +1,8 @@
 // Page 7: installs the Download Manager. It runs the downloaded setup program, records the
 // user's country and language in the new installation's configuration and runs the
 // installation's extension tool, one child after the other, while the window stays live.
-// The downloaded setup program is deleted whatever the outcome.
+// The setup program (in the private folder the download page made) is deleted whatever the
+// outcome, and that folder with it.
 #pragma once
 
 #include "zprogressbar.h"

@@ -10,11 +10,19 @@
 
 PackageChecker::PackageChecker(const QString &programPath)
 {
-    // "data.bin" beside the program wins over a package appended to the program itself.
+    // Without a program there is no folder to look in: an empty path would read "data.bin"
+    // from the working folder.
+    if (programPath.isEmpty()) {
+        qWarning() << "[PackageChecker::PackageChecker] Failed to open the package file!";
+        return;
+    }
+    // "data.bin" beside the program wins over a package appended to the program itself. Only
+    // a regular file counts: a folder or a named pipe of that name is as good as none, and
+    // is never opened (a pipe would wait for a writer for ever).
     const QString dataPath = QFileInfo(programPath).absolutePath() + QLatin1String("/data.bin");
-    bool programItself = !QFile::exists(dataPath);
+    bool programItself = !QFileInfo(dataPath).isFile();
     QFile file(programItself ? programPath : dataPath);
-    // Only a plain file is read: opening a named pipe would wait for a writer for ever.
+    // Only a plain file is read, also when it was swapped since it was looked at.
     const auto open = [&file]() {
         if (Platform::openRegularFile(file, QIODevice::ReadOnly))
             return true;

@@ -13,9 +13,31 @@
 #include <QTest>
 
 #include <memory>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
+
+// Turns root's overrides of file permissions off or on again, on this thread only (the one
+// the helper opens its files on): root then meets file modes as any other owner does.
+bool setFileOverrides(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        const quint32 bit = 1u << (capability % 32);
+        if ((data[capability / 32].permitted & bit) == 0)
+            return false;
+        if (on)
+            data[capability / 32].effective |= bit;
+        else
+            data[capability / 32].effective &= ~bit;
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
 
 const char *const Aborted = "[HttpDownloadHelper::request_finished] HTTP Download failed: \"Request aborted\"";
 
@@ -44,6 +66,7 @@ private slots:
     void boundedTransfers();
     void proxyOfTheEnvironment_data();
     void proxyOfTheEnvironment();
+    void redirectTargetNotWritable();
 
 private:
     std::unique_ptr<TestHttpsServer> m_server;
@@ -499,6 +522,36 @@ void tst_HttpDownloadHelper::proxyOfTheEnvironment()
         QVERIFY(requests.size() >= 2);
     for (const QString &request : requests)
         QCOMPARE(request, QStringLiteral("GET %1 HTTP/1.1").arg(url));
+}
+
+// A redirect's link is refused with 6 when the target cannot be opened again: the file now
+// belongs to another user, in a folder the running user may not write to.
+void tst_HttpDownloadHelper::redirectTargetNotWritable()
+{
+    if (::geteuid() != 0)
+        QSKIP("handing the file to another user needs root");
+    const QString folder = m_dir->filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/download.bin");
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    QVERIFY(helper.download_file(m_server->httpUrl(QStringLiteral("/anchor/ok")), path));
+    // The redirect page is still on its way: the open file keeps being written.
+    QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                              | QFile::ReadOther | QFile::ExeOther));
+    if (!setFileOverrides(false))
+        QSKIP("root's file overrides cannot be turned off here");
+    const auto restore = qScopeGuard([&folder] {
+        setFileOverrides(true);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[HttpDownloadHelper::download_file] Failed to open the target file \"%1\"").arg(path)));
+    QVERIFY(done.wait(30000));
+    QCOMPARE(done.first().first().toBool(), true);
+    QCOMPARE(helper.last_error(), 6);
+    QCOMPARE(TestFiles::readFile(path), TestFiles::readFile(m_server->wwwPath(QStringLiteral("anchorpages/ok.html"))));
 }
 
 QTEST_GUILESS_MAIN(tst_HttpDownloadHelper)

@@ -239,6 +239,188 @@ download_under_way() {
     [ -n "$(ss -tnH state established "( dport = :$HTTPS_PORT )" 2>/dev/null)" ]
 }
 
+# The checks of a first installation that went through: the Download Manager's own files and
+# configuration, the plug-in, and the command lines of the stand-in programs.
+expect_first_installation() {
+    local da file
+    da=$(da_folder)
+    check "the record names the Download Manager's folder" \
+        grep -qxF "<DAInstallationPath>$da/</DAInstallationPath>" "$(record_file)"
+    for file in DASysConfiguration.xml Scourwick.exe Cordelix.exe Watchvane.exe DownloadManager.dat; do
+        check "System/$file installed" test -f "$da/System/$file"
+    done
+    same_text "the Download Manager's country" US "$(key_value "$da/System/DASysConfiguration.xml" Country)"
+    same_text "the Download Manager's language" eng "$(key_value "$da/System/DASysConfiguration.xml" Language)"
+    expect_plugin_installed
+    same_text "the recorded command lines" \
+        "$(call_record "$da/System/Cordelix.exe" install "$SHIP"
+           call_record "$da/SamplePlugin/Cordelix.exe" install
+           call_record "$da/System/Watchvane.exe" lauch)" \
+        "$(cat "$ZANDREL_STANDIN_LOG")"
+}
+
+# Clicks through a first installation whose setup program needs no download: pages 0 and 2,
+# then 6 once it shows, then the finish page.
+drive_installation_without_download() {
+    agree_to_terms
+    wait_for 30 "the install path page" buttons_are normal normal
+    shot install-path-page
+    click_button 1
+    wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
+    wait_for 30 "the finish page" buttons_are none normal
+    shot finish-page
+    click_button 2
+}
+
+# As root, with a temporary folder that every user may write to (mode 1777), into which
+# another user (65534) put a package that would leave a marker if it ran, and a Common.cfg
+# that would move the install-path record: the real installation goes through, nothing
+# planted runs or is read.
+case_shared_temporary_folder() {
+    [ "$(id -u)" = 0 ] || { echo "SKIP: needs root to act as a second user"; exit 77; }
+    command -v setpriv >/dev/null || { echo "SKIP: setpriv is not installed"; exit 77; }
+    start_run
+    chmod 1777 "$TMPDIR"
+    local plant=$SANDBOX/plant marker=$SANDBOX/planted-package-ran
+    mkdir -p "$plant/tree"
+    printf '#!/bin/sh\ntouch "%s"\n' "$marker" > "$plant/tree/mark.sh"
+    chmod 0755 "$plant/tree/mark.sh"
+    "$BUILD/bin/zpack" build --source "$plant/tree" --target-folder '$temp' --version-name Planted \
+        --version-number 1 --config-file planted.xml --auto-exec mark.sh --quiet --output "$plant/data.bin" ||
+        fail "building the planted package failed"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<CommonCfg>\n    <InstallPathRecordFileRelativePath>planted/record.xml</InstallPathRecordFileRelativePath>\n</CommonCfg>\n' \
+        > "$plant/Common.cfg"
+    chmod -R a+rX "$plant"
+    local as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    "${as_other[@]}" cp "$plant/data.bin" "$plant/Common.cfg" "$TMPDIR/" || fail "the second user could not plant"
+    check "the planted files are the other user's" test "$(stat -c %u "$TMPDIR/data.bin")" = 65534
+
+    session_launch
+    drive_first_installation
+    finish_run
+    same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
+    expect_first_installation
+    check "nothing of the planted package ran" test ! -e "$marker"
+    check "no record where the planted Common.cfg points" test ! -e "$ZANDREL_COMMON_APPDATA/planted"
+    same_text "the planted files stay as they were" "$(cat "$plant/data.bin" "$plant/Common.cfg" | md5sum)" \
+        "$(cat "$TMPDIR/data.bin" "$TMPDIR/Common.cfg" | md5sum)"
+    local left
+    left=$(cd "$TMPDIR" && find . -mindepth 1 -maxdepth 1 ! -name '__*' ! -name data.bin ! -name Common.cfg -printf '%f\n')
+    same_text "files left in the temporary folder" "" "$left"
+}
+
+# A shipped setup program (LocalDASetup) beside Orvisto, where the product's data.bin lies
+# too: the Download Manager's own package is what installs, and the shipped file stays with
+# its mode for another attempt.
+case_shipped_setup() {
+    start_run
+    cp "$BUILD/serve/ZandrelDMSetup.exe" "$SHIP/ZandrelDMSetup.exe"
+    chmod 0750 "$SHIP/ZandrelDMSetup.exe"
+    sed -i 's|<LocalDASetup>[^<]*</LocalDASetup>|<LocalDASetup>ZandrelDMSetup.exe</LocalDASetup>|' "$SHIP/Orvisto.cfg"
+    check "the shipped settings name the setup" grep -q '<LocalDASetup>ZandrelDMSetup.exe</LocalDASetup>' "$SHIP/Orvisto.cfg"
+    session_launch
+    drive_installation_without_download
+    finish_run
+    same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
+    expect_first_installation
+    check "the shipped setup program stays" cmp -s "$BUILD/serve/ZandrelDMSetup.exe" "$SHIP/ZandrelDMSetup.exe"
+    same_text "the shipped setup program's mode" 750 "$(stat -c %a "$SHIP/ZandrelDMSetup.exe")"
+    same_text "setup program requests" 0 "$(grep -c 'ZandrelDMSetup' "$SERVER_LOG" || true)"
+    expect_clean_temporary_folder
+}
+
+# The shortened bounds of the test-only settings: connected within 5 s, and at least a byte a
+# second on average over 3 s.
+shorten_time_outs() {
+    export ZANDREL_TEST_CONNECT_TIMEOUT=5 ZANDREL_TEST_LOW_SPEED_TIME=3
+}
+
+# A terms server that takes the request and never answers: page 1 goes to the network error
+# page once the bound has passed.
+case_silent_terms_server() {
+    shorten_time_outs
+    start_run /silent
+    session_launch
+    wait_for 30 "the wizard's window" wizard_window
+    wait_for 20 "the intro page's buttons" buttons_are normal normal
+    click_button 1
+    wait_for 30 "the network error page" buttons_are disabled normal
+    shot network-error-page
+    check "the terms page gave up" grep -qF '[GetTCDataPage::onTCDownloadDone] Download progress has been break!' \
+        "$SANDBOX/orvisto.log"
+    cancel_and_confirm
+    finish_run
+    same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
+}
+
+# A setup server that never answers the connection: page 5 shows its failure text once the
+# bound has passed, and Cancel leaves nothing behind.
+case_silent_setup_server() {
+    shorten_time_outs
+    start_run
+    sed -i "s|<DASetupUrl>[^<]*</DASetupUrl>|<DASetupUrl>https://127.0.0.1:$SILENT_PORT/ZandrelDMSetup.exe</DASetupUrl>|" \
+        "$SHIP/Orvisto.cfg"
+    session_launch
+    agree_to_terms
+    wait_for 20 "the download page" buttons_are disabled normal
+    wait_for 30 "the download's failure" grep -qF 'onDLDoneHTTPS nErrorCode  28' "$SANDBOX/orvisto.log"
+    # Reboot and Cancel.
+    wait_for 20 "the failure text's buttons" buttons_are normal normal
+    shot download-failed
+    cancel_and_confirm
+    finish_run
+    same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
+    expect_clean_temporary_folder
+}
+
+# A setup server that sends a body without a length that never ends: the download ends at
+# once with the failure text, and Orvisto's memory stays small.
+case_endless_setup() {
+    start_run /terms.html /endless
+    session_launch
+    agree_to_terms
+    wait_for 20 "the download's failure" grep -qF 'onDLDoneHTTPS nErrorCode  23' "$SANDBOX/orvisto.log"
+    wait_for 20 "the failure text's buttons" buttons_are normal normal
+    shot download-failed
+    local orvisto peak
+    orvisto=$(pgrep -f "^$SHIP/Orvisto.exe" | head -n 1)
+    [ -n "$orvisto" ] || fail "Orvisto is not running"
+    peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$orvisto/status")
+    # Kilobytes; the wizard itself needs well below this.
+    check "Orvisto's memory stayed small (peak ${peak} kB)" test "$peak" -lt 262144
+    cancel_and_confirm
+    finish_run
+    wait_for 20 "the transfer's end" grep -q '"GET /endless ' "$SERVER_LOG"
+    local sent
+    sent=$(grep '"GET /endless ' "$SERVER_LOG" | awk '{ print $NF }')
+    check "the transfer ended at once ($sent bytes sent)" test "$sent" -lt 67108864
+    expect_clean_temporary_folder
+}
+
+# TMPDIR names a folder that does not exist: the platform's fallback is used and nothing is
+# put at the root of the file system.
+case_temporary_folder_missing() {
+    local root_before
+    root_before=$(ls -A /)
+    start_run
+    export TMPDIR=$SANDBOX/missing
+    touch "$SANDBOX/start.stamp"
+    session_launch
+    agree_to_terms
+    wait_for 20 "the download page" buttons_are disabled normal
+    wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
+    wait_for 20 "the install path page" buttons_are normal normal
+    same_text "entries at the root of the file system" "$root_before" "$(ls -A /)"
+    check "the setup program lies in a private folder of the fallback" \
+        test -n "$(find /tmp -maxdepth 2 -path '/tmp/qt_temp.*/ZandrelDMSetup.exe' -user 0 -newer "$SANDBOX/start.stamp")"
+    cancel_and_confirm
+    finish_run
+    same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
+    same_text "entries at the root of the file system" "$root_before" "$(ls -A /)"
+    same_text "the setup program's folder is gone" "" \
+        "$(find /tmp -maxdepth 2 -path '/tmp/qt_temp.*/ZandrelDMSetup.exe' -newer "$SANDBOX/start.stamp")"
+}
+
 CASE=${1:?usage: e2e.sh CASE}
 declare -F "case_${CASE//-/_}" >/dev/null || fail "no case $CASE"
 "case_${CASE//-/_}"

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +34,9 @@ private slots:
     void shortDataBinIsStillValid();
     void failures_data();
     void failures();
+    void dataBinThatIsNoFileIsAbsent_data();
+    void dataBinThatIsNoFileIsAbsent();
+    void emptyProgramPathReadsNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -121,6 +125,43 @@ void TestPackageChecker::failures()
         QVERIFY(TestFiles::makeFifo(m_dir->filePath("data.bin")));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
     const PackageChecker checker(m_program);
+    QVERIFY(!checker.isValid());
+    QVERIFY(checker.packageInfo().versionName.isEmpty());
+}
+
+// A folder or named pipe called data.bin beside the program counts as no data.bin: the
+// header comes from the program itself, and the pipe is never opened.
+void TestPackageChecker::dataBinThatIsNoFileIsAbsent_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("named pipe") << "fifo";
+}
+
+void TestPackageChecker::dataBinThatIsNoFileIsAbsent()
+{
+    QFETCH(QString, kind);
+    TestFiles::writeFileOrFail(m_program, QByteArray("\x7f" "ELF program bytes") + otherPackage());
+    const QString dataPath = m_dir->filePath("data.bin");
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(dataPath));
+    else
+        QVERIFY(TestFiles::makeFifo(dataPath));
+    const PackageChecker checker(m_program);
+    QVERIFY(checker.isValid());
+    QCOMPARE(checker.packageInfo().versionName, QStringLiteral("Other"));
+    QCOMPARE(checker.packageInfo().configFile, QStringLiteral("other.xml"));
+}
+
+// No program: nothing is read, not even a data.bin in the working folder.
+void TestPackageChecker::emptyProgramPathReadsNothing()
+{
+    TestFiles::writeFileOrFail(m_dir->filePath("data.bin"), HandmadePackage::package());
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const auto restore = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+    QTest::ignoreMessage(QtWarningMsg, "[PackageChecker::PackageChecker] Failed to open the package file!");
+    const PackageChecker checker{QString()};
     QVERIFY(!checker.isValid());
     QVERIFY(checker.packageInfo().versionName.isEmpty());
 }

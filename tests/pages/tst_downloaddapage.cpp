@@ -69,10 +69,12 @@ private slots:
     void showsProgressFigures();
     void usesTheShippedSetup_data();
     void usesTheShippedSetup();
+    void downloadsTheSetup_data();
     void downloadsTheSetup();
     void failureShowsTheRebootAdvice_data();
     void failureShowsTheRebootAdvice();
     void fullDiskShowsTheSpaceMessage();
+    void cancelEndsTheTransferFirst_data();
     void cancelEndsTheTransferFirst();
     void hasTheSlotsOfItsInterface();
 
@@ -94,6 +96,9 @@ void DownloadDAPageTest::initTestCase()
     qputenv("ZANDREL_PROGRAM_FILES", temp.filePath(QStringLiteral("programs")).toLocal8Bit());
     QVERIFY(QDir().mkpath(temp.filePath(QStringLiteral("tmp"))));
     QVERIFY(useCurrentLanguage());
+    // Shortened bounds of the transfers, so that a silent server fails within seconds.
+    qputenv("ZANDREL_TEST_CONNECT_TIMEOUT", "5");
+    qputenv("ZANDREL_TEST_LOW_SPEED_TIME", "3");
     server = std::make_unique<TestHttpsServer>();
     QVERIFY2(server->isRunning(), qPrintable(server->errorText()));
     QVERIFY(writeFile(server->wwwPath(QStringLiteral("empty.bin")), QByteArray()));
@@ -162,6 +167,10 @@ void DownloadDAPageTest::showsProgressFigures_data()
     QTest::newRow("slower than a byte a millisecond") << 999.0 << 2000.0 << qint64(1000) << 49
                                                       << QStringLiteral("00:00:01") << QStringLiteral("0 KB/s")
                                                       << QStringLiteral("--:--:--") << QStringLiteral("0.0/0.0 MB");
+    // Sizes beyond 32 bits: 2 GiB of 5 GiB after one second.
+    QTest::newRow("beyond 4 GiB") << 2147483648.0 << 5368709120.0 << qint64(1000) << 40 << QStringLiteral("00:00:01")
+                                  << QStringLiteral("2147483 KB/s") << QStringLiteral("00:00:01")
+                                  << QStringLiteral("2048.0/5120.0 MB");
     QTest::newRow("no size announced") << 0.0 << 0.0 << qint64(3000) << 0 << QStringLiteral("00:00:03")
                                        << QStringLiteral("0 KB/s") << QStringLiteral("--:--:--")
                                        << QStringLiteral("0.0/0.0 MB");
@@ -209,8 +218,9 @@ void DownloadDAPageTest::usesTheShippedSetup_data()
 void DownloadDAPageTest::usesTheShippedSetup()
 {
     QFETCH(int, size);
+    const QByteArray contents(qMax(size, 0), 'x');
     if (size >= 0) {
-        QVERIFY(writeFile(shipped, QByteArray(size, 'x')));
+        QVERIFY(writeFile(shipped, contents));
         QVERIFY(QFile::setPermissions(shipped, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
     // The address is there and reachable, yet nothing is fetched.
@@ -218,55 +228,93 @@ void DownloadDAPageTest::usesTheShippedSetup()
                 + server->httpsUrl(QStringLiteral("/ok.bin")).toUtf8() + "</DASetupUrl>");
     const qsizetype logged = server->accessLog().size();
 
-    InstallWizard wizard;
-    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
-    wizard.setStartId(InstallWizard::DownloadDAPageId);
-    wizard.show();
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
-    QVERIFY(wizard.findChildren<iMyHttpsDLThread *>().isEmpty());
-    QCOMPARE(server->requestsSince(logged), QStringList());
-    QCOMPARE(wizard.wizardValue(QStringLiteral("DMSize")).toDouble(), size >= 0 ? 3.5 : 0.0);
-    QCOMPARE(wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString(), shipped);
-    QCOMPARE(wizard.wizardValue(QStringLiteral("DASetupExists")).toBool(), true);
-    if (size >= 0) {
-        // Runnable by everybody, writable by its owner only.
-        QCOMPARE(QFile::permissions(shipped) & 0x7077,
-                 QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                          | QFileDevice::ExeOther));
+    QString folder;
+    {
+        InstallWizard wizard;
+        RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
+        wizard.setStartId(InstallWizard::DownloadDAPageId);
+        wizard.show();
+        QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+        QVERIFY(wizard.findChildren<iMyHttpsDLThread *>().isEmpty());
+        QCOMPARE(server->requestsSince(logged), QStringList());
+        QCOMPARE(wizard.wizardValue(QStringLiteral("DMSize")).toDouble(), size >= 0 ? 3.5 : 0.0);
+        QCOMPARE(wizard.wizardValue(QStringLiteral("DASetupExists")).toBool(), true);
+        // What runs is a copy in a private folder of its own: the shipped folder holds the
+        // product's data.bin, which would pass for the setup's package.
+        const QString path = wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString();
+        folder = QFileInfo(path).absolutePath();
+        QCOMPARE(QFileInfo(path).fileName(), QLatin1String(ShippedSetup));
+        QCOMPARE(QFileInfo(folder).absolutePath(), QDir(temp.filePath(QStringLiteral("tmp"))).canonicalPath());
+        QVERIFY(QFileInfo(folder).fileName().startsWith(QLatin1String("qt_temp.")));
+        QCOMPARE(QFile::permissions(folder) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ExeOwner);
+        QCOMPARE(TestFiles::readFile(path, "<missing>"), size >= 0 ? contents : QByteArray("<missing>"));
+        if (size >= 0) {
+            QCOMPARE(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner);
+            // The shipped file keeps its place, bytes and mode for another attempt.
+            QCOMPARE(TestFiles::readFile(shipped), contents);
+            QCOMPARE(QFile::permissions(shipped) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
     }
+    // Page 7 never ran: the copy and its folder go with the wizard.
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void DownloadDAPageTest::downloadsTheSetup_data()
+{
+    QTest::addColumn<bool>("temporaryFolderMissing");
+    QTest::newRow("in the temporary folder") << false;
+    // The platform's fallback, never "/" + the name.
+    QTest::newRow("TMPDIR names a missing folder") << true;
 }
 
 void DownloadDAPageTest::downloadsTheSetup()
 {
+    QFETCH(bool, temporaryFolderMissing);
+    const QString sandboxTemporary = temp.filePath(QStringLiteral("tmp"));
+    if (temporaryFolderMissing)
+        qputenv("TMPDIR", QFile::encodeName(temp.filePath(QStringLiteral("missing"))));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", QFile::encodeName(sandboxTemporary)); });
+    const QStringList rootBefore = QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
     useUrl(server->httpsUrl(QStringLiteral("/ok.bin")));
     QTest::ignoreMessage(QtWarningMsg, "onDLDoneHTTPS nErrorCode  0");
     QTest::ignoreMessage(QtWarningMsg, "totalBytes:  100000 m_vtData.size() is: 100000");
 
-    InstallWizard wizard;
-    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
-    wizard.setStartId(InstallWizard::DownloadDAPageId);
-    wizard.show();
-    QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
-    QCOMPARE(labelsOf(page).hint->text(),
-             QStringLiteral("The Setup Wizard is downloading the Orbit Clipper. Please wait..."));
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+    QString folder;
+    {
+        InstallWizard wizard;
+        RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
+        wizard.setStartId(InstallWizard::DownloadDAPageId);
+        wizard.show();
+        QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
+        QCOMPARE(labelsOf(page).hint->text(),
+                 QStringLiteral("The Setup Wizard is downloading the Orbit Clipper. Please wait..."));
+        QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
 
-    const Labels labels = labelsOf(page);
-    QCOMPARE(labels.hint->text(), QStringLiteral("Download Completed!"));
-    QCOMPARE(labels.bar->value(), 100);
-    QCOMPARE(labels.download->text(), QStringLiteral("0.1/0.1 MB"));
-    const QString path = wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString();
-    const QFileInfo file(path);
-    QCOMPARE(file.absolutePath(), QDir(temp.filePath(QStringLiteral("tmp"))).canonicalPath());
-    QVERIFY2(QRegularExpression(QStringLiteral("^qt_temp\\.[A-Za-z0-9]{6}$")).match(file.fileName()).hasMatch(),
-             qPrintable(file.fileName()));
-    QCOMPARE(TestFiles::readFile(path), TestFiles::readFile(server->wwwPath(QStringLiteral("ok.bin"))));
-    // A program in the shared temporary folder: its owner's alone.
-    QCOMPARE(QFile::permissions(path) & 0x7077,
-             QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    QCOMPARE(wizard.wizardValue(QStringLiteral("DMSize")).toDouble(), 100000 / 1048576.0);
-    QCOMPARE(wizard.wizardValue(QStringLiteral("DASetupExists")).toBool(), true);
+        const Labels labels = labelsOf(page);
+        QCOMPARE(labels.hint->text(), QStringLiteral("Download Completed!"));
+        QCOMPARE(labels.bar->value(), 100);
+        QCOMPARE(labels.download->text(), QStringLiteral("0.1/0.1 MB"));
+        const QString path = wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString();
+        // The program keeps its name from the address, in a private folder of its own.
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("ok.bin"));
+        folder = QFileInfo(path).absolutePath();
+        QCOMPARE(QFileInfo(folder).absolutePath(),
+                 temporaryFolderMissing ? QStringLiteral("/tmp") : QDir(sandboxTemporary).canonicalPath());
+        QVERIFY2(QRegularExpression(QStringLiteral("^qt_temp\\.[A-Za-z0-9]{6}$")).match(QFileInfo(folder).fileName()).hasMatch(),
+                 qPrintable(folder));
+        QCOMPARE(QFile::permissions(folder) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ExeOwner);
+        QCOMPARE(TestFiles::readFile(path), TestFiles::readFile(server->wwwPath(QStringLiteral("ok.bin"))));
+        QCOMPARE(QFile::permissions(path) & 0x7077,
+                 QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(wizard.wizardValue(QStringLiteral("DMSize")).toDouble(), 100000 / 1048576.0);
+        QCOMPARE(wizard.wizardValue(QStringLiteral("DASetupExists")).toBool(), true);
+    }
+    QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), rootBefore);
 }
 
 void DownloadDAPageTest::failureShowsTheRebootAdvice_data()
@@ -274,10 +322,17 @@ void DownloadDAPageTest::failureShowsTheRebootAdvice_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("warnings");
 
-    // The whole body arrives, but without a length nothing shows that it is whole.
+    // Without a length nothing shows that a body is whole: refused as soon as the answer's
+    // header shows it, before the body is held.
     QTest::newRow("no content length") << QStringLiteral("/chunked")
-                                       << QStringList{QStringLiteral("onDLDoneHTTPS nErrorCode  0"),
-                                                      QStringLiteral("totalBytes:  0 m_vtData.size() is: 100000")};
+                                       << QStringList{QStringLiteral("onDLDoneHTTPS nErrorCode  23")};
+    QTest::newRow("endless body without a length") << QStringLiteral("/endless")
+                                                   << QStringList{QStringLiteral("onDLDoneHTTPS nErrorCode  23")};
+    // The test's shortened bounds: connected within 5 s, 1 byte a second over 3 s.
+    QTest::newRow("request never answered") << QStringLiteral("/silent")
+                                            << QStringList{QStringLiteral("onDLDoneHTTPS nErrorCode  28")};
+    QTest::newRow("server never answers the connection") << QStringLiteral("silent port")
+                                                         << QStringList{QStringLiteral("onDLDoneHTTPS nErrorCode  28")};
     // An empty body is no setup program, though it matches its announced length of 0.
     QTest::newRow("empty body") << QStringLiteral("/empty.bin")
                                 << QStringList{QStringLiteral("onDLDoneHTTPS nErrorCode  0"),
@@ -290,7 +345,12 @@ void DownloadDAPageTest::failureShowsTheRebootAdvice()
 {
     QFETCH(QString, path);
     QFETCH(QStringList, warnings);
-    useUrl(path.isEmpty() ? QStringLiteral("https://127.0.0.1:1/setup.exe") : server->httpsUrl(path));
+    if (path.isEmpty())
+        useUrl(QStringLiteral("https://127.0.0.1:1/setup.exe"));
+    else if (path == QLatin1String("silent port"))
+        useUrl(QStringLiteral("https://127.0.0.1:%1/setup.exe").arg(server->silentPort()));
+    else
+        useUrl(server->httpsUrl(path));
     for (const QString &warning : warnings)
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
 
@@ -335,10 +395,24 @@ void DownloadDAPageTest::fullDiskShowsTheSpaceMessage()
     QVERIFY(wizard.wizardValue(QStringLiteral("DASetupExists")).isNull());
 }
 
+void DownloadDAPageTest::cancelEndsTheTransferFirst_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("64 MiB") << QStringLiteral("/slow/big.bin") << QStringLiteral("/64.0 MB") << qint64(64) * 1048576;
+    // An announced length beyond 32 bits is shown as it is.
+    QTest::newRow("5 GiB") << QStringLiteral("/slow/huge.bin") << QStringLiteral("/5120.0 MB")
+                           << qint64(5) * 1024 * 1048576;
+}
+
 void DownloadDAPageTest::cancelEndsTheTransferFirst()
 {
-    // 64 MiB at 256 KiB a second: still running when the user cancels.
-    useUrl(server->httpsUrl(QStringLiteral("/slow/big.bin")));
+    QFETCH(QString, path);
+    QFETCH(QString, total);
+    QFETCH(qint64, size);
+    // At 256 KiB a second: still running when the user cancels.
+    useUrl(server->httpsUrl(path));
     // The download's file lands in a temporary folder of this test alone.
     QTemporaryDir temporary;
     QVERIFY(temporary.isValid());
@@ -364,9 +438,11 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
     auto *worker = wizard.findChild<iMyHttpsDLThread *>();
     QVERIFY(worker);
     // The refresh timer shows the transfer under way.
-    QTRY_VERIFY(labels.download->text().endsWith(QStringLiteral("/64.0 MB")));
+    QTRY_VERIFY(labels.download->text().endsWith(total) && !labels.download->text().startsWith(QLatin1String("0.0/")));
     QVERIFY(worker->isRunning());
-    QCOMPARE(QDir(temporary.path()).entryList(setupPattern, QDir::Files).size(), 1);
+    // The program's private folder, still empty: the body is written once it is whole.
+    const QStringList folders = QDir(temporary.path()).entryList(setupPattern, QDir::Dirs);
+    QCOMPARE(folders.size(), 1);
 
     bool endedBeforeClosing = false;
     connect(&wizard, &QDialog::finished, this, [&] { endedBeforeClosing = worker->isFinished(); });
@@ -379,17 +455,17 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
     QCOMPARE(finished.size(), 1);
     QVERIFY(endedBeforeClosing);
     // Nothing of the cancelled download stays.
-    QCOMPARE(QDir(temporary.path()).entryList(setupPattern, QDir::Files), QStringList());
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 
     // The worker's end was queued before the wizard closed; it reports the stopped transfer.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^onDLDoneHTTPS nErrorCode  (23|42)$")));
     QTest::ignoreMessage(QtWarningMsg, "[DownloadDAPage::onDaSetupDownloadDone] Download progress has been break!");
     QCoreApplication::processEvents();
     // The server saw the transfer end early.
-    const QString bigLine = QStringLiteral("\"GET /slow/big.bin HTTP/1.1\" 200 ");
+    const QString bigLine = QStringLiteral("\"GET %1 HTTP/1.1\" 200 ").arg(path);
     QTRY_VERIFY(server->accessLog().filter(bigLine).size() == 1);
     const qint64 sent = server->accessLog().filter(bigLine).first().section(QLatin1Char(' '), -1).toLongLong();
-    QVERIFY2(sent < 64 * 1048576, qPrintable(QString::number(sent)));
+    QVERIFY2(sent < size, qPrintable(QString::number(sent)));
 }
 
 // Other parts of the loader reach the page's slots by their meta-object names.

@@ -59,6 +59,12 @@ void GetTCDataPageTest::initTestCase()
     QVERIFY(writeFile(served.filePath(QStringLiteral("terms.html")), AccentsDocument));
     QVERIFY(writeFile(served.filePath(QStringLiteral("empty.html")), QByteArray()));
     QVERIFY(writeFile(served.filePath(QStringLiteral("latin1.html")), "<p>caf\xe9 au lait</p>"));
+    QFile longTerms(served.filePath(QStringLiteral("long.html")));
+    QVERIFY(longTerms.open(QIODevice::WriteOnly) && longTerms.resize((16 << 20) + 1));
+    longTerms.close();
+    // Shortened bounds of the transfers, so that a silent server fails within seconds.
+    qputenv("ZANDREL_TEST_CONNECT_TIMEOUT", "5");
+    qputenv("ZANDREL_TEST_LOW_SPEED_TIME", "3");
     server = std::make_unique<TestHttpsServer>(served.path());
     QVERIFY2(server->isRunning(), qPrintable(server->errorText()));
     // The worker trusts the authorities beside the running program; this program has a
@@ -123,6 +129,17 @@ void GetTCDataPageTest::fetchesTheTerms_data()
     QTest::newRow("empty body") << QByteArray() << QStringLiteral("{https}/empty.html") << 4 << false
                                 << QStringList{QStringLiteral("GET /empty.html HTTP/1.1 200")} << QString();
     QTest::newRow("no address") << QByteArray() << QString() << 4 << false << none << QString();
+    // A terms document is held up to 16 MiB: a longer one is refused at its announced length,
+    // or once that much has arrived.
+    QTest::newRow("announced beyond 16 MiB") << QByteArray() << QStringLiteral("{https}/long.html") << 4 << true
+                                             << QStringList{QStringLiteral("GET /long.html HTTP/1.1 200")} << QString();
+    QTest::newRow("endless body") << QByteArray() << QStringLiteral("{https}/endless") << 4 << true
+                                  << QStringList{QStringLiteral("GET /endless HTTP/1.1 200")} << QString();
+    // The test's shortened bounds: connected within 5 s, 1 byte a second over 3 s.
+    QTest::newRow("request never answered") << QByteArray() << QStringLiteral("{https}/silent") << 4 << true
+                                            << QStringList{QStringLiteral("GET /silent HTTP/1.1 499")} << QString();
+    QTest::newRow("server never answers the connection") << QByteArray() << QStringLiteral("{silent}/terms.html") << 4
+                                                         << true << none << QString();
 }
 
 void GetTCDataPageTest::fetchesTheTerms()
@@ -136,6 +153,7 @@ void GetTCDataPageTest::fetchesTheTerms()
 
     url.replace(QStringLiteral("{https}"), server->httpsUrl(QString()));
     url.replace(QStringLiteral("{untrusted}"), server->untrustedUrl(QString()));
+    url.replace(QStringLiteral("{silent}"), QStringLiteral("https://127.0.0.1:%1").arg(server->silentPort()));
     useSettings(switches + "<TCHtmlUrl>" + url.toUtf8() + "</TCHtmlUrl>");
     if (warned)
         QTest::ignoreMessage(QtWarningMsg, BreakWarning);

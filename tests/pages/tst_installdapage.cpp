@@ -75,6 +75,8 @@ private slots:
     void cancelKillsAndReapsARunningChild();
     void packageFileBesideTheSetup_data();
     void packageFileBesideTheSetup();
+    void setupFolderGoesWithTheSetup_data();
+    void setupFolderGoesWithTheSetup();
 
 private:
     // The wizard, entered at this page.
@@ -475,6 +477,38 @@ void InstallDAPageTest::packageFileBesideTheSetup()
     QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
     QVERIFY(hasRun(runs));
     QVERIFY(!hasRun(used ? cordelix() : otherTool));
+}
+
+// The private folder the download page made for the setup program goes with it; a folder
+// that is not such a one stays.
+void InstallDAPageTest::setupFolderGoesWithTheSetup_data()
+{
+    QTest::addColumn<bool>("inTemporaryFolder");
+    QTest::addColumn<bool>("folderRemoved");
+    QTest::newRow("private folder in the temporary folder") << true << true;
+    QTest::newRow("folder elsewhere") << false << false;
+}
+
+void InstallDAPageTest::setupFolderGoesWithTheSetup()
+{
+    QFETCH(bool, inTemporaryFolder);
+    QFETCH(bool, folderRemoved);
+
+    const QString folder = inTemporaryFolder ? sandbox->tempDir() + QStringLiteral("/qt_temp.XyZ789")
+                                             : sandbox->path(QStringLiteral("setups"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    setup = folder + QStringLiteral("/setup.exe");
+    QVERIFY(placeTool(setup, package(QLatin1String(ConfigFile))));
+    // The entry check fails before anything runs, so nothing but the program lies there.
+    QVERIFY(sandbox->install(sandbox->path(QStringLiteral("gone"))));
+    QVERIFY(QDir(sandbox->path(QStringLiteral("gone"))).removeRecursively());
+    QTest::ignoreMessage(QtWarningMsg, "[InstallDAPage::checkInstallPath] Failed to find the install path!");
+    InstallWizard wizard;
+    start(wizard);
+    QTRY_VERIFY(!QFile::exists(setup));
+    QVERIFY(!hasRun(setup));
+    QCOMPARE(QFileInfo::exists(folder), !folderRemoved);
 }
 
 QTEST_MAIN(InstallDAPageTest)

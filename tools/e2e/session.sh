@@ -131,6 +131,8 @@ session_start_server() {
         fail "the test server did not start"
     HTTPS_PORT=$(sed -n 's/^HTTPS_PORT=//p' <<<"$env")
     CA_FILE=$(sed -n 's/^CA_FILE=//p' <<<"$env")
+    # A port that takes connections and never answers.
+    SILENT_PORT=$(sed -n 's/^SILENT_PORT=//p' <<<"$env")
     [ -n "$HTTPS_PORT" ] && [ -f "$CA_FILE" ] || fail "the test server gave no port or authority"
     SERVER_LOG=$session_server_dir/access.log
     SERVER=https://127.0.0.1:$HTTPS_PORT
