@@ -7,8 +7,8 @@
 #include "loadersettings.h"
 #include "logging.h"
 #include "pagelook.h"
-#include "producttexts.h"
 #include "platform.h"
+#include "producttexts.h"
 #include "syshelper.h"
 #include "temporarydir.h"
 

@@ -100,7 +100,9 @@ lay_out_files() {
     [ -f "$www/slow/big.bin" ] || truncate -s 64M "$www/slow/big.bin"
     # Sparse: they take no room on the disk.
     [ -f "$www/slow/huge.bin" ] || truncate -s 5G "$www/slow/huge.bin"
-    [ -f "$www/endless.bin" ] || truncate -s 64G "$www/endless.bin"
+    # A file system that takes no file that large gets the largest it takes of these.
+    [ -f "$www/endless.bin" ] || truncate -s 64G "$www/endless.bin" 2>/dev/null ||
+        truncate -s 8G "$www/endless.bin" 2>/dev/null || truncate -s 1G "$www/endless.bin"
 }
 
 anchor_pages() {
