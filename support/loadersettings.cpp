@@ -28,6 +28,11 @@ LoaderSettings *LoaderSettings::instance()
     return &settings;
 }
 
+QString LoaderSettings::daSetupSha256() const
+{
+    return get_value(QStringLiteral("DASetupSha256")).trimmed().toLower();
+}
+
 QString LoaderSettings::managerDir() const
 {
     QString dir = get_value(QStringLiteral("ManagerDir"));

@@ -14,6 +14,11 @@ public:
     // ManagerDir, "DownloadManager" when empty, with native separators.
     QString managerDir() const;
 
+    // DASetupSha256 in lower case: the SHA-256 the Download Manager's setup program must have
+    // (64 hexadecimal digits), empty when the setting is absent. zpack build --append-to
+    // prints it for the setup it writes.
+    QString daSetupSha256() const;
+
 private:
     LoaderSettings();
 };

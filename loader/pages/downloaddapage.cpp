@@ -13,6 +13,7 @@
 #include "temporarydir.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -103,7 +104,7 @@ void DownloadDAPage::useShippedSetup(const QString &name)
     totalBytes = info.exists() ? info.size() : 0;
     makeSetupFolder(QFileInfo(name).fileName());
     // A missing shipped setup is not this page's failure: page 7 finds nothing to run.
-    if (info.exists() && !copyShippedSetup(shippedPath)) {
+    if (info.exists() && (!copyShippedSetup(shippedPath) || !checkPinnedDigest())) {
         showFailure();
         return;
     }
@@ -239,7 +240,28 @@ void DownloadDAPage::showProgress(qint64 elapsedMs)
 void DownloadDAPage::onDLDoneHTTPS(int nErrorCode)
 {
     qWarning() << "onDLDoneHTTPS nErrorCode " << nErrorCode;
-    onDaSetupDownloadDone(nErrorCode != 0 || !saveSetupFile());
+    onDaSetupDownloadDone(nErrorCode != 0 || !saveSetupFile() || !checkPinnedDigest());
+}
+
+// With DASetupSha256 set, only a setup program of that digest is ever run: any other is a
+// failed download, and goes at once.
+bool DownloadDAPage::checkPinnedDigest()
+{
+    const QString pinned = LoaderSettings::instance()->daSetupSha256();
+    if (pinned.isEmpty())
+        return true;
+    QFile file(daSetupFilePath);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const bool read = Platform::openRegularFile(file, QIODevice::ReadOnly) && hash.addData(&file);
+    file.close();
+    const QString actual = read ? QString::fromLatin1(hash.result().toHex()) : QString();
+    if (actual == pinned)
+        return true;
+    qWarning().noquote() << QStringLiteral("[DownloadDAPage::checkPinnedDigest] The setup program's SHA-256 is %1, "
+                                           "DASetupSha256 asks for %2: the file is removed")
+                                .arg(read ? actual : QStringLiteral("unreadable"), pinned);
+    QFile::remove(daSetupFilePath);
+    return false;
 }
 
 bool DownloadDAPage::saveSetupFile()

@@ -53,6 +53,7 @@ private:
     void startDownload();
     void makeSetupFolder(const QString &fileName);
     bool saveSetupFile();
+    bool checkPinnedDigest();
     void showFailure();
     void stopWorker();
     void removeSetupFolder();

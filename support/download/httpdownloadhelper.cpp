@@ -1,5 +1,6 @@
 #include "httpdownloadhelper.h"
 
+#include "environmentproxy.h"
 #include "logging.h"
 #include "platform.h"
 #include "transferlimits.h"
@@ -94,6 +95,14 @@ bool HttpDownloadHelper::start_request(const QString &urlText, const QString &fi
         qWarning() << "[HttpDownloadHelper::download_file] Url path is invalid:" << quoted(urlText);
         return false;
     }
+    // The proxy the environment names, as the HTTPS worker's libcurl takes it; none else.
+    const QNetworkProxy proxy = EnvironmentProxy::for_url(url);
+    if (proxy.type() == QNetworkProxy::DefaultProxy) {
+        m_error = InvalidUrl;
+        qWarning() << "[HttpDownloadHelper::download_file] The proxy named by the environment is not an http or"
+                   << "socks5 address";
+        return false;
+    }
     if (filePath.isEmpty()) {
         m_error = EmptyFilePath;
         qWarning() << "[HttpDownloadHelper::download_file] File path is empry!";
@@ -125,6 +134,7 @@ bool HttpDownloadHelper::start_request(const QString &urlText, const QString &fi
     // The link of a redirect is read from the page's body, never from Location.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_busy = true;
+    m_manager->setProxy(proxy);
     m_reply = m_manager->get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpDownloadHelper::response_header_received);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpDownloadHelper::data_read_progress);

@@ -5,11 +5,16 @@
 #include "transferlimits.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
+#include <QRegularExpression>
 
 #include <curl/curl.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -21,7 +26,11 @@ namespace {
 // A server that keeps redirecting would otherwise hold the worker for ever.
 constexpr int MaxRedirects = 10;
 constexpr long StatusOk = 200;
+constexpr long StatusPartial = 206;
 constexpr long StatusFound = 302;
+
+// A body that breaks off is asked for again after these waits, one per try.
+constexpr std::array<int, 3> RetryDelaysMs{1000, 2000, 4000};
 
 // The announced length is reserved at once up to this size: growing a large body step by step
 // copies it over and over and touches twice the memory. Beyond it, a server's word alone
@@ -30,14 +39,44 @@ constexpr curl_off_t MaxReservation = curl_off_t(1) << 30;
 
 struct Transfer
 {
-    CURL *handle;
-    std::vector<unsigned char> *data;
-    MyFunDLProgress *progress;
-    const std::atomic<bool> *stopRequested;
+    CURL *handle = nullptr;
+    std::vector<unsigned char> *data = nullptr;
+    MyFunDLProgress *progress = nullptr;
+    const std::atomic<bool> *stopRequested = nullptr;
     // 0: no bound of the caller's own.
-    quint64 maxBodySize;
-    bool lengthRequired;
+    quint64 maxBodySize = 0;
+    bool lengthRequired = false;
+
+    // Bytes of the body held before the current response: the body of earlier tries, which
+    // a resumed answer continues, or which a redirect's own page must not replace.
+    size_t held = 0;
+    // The first byte asked for with Range, or -1 when the whole body is asked for.
+    curl_off_t rangeStart = -1;
+    // What the answer that began the body said of it; an answer that resumes it must say the
+    // same. total is -1 while no body with an announced length has begun.
+    curl_off_t total = -1;
+    QByteArray etag;
+    QByteArray lastModified;
+    // The current response's header lines, as they arrive.
+    QByteArray contentRange;
+    QByteArray responseEtag;
+    QByteArray responseLastModified;
+    // The current response continues the held bytes (206 that fits them).
+    bool resumed = false;
+    // A response that was to resume the held bytes does not fit them: they are dropped and
+    // the body is asked for anew, from its first byte.
+    bool restart = false;
 };
+
+// A line "Name: value" of a header: the value when the name is this one, else null.
+QByteArray headerValue(const QByteArray &line, const char *name)
+{
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0 || line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) != 0)
+        return QByteArray();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    return value.isNull() ? QByteArray("") : value;
+}
 
 curl_off_t announcedLength(CURL *handle)
 {
@@ -60,18 +99,87 @@ long responseStatus(CURL *handle)
 bool headerAccepted(const Transfer &transfer)
 {
     const curl_off_t announced = announcedLength(transfer.handle);
-    if (transfer.maxBodySize > 0 && announced > 0 && quint64(announced) > transfer.maxBodySize)
+    if (transfer.maxBodySize > 0 && announced > 0 && transfer.held + quint64(announced) > transfer.maxBodySize)
         return false;
     return !(transfer.lengthRequired && announced < 0 && responseStatus(transfer.handle) == StatusOk);
 }
 
+// An answer to a Range request continues the held bytes only when it is exactly their rest
+// of the same document: it starts where they stop, the whole has the same size, and the
+// validators the first answer gave are unchanged.
+bool continuesHeldBody(const Transfer &transfer)
+{
+    static const QRegularExpression form(QStringLiteral("^bytes\\s+(\\d+)-(\\d+)/(\\d+)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(transfer.contentRange));
+    if (!match.hasMatch())
+        return false;
+    const qint64 first = match.captured(1).toLongLong();
+    const qint64 last = match.captured(2).toLongLong();
+    const qint64 whole = match.captured(3).toLongLong();
+    if (first != transfer.rangeStart || whole != transfer.total || last + 1 != whole)
+        return false;
+    if (!transfer.etag.isNull() && transfer.responseEtag != transfer.etag)
+        return false;
+    return transfer.lastModified.isNull() || transfer.responseLastModified == transfer.lastModified;
+}
+
+// What the held bytes become once a response's header is complete. False when an answer that
+// was to resume them does not fit: the transfer ends, and the body is asked for anew.
+bool beginBody(Transfer &transfer, long status)
+{
+    transfer.resumed = false;
+    if (transfer.rangeStart >= 0 && status == StatusPartial) {
+        transfer.resumed = continuesHeldBody(transfer);
+        if (!transfer.resumed) {
+            qWarning().noquote() << QStringLiteral("[iMyHttpsDLThread::download_to_buffer] The answer does not "
+                                                   "continue the %1 bytes held; starting over from the first byte")
+                                        .arg(transfer.held);
+            transfer.restart = true;
+        }
+        return transfer.resumed;
+    }
+    if (status != StatusOk)
+        return true;  // a redirect's page or a final status: no body begins
+    if (transfer.rangeStart >= 0) {
+        qWarning() << "[iMyHttpsDLThread::download_to_buffer] The server sent the whole body again"
+                   << "instead of the rest; starting over from the first byte";
+        transfer.data->clear();
+        transfer.held = 0;
+        transfer.rangeStart = -1;
+    }
+    transfer.total = announcedLength(transfer.handle);
+    transfer.etag = transfer.responseEtag;
+    transfer.lastModified = transfer.responseLastModified;
+    return true;
+}
+
 size_t checkHeaderLine(char *line, size_t size, size_t count, void *userData)
 {
-    const auto *transfer = static_cast<const Transfer *>(userData);
+    auto *transfer = static_cast<Transfer *>(userData);
     const size_t length = size * count;
+    const QByteArray text(line, qsizetype(length));
+    if (text.startsWith("HTTP/")) {
+        // Each response of a transfer (a redirect, an interim answer) brings its own lines.
+        transfer->contentRange = QByteArray();
+        transfer->responseEtag = QByteArray();
+        transfer->responseLastModified = QByteArray();
+        return length;
+    }
+    if (const QByteArray value = headerValue(text, "Content-Range"); !value.isNull())
+        transfer->contentRange = value;
+    else if (const QByteArray value = headerValue(text, "ETag"); !value.isNull())
+        transfer->responseEtag = value;
+    else if (const QByteArray value = headerValue(text, "Last-Modified"); !value.isNull())
+        transfer->responseLastModified = value;
     // The empty line closes a header; an interim answer (100 Continue) has one of its own.
     const bool last = (length == 2 && line[0] == '\r' && line[1] == '\n') || (length == 1 && line[0] == '\n');
-    if (last && !headerAccepted(*transfer))
+    if (!last)
+        return length;
+    const long status = responseStatus(transfer->handle);
+    if (status >= 100 && status < 200)
+        return length;
+    if (!beginBody(*transfer, status) || !headerAccepted(*transfer))
         return 0;  // a short count ends the transfer as a write error (23)
     return length;
 }
@@ -84,7 +192,7 @@ bool withinBounds(const Transfer &transfer, size_t length)
     if (transfer.maxBodySize > 0 && after > transfer.maxBodySize)
         return false;
     const curl_off_t announced = announcedLength(transfer.handle);
-    return announced < 0 || after <= quint64(announced);
+    return announced < 0 || after - transfer.held <= quint64(announced);
 }
 
 // Each first touch of a fresh 4 KiB page traps into the kernel; for a body of hundreds of MB
@@ -141,10 +249,12 @@ int reportProgress(void *userData, curl_off_t dltotal, curl_off_t dlnow, curl_of
                    curl_off_t ulnow)
 {
     const auto *transfer = static_cast<const Transfer *>(userData);
-    const double total = double(dltotal);
     // Before the server has announced a size there is nothing to show a share of.
-    if (transfer->progress && (total <= -0.1 || total >= 0.1)) {
-        if (transfer->progress->OnProgress(total, double(dlnow), double(ultotal), double(ulnow)) != 0)
+    if (transfer->progress && (dltotal <= -0.1 || dltotal >= 0.1)) {
+        // A resumed body counts on from the bytes held: the figures never go back.
+        const curl_off_t before = transfer->resumed ? curl_off_t(transfer->held) : 0;
+        if (transfer->progress->OnProgress(double(before + dltotal), double(before + dlnow), double(ultotal),
+                                           double(ulnow)) != 0)
             return 1;
     }
     return transfer->stopRequested->load() ? 1 : 0;
@@ -162,6 +272,63 @@ struct HandleCleanup
 {
     void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
 };
+
+CURLcode perform(Transfer &transfer)
+{
+    transfer.held = transfer.data->size();
+    transfer.resumed = false;
+    return curl_easy_perform(transfer.handle);
+}
+
+// One request with the 302 answers it meets: 0 when the final answer was 200 (or the rest of
+// the held body), else the CURLcode or the final status.
+int performFollowingRedirects(Transfer &transfer)
+{
+    CURL *const curl = transfer.handle;
+    CURLcode code = perform(transfer);
+    for (int redirects = 0;; ++redirects) {
+        if (code != CURLE_OK)
+            return code;
+        const long status = responseStatus(curl);
+        if (status == StatusOk || (status == StatusPartial && transfer.resumed))
+            return 0;
+        if (status != StatusFound)
+            return int(status);
+        // A redirect page is never the download: its body goes, also at the bound.
+        transfer.data->resize(transfer.held);
+        if (redirects == MaxRedirects)
+            return CURLE_TOO_MANY_REDIRECTS;
+        // The handle owns the target text and the next transfer replaces it: copy it first.
+        // No Location leaves no target, and the transfer fails as a malformed address.
+        char *target = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target);
+        const QByteArray next = target ? QByteArray(target) : QByteArray();
+        curl_easy_setopt(curl, CURLOPT_URL, next.isEmpty() ? nullptr : next.constData());
+        code = perform(transfer);
+    }
+}
+
+// The network let the body down: the connection broke or went silent while a body of known
+// length was on its way. An HTTP status, a refused certificate, the caller's own bounds and a
+// stop request are answers, not accidents, and are never tried again.
+bool brokeOff(int code, const Transfer &transfer)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_HTTP2:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_HTTP2_STREAM:
+        break;
+    default:
+        return false;
+    }
+    return !transfer.stopRequested->load() && transfer.total > 0
+        && quint64(transfer.data->size()) < quint64(transfer.total);
+}
 
 } // namespace
 
@@ -194,7 +361,18 @@ void iMyHttpsDLThread::set_length_required(bool required)
 
 void iMyHttpsDLThread::request_stop()
 {
+    const QMutexLocker lock(&m_stopMutex);
     m_stopRequested.store(true);
+    m_stopped.wakeAll();
+}
+
+bool iMyHttpsDLThread::wait_before_retry(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    const QMutexLocker lock(&m_stopMutex);
+    while (!m_stopRequested.load() && !deadline.hasExpired())
+        m_stopped.wait(&m_stopMutex, deadline);
+    return !m_stopRequested.load();
 }
 
 int iMyHttpsDLThread::result() const
@@ -219,7 +397,13 @@ int iMyHttpsDLThread::download_to_buffer(const char *url, std::vector<unsigned c
         return CURLE_FAILED_INIT;
     CURL *const curl = handle.get();
 
-    Transfer transfer{curl, data, progress, &m_stopRequested, m_maxBodySize, m_lengthRequired};
+    Transfer transfer;
+    transfer.handle = curl;
+    transfer.data = data;
+    transfer.progress = progress;
+    transfer.stopRequested = &m_stopRequested;
+    transfer.maxBodySize = m_maxBodySize;
+    transfer.lengthRequired = m_lengthRequired;
     curl_easy_setopt(curl, CURLOPT_URL, url);
     // Only web addresses: a file: or other address (also as a redirect target) would end
     // without an HTTP status and pass for a finished download. A transfer that starts on
@@ -249,25 +433,35 @@ int iMyHttpsDLThread::download_to_buffer(const char *url, std::vector<unsigned c
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, long(TransferLimits::lowSpeedBytesPerSecond()));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(TransferLimits::lowSpeedSeconds()));
 
-    CURLcode code = curl_easy_perform(curl);
-    for (int redirects = 0;; ++redirects) {
-        if (code != CURLE_OK)
-            return code;
-        const long status = responseStatus(curl);
-        if (status == StatusOk)
-            return 0;
-        if (status != StatusFound)
-            return int(status);
-        // A redirect page is never the download: its body goes, also at the bound.
-        data->clear();
-        if (redirects == MaxRedirects)
-            return CURLE_TOO_MANY_REDIRECTS;
-        // The handle owns the target text and the next transfer replaces it: copy it first.
-        // No Location leaves no target, and the transfer fails as a malformed address.
-        char *target = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target);
-        const QByteArray next = target ? QByteArray(target) : QByteArray();
-        curl_easy_setopt(curl, CURLOPT_URL, next.isEmpty() ? nullptr : next.constData());
-        code = curl_easy_perform(curl);
+    int code = performFollowingRedirects(transfer);
+    for (size_t retry = 0; retry < RetryDelaysMs.size() && brokeOff(code, transfer); ++retry) {
+        qWarning().noquote() << QStringLiteral("[iMyHttpsDLThread::download_to_buffer] The transfer broke off with "
+                                               "code %1 after %2 of %3 bytes; try %4 of %5 in %6 s")
+                                    .arg(code)
+                                    .arg(data->size())
+                                    .arg(transfer.total)
+                                    .arg(retry + 2)
+                                    .arg(RetryDelaysMs.size() + 1)
+                                    .arg(RetryDelaysMs[retry] / 1000);
+        if (!wait_before_retry(RetryDelaysMs[retry]))
+            return CURLE_ABORTED_BY_CALLBACK;
+        // The rest is asked for where the body came from, after the redirects.
+        char *effective = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
+        const QByteArray source = effective ? QByteArray(effective) : QByteArray(url);
+        curl_easy_setopt(curl, CURLOPT_URL, source.constData());
+        transfer.rangeStart = data->empty() ? -1 : curl_off_t(data->size());
+        const QByteArray range = QByteArray::number(qint64(data->size())) + '-';
+        curl_easy_setopt(curl, CURLOPT_RANGE, data->empty() ? nullptr : range.constData());
+        code = performFollowingRedirects(transfer);
+        if (transfer.restart) {
+            transfer.restart = false;
+            data->clear();
+            transfer.rangeStart = -1;
+            curl_easy_setopt(curl, CURLOPT_RANGE, nullptr);
+            curl_easy_setopt(curl, CURLOPT_URL, url);
+            code = performFollowingRedirects(transfer);
+        }
     }
+    return code;
 }

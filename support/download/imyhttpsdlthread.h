@@ -1,8 +1,10 @@
 // Fetches one HTTPS address into the caller's byte vector on a thread of its own.
 #pragma once
 
+#include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <vector>
@@ -29,7 +31,8 @@ public:
     void set_max_body_size(quint64 bytes);
     void set_length_required(bool required);
 
-    // Ends a running transfer at its next block or progress tick; DLDone still follows.
+    // Ends a running transfer at its next block or progress tick, and a wait between tries
+    // at once; DLDone still follows.
     void request_stop();
 
     // -1 until the transfer has ended, then the code DLDone carried.
@@ -37,7 +40,8 @@ public:
 
     // One transfer with its 302 redirects: 0 when the final answer was 200, a CURLcode when
     // the transfer failed, else the final HTTP status as the server sent it (also one outside
-    // 100-599). progress may be null.
+    // 100-599). A body with an announced length that breaks off is asked for again up to
+    // three times, from where it stopped when the server can resume it. progress may be null.
     int download_to_buffer(const char *url, std::vector<unsigned char> *data,
                            MyFunDLProgress *progress);
 
@@ -49,6 +53,9 @@ protected:
     void run() override;
 
 private:
+    // False when a stop was requested before the time was up.
+    bool wait_before_retry(int milliseconds);
+
     const QString m_url;
     std::vector<unsigned char> *const m_data;
     const bool m_progressOff;
@@ -56,4 +63,7 @@ private:
     bool m_lengthRequired = false;
     std::atomic<int> m_result{-1};
     std::atomic<bool> m_stopRequested{false};
+    // A wait between tries sleeps on this, so that a stop request wakes it.
+    QMutex m_stopMutex;
+    QWaitCondition m_stopped;
 };

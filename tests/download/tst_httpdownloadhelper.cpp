@@ -3,6 +3,7 @@
 #include "smalldisk.h"
 #include "testfiles.h"
 #include "testhttpsserver.h"
+#include "tinyproxyprocess.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -63,6 +64,8 @@ private slots:
     void fullDiskFailsTheTransfer();
     void boundedTransfers_data();
     void boundedTransfers();
+    void proxyOfTheEnvironment_data();
+    void proxyOfTheEnvironment();
     void redirectTargetNotWritable();
 
 private:
@@ -433,6 +436,92 @@ void tst_HttpDownloadHelper::boundedTransfers()
     QCOMPARE(done.first().first().toBool(), silent);
     QCOMPARE(helper.last_error(), silent ? 28 : 0);
     QCOMPARE(TestFiles::readFile(path, "<missing>"), silent ? QByteArray("<missing>") : slowBody);
+}
+
+// The proxy of the usual variables, read as libcurl reads them for the HTTPS worker.
+void tst_HttpDownloadHelper::proxyOfTheEnvironment_data()
+{
+    QTest::addColumn<QStringList>("environment");  // NAME=VALUE; {proxy} is the proxy's URL
+    QTest::addColumn<QString>("credentials");      // the proxy asks for zuser:s3cret when set
+    QTest::addColumn<int>("code");                 // -1: refused before any request
+    QTest::addColumn<bool>("throughProxy");
+
+    const QString proxy = QStringLiteral("{proxy}");
+    QTest::newRow("http_proxy") << QStringList{"http_proxy=" + proxy} << QString() << 0 << true;
+    QTest::newRow("all_proxy") << QStringList{"all_proxy=" + proxy} << QString() << 0 << true;
+    QTest::newRow("ALL_PROXY") << QStringList{"ALL_PROXY=" + proxy} << QString() << 0 << true;
+    QTest::newRow("no scheme: a web proxy") << QStringList{"http_proxy=127.0.0.1:{port}"} << QString() << 0 << true;
+    QTest::newRow("user and password in the URL")
+            << QStringList{"http_proxy=http://zuser:s3cret@127.0.0.1:{port}"} << "zuser:s3cret" << 0 << true;
+    QTest::newRow("a wrong password") << QStringList{"http_proxy=http://zuser:wrong@127.0.0.1:{port}"}
+                                      << "zuser:s3cret" << 28 << true;
+    QTest::newRow("the capital HTTP_PROXY is left alone") << QStringList{"HTTP_PROXY=" + proxy} << QString() << 0
+                                                          << false;
+    QTest::newRow("https_proxy is for https") << QStringList{"https_proxy=" + proxy} << QString() << 0 << false;
+    QTest::newRow("no_proxy=127.0.0.1") << QStringList{"http_proxy=" + proxy, "no_proxy=127.0.0.1"} << QString() << 0
+                                        << false;
+    QTest::newRow("NO_PROXY=127.0.0.1") << QStringList{"http_proxy=" + proxy, "NO_PROXY=127.0.0.1"} << QString() << 0
+                                        << false;
+    QTest::newRow("no_proxy with an address range")
+            << QStringList{"http_proxy=" + proxy, "no_proxy=example.com, 127.0.0.0/8"} << QString() << 0 << false;
+    QTest::newRow("no_proxy=*") << QStringList{"http_proxy=" + proxy, "no_proxy=*"} << QString() << 0 << false;
+    QTest::newRow("no_proxy naming other hosts")
+            << QStringList{"http_proxy=" + proxy, "no_proxy=.example.com,127.0.0.2,10.0.0.0/8"} << QString() << 0 << true;
+    QTest::newRow("a proxy of an unknown kind is refused")
+            << QStringList{"http_proxy=ftp://127.0.0.1:{port}"} << QString() << -1 << false;
+}
+
+void tst_HttpDownloadHelper::proxyOfTheEnvironment()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, credentials);
+    QFETCH(int, code);
+    QFETCH(bool, throughProxy);
+
+    const TinyproxyProcess proxy(credentials.section(QLatin1Char(':'), 0, 0), credentials.section(QLatin1Char(':'), 1));
+    QVERIFY(proxy.port() > 0);
+    QList<QByteArray> names;
+    const auto unset = qScopeGuard([&names] {
+        for (const QByteArray &name : std::as_const(names))
+            qunsetenv(name.constData());
+    });
+    for (QString setting : environment) {
+        setting.replace(QLatin1String("{proxy}"), proxy.url()).replace(QLatin1String("{port}"),
+                                                                       QString::number(proxy.port()));
+        names << setting.section(QLatin1Char('='), 0, 0).toLatin1();
+        qputenv(names.last().constData(), setting.section(QLatin1Char('='), 1).toLatin1());
+    }
+    const QString url = m_server->httpUrl(QStringLiteral("/ok.bin"));
+    const QString path = m_dir->filePath(QStringLiteral("download.bin"));
+    HttpDownloadHelper helper;
+    QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    QVERIFY(done.isValid());
+    if (code < 0) {
+        QTest::ignoreMessage(QtWarningMsg, "[HttpDownloadHelper::download_file] The proxy named by the environment is "
+                                           "not an http or socks5 address");
+        QVERIFY(!helper.download_file(url, path));
+        QCOMPARE(helper.last_error(), 25);
+        QVERIFY(proxy.requests().isEmpty());
+        return;
+    }
+    if (code != 0) {
+        // tinyproxy refuses the credentials with 401 (Qt asks once without them, on 407 with them).
+        QTest::ignoreMessage(QtWarningMsg, "[HttpDownloadHelper::response_header_received] HTTP Download failed: 401 "
+                                           "\"Unauthorized\"");
+        QTest::ignoreMessage(QtWarningMsg, Aborted);
+    }
+    QVERIFY(helper.download_file(url, path));
+    QVERIFY(done.wait(30000));
+    QCOMPARE(helper.last_error(), code);
+    QCOMPARE(TestFiles::readFile(path, "<missing>"), code == 0 ? m_okBody : QByteArray("<missing>"));
+    // A proxy that asks for credentials sees the request without them first, then with them.
+    const QStringList requests = proxy.requests();
+    if (credentials.isEmpty())
+        QCOMPARE(requests.size(), throughProxy ? 1 : 0);
+    else
+        QVERIFY(requests.size() >= 2);
+    for (const QString &request : requests)
+        QCOMPARE(request, QStringLiteral("GET %1 HTTP/1.1").arg(url));
 }
 
 // A redirect's link is refused with 6 when the target cannot be opened again: the file now

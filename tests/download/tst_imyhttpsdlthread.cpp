@@ -1,11 +1,15 @@
 #include "cannedhttpserver.h"
+#include "cutproxyprocess.h"
 #include "imyhttpsdlthread.h"
 #include "testfiles.h"
 #include "testhttpsserver.h"
+#include "tinyproxyprocess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -34,16 +38,27 @@ struct Outcome
     bool progressAfterDone = false;
 };
 
-// Debug lines of every thread, while a Recorder lives.
+// Debug and warning lines of every thread, while a Recorder lives. Warnings still reach the
+// test framework, so that they must be expected.
 class DebugRecorder
 {
 public:
-    DebugRecorder() { s_previous = qInstallMessageHandler(handler); s_lines.clear(); }
+    DebugRecorder()
+    {
+        s_previous = qInstallMessageHandler(handler);
+        s_lines.clear();
+        s_warnings.clear();
+    }
     ~DebugRecorder() { qInstallMessageHandler(s_previous); }
     static QStringList lines()
     {
         QMutexLocker lock(&s_mutex);
         return s_lines;
+    }
+    static QStringList warnings()
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_warnings;
     }
 
 private:
@@ -54,12 +69,37 @@ private:
             s_lines << text;
             return;
         }
+        if (type == QtWarningMsg) {
+            QMutexLocker lock(&s_mutex);
+            s_warnings << text;
+        }
         s_previous(type, context, text);
     }
     static inline QMutex s_mutex;
     static inline QStringList s_lines;
+    static inline QStringList s_warnings;
     static inline QtMessageHandler s_previous = nullptr;
 };
+
+const char BrokeOff[] = "^\\[iMyHttpsDLThread::download_to_buffer\\] The transfer broke off with code %1 after "
+                        "(\\d+) of %2 bytes; try %3 of 4 in %4 s$";
+const char WholeAgain[] = "[iMyHttpsDLThread::download_to_buffer] The server sent the whole body again instead of "
+                          "the rest; starting over from the first byte";
+
+// Bytes no compression or pattern can shorten; size is a multiple of 4.
+QByteArray randomBody(qsizetype size)
+{
+    QByteArray body(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(body.data()), size / 4);
+    return body;
+}
+
+// The retry warning of a try (2, 3 or 4) after a break with this code, of a body this long.
+QRegularExpression brokeOff(int code, qint64 total, int attempt)
+{
+    static const int delays[] = {1, 2, 4};
+    return QRegularExpression(QString::fromLatin1(BrokeOff).arg(code).arg(total).arg(attempt).arg(delays[attempt - 2]));
+}
 
 } // namespace
 
@@ -91,6 +131,13 @@ private slots:
     void bodyBounds_data();
     void bodyBounds();
     void moreThanAnnouncedIsNotHeld();
+    void resumesABrokenBody_data();
+    void resumesABrokenBody();
+    void resumeNeedsTheSameDocument_data();
+    void resumeNeedsTheSameDocument();
+    void stopDuringAWaitEndsAtOnce();
+    void proxyOfTheEnvironment_data();
+    void proxyOfTheEnvironment();
 
 private:
     Outcome fetch(const QString &url, std::vector<unsigned char> *data, bool progressOff,
@@ -354,6 +401,11 @@ void tst_iMyHttpsDLThread::announcedLengthNotDelivered()
 
     const CannedHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n0123456789");
     QVERIFY(server.isListening());
+    // Asked for again three times; each answer is the whole short body again.
+    for (int attempt = 2; attempt <= 4; ++attempt) {
+        QTest::ignoreMessage(QtWarningMsg, brokeOff(18, length.toLongLong(), attempt));
+        QTest::ignoreMessage(QtWarningMsg, WholeAgain);
+    }
     std::vector<unsigned char> data;
     const Outcome outcome = fetch(server.url(QStringLiteral("/setup.exe")), &data, true);
     QCOMPARE(outcome.doneCount, 1);
@@ -569,6 +621,262 @@ void tst_iMyHttpsDLThread::moreThanAnnouncedIsNotHeld()
     QCOMPARE(outcome.doneCount, 1);
     QCOMPARE(outcome.code, 0);
     QCOMPARE(bytes(data), QByteArray("01234"));
+}
+
+// A body cut by the network is asked for again from where it stopped; nginx resumes it with
+// 206, or, where it serves no ranges, sends it whole again and the worker starts over.
+void tst_iMyHttpsDLThread::resumesABrokenBody_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("cuts");      // answer bytes per connection before the cut
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("statuses");  // of the requests nginx saw, in turn
+    QTest::addColumn<bool>("ranges");           // the server resumes (else it sends all again)
+
+    // The body is 1,000,000 bytes: the cuts fall at about 30 % and 70 % of it (the first
+    // connection also carries the TLS handshake and the header).
+    const QStringList twice{QStringLiteral("300000"), QStringLiteral("400000")};
+    QTest::newRow("cut at 30 % and 70 %, over TLS")
+            << QStringLiteral("https") << QStringLiteral("/resume.bin") << twice << 0
+            << QStringList{"200", "206", "206"} << true;
+    QTest::newRow("cut at 30 % and 70 %, plain HTTP")
+            << QStringLiteral("http") << QStringLiteral("/resume.bin") << twice << 0
+            << QStringList{"200", "206", "206"} << true;
+    QTest::newRow("a server without ranges: started over")
+            << QStringLiteral("https") << QStringLiteral("/noranges/resume.bin") << QStringList{"300000"} << 0
+            << QStringList{"200", "200"} << false;
+    // The connection closes without TLS's own closing message: libcurl reports the partial
+    // body either way.
+    QTest::newRow("four cuts in a row: the last break's code")
+            << QStringLiteral("https") << QStringLiteral("/resume.bin")
+            << QStringList{"300000", "200000", "200000", "200000"} << 18
+            << QStringList{"200", "206", "206", "206"} << true;
+    QTest::newRow("four cuts in a row, plain HTTP: a partial body")
+            << QStringLiteral("http") << QStringLiteral("/resume.bin")
+            << QStringList{"300000", "200000", "200000", "200000"} << 18
+            << QStringList{"200", "206", "206", "206"} << true;
+}
+
+void tst_iMyHttpsDLThread::resumesABrokenBody()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, path);
+    QFETCH(QStringList, cuts);
+    QFETCH(int, code);
+    QFETCH(QStringList, statuses);
+    QFETCH(bool, ranges);
+
+    const QByteArray body = randomBody(1000000);
+    QVERIFY(TestFiles::writeFile(m_server->wwwPath(QStringLiteral("resume.bin")), body));
+    CutProxyProcess proxy(scheme == QLatin1String("https") ? m_server->httpsPort() : m_server->httpPort(), cuts);
+    QVERIFY(proxy.port() > 0);
+    for (int attempt = 2; attempt <= statuses.size(); ++attempt) {
+        QTest::ignoreMessage(QtWarningMsg, brokeOff(18, body.size(), attempt));
+        if (!ranges)
+            QTest::ignoreMessage(QtWarningMsg, WholeAgain);
+    }
+    const qsizetype logged = TestFiles::readFile(m_server->file(QStringLiteral("range.log"))).count('\n');
+    const DebugRecorder recorder;
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(proxy.url(scheme, path), &data, false);
+    QCOMPARE(outcome.doneCount, 1);
+    QCOMPARE(outcome.code, code);
+    if (code == 0)
+        QVERIFY(bytes(data) == body);
+    else
+        QVERIFY(body.startsWith(bytes(data)) && qsizetype(data.size()) < body.size());
+
+    // Where each try stopped, as its warning says; the next request asks for the rest there.
+    QList<qint64> stops;
+    for (const QString &warning : recorder.warnings()) {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("after (\\d+) of")).match(warning);
+        if (match.hasMatch())
+            stops << match.captured(1).toLongLong();
+    }
+    QCOMPARE(stops.size(), statuses.size() - 1);
+    QStringList lines;
+    QTRY_COMPARE_WITH_TIMEOUT((lines = QString::fromLatin1(TestFiles::readFile(m_server->file(QStringLiteral("range.log"))))
+                                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(logged)).size(),
+                              statuses.size(), 10000);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        QVERIFY2(line.contains(QStringLiteral("\"GET %1 HTTP/1.1\" %2 ").arg(path, statuses.at(i))), qPrintable(line));
+        const QString range = i == 0 ? QStringLiteral("\"-\"") : QStringLiteral("\"bytes=%1-\"").arg(stops.at(i - 1));
+        QVERIFY2(line.endsWith(range), qPrintable(line));
+    }
+    QCOMPARE(proxy.connections(), statuses.size());
+
+    // The figures go on from where they were; they only go back when the worker starts over.
+    double previous = 0;
+    int wentBack = 0;
+    for (const auto &[now, total] : outcome.progress) {
+        QCOMPARE(total, double(body.size()));
+        if (now < previous)
+            ++wentBack;
+        previous = now;
+    }
+    QCOMPARE(wentBack, ranges ? 0 : 1);
+    if (code == 0)
+        QCOMPARE(outcome.progress.last().first, double(body.size()));
+}
+
+// A resumed answer that is not the rest of the same document is dropped, and the body is
+// asked for anew from its first byte.
+void tst_iMyHttpsDLThread::resumeNeedsTheSameDocument_data()
+{
+    QTest::addColumn<QByteArray>("second");  // the answer to the Range request
+    QTest::addColumn<bool>("resumed");
+
+    const QByteArray rest = "56789";
+    QTest::newRow("206 with the rest") << QByteArray("HTTP/1.1 206 Partial Content\r\nETag: \"a\"\r\n"
+                                                     "Content-Range: bytes 5-9/10\r\nContent-Length: 5\r\n\r\n") + rest
+                                       << true;
+    QTest::newRow("206 starting elsewhere") << QByteArray("HTTP/1.1 206 Partial Content\r\nETag: \"a\"\r\n"
+                                                          "Content-Range: bytes 4-9/10\r\nContent-Length: 6\r\n\r\n4") + rest
+                                            << false;
+    QTest::newRow("206 of another size") << QByteArray("HTTP/1.1 206 Partial Content\r\nETag: \"a\"\r\n"
+                                                       "Content-Range: bytes 5-9/11\r\nContent-Length: 5\r\n\r\n") + rest
+                                         << false;
+    QTest::newRow("206 of another ETag") << QByteArray("HTTP/1.1 206 Partial Content\r\nETag: \"b\"\r\n"
+                                                       "Content-Range: bytes 5-9/10\r\nContent-Length: 5\r\n\r\n") + rest
+                                         << false;
+    QTest::newRow("206 without Content-Range") << QByteArray("HTTP/1.1 206 Partial Content\r\nETag: \"a\"\r\n"
+                                                             "Content-Length: 5\r\n\r\n") + rest
+                                               << false;
+}
+
+void tst_iMyHttpsDLThread::resumeNeedsTheSameDocument()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(bool, resumed);
+
+    // The first answer breaks off after five of ten bytes; the second is the row's; a third
+    // (the fresh start) is the whole document.
+    const QByteArray whole = "0123456789";
+    const QList<QByteArray> answers{"HTTP/1.1 200 OK\r\nETag: \"a\"\r\nContent-Length: 10\r\n\r\n01234", second,
+                                    "HTTP/1.1 200 OK\r\nETag: \"a\"\r\nContent-Length: 10\r\n\r\n" + whole};
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QList<QByteArray> requests;
+    connect(&server, &QTcpServer::newConnection, &server, [&server, &answers, &requests] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            const qsizetype index = requests.size();
+            requests << QByteArray();
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, index, &answers, &requests] {
+                requests[index] += socket->readAll();
+                if (!requests[index].contains("\r\n\r\n"))
+                    return;
+                socket->write(answers.value(index));
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    QTest::ignoreMessage(QtWarningMsg, brokeOff(18, 10, 2));
+    if (!resumed)
+        QTest::ignoreMessage(QtWarningMsg, "[iMyHttpsDLThread::download_to_buffer] The answer does not continue the "
+                                           "5 bytes held; starting over from the first byte");
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(server.serverPort()), &data, true);
+    QCOMPARE(outcome.code, 0);
+    QCOMPARE(bytes(data), whole);
+    QCOMPARE(requests.size(), resumed ? 2 : 3);
+    QVERIFY(requests.at(1).contains("\r\nRange: bytes=5-\r\n"));
+    QVERIFY(!requests.value(2).contains("Range:"));
+}
+
+// A stop request during a wait between tries ends the transfer at once, and no further
+// request goes out.
+void tst_iMyHttpsDLThread::stopDuringAWaitEndsAtOnce()
+{
+    const QByteArray body = randomBody(1000000);
+    QVERIFY(TestFiles::writeFile(m_server->wwwPath(QStringLiteral("resume.bin")), body));
+    CutProxyProcess proxy(m_server->httpsPort(), {QStringLiteral("300000"), QStringLiteral("200000"),
+                                                  QStringLiteral("200000")});
+    QVERIFY(proxy.port() > 0);
+    for (int attempt = 2; attempt <= 4; ++attempt)
+        QTest::ignoreMessage(QtWarningMsg, brokeOff(18, body.size(), attempt));
+    const DebugRecorder recorder;
+    std::vector<unsigned char> data;
+    QElapsedTimer sinceStop;
+    const Outcome outcome = fetch(proxy.url(QStringLiteral("https"), QStringLiteral("/resume.bin")), &data, true,
+                                  [&sinceStop](iMyHttpsDLThread &worker) {
+        // The last wait is 4 s long; the stop comes as soon as it has begun.
+        QVERIFY(QTest::qWaitFor([] { return DebugRecorder::warnings().filter(QStringLiteral("try 4 of 4")).size() == 1; },
+                                60000));
+        sinceStop.start();
+        worker.request_stop();
+    });
+    const qint64 stopToDone = sinceStop.elapsed();
+    QCOMPARE(outcome.doneCount, 1);
+    QCOMPARE(outcome.code, 42);  // as a stop during a transfer
+    QVERIFY2(stopToDone < 3000, qPrintable(QString::number(stopToDone)));
+    QCOMPARE(proxy.connections(), 3);
+}
+
+// libcurl takes the proxy from the usual variables; the capital HTTP_PROXY it leaves alone.
+// Through a proxy the server's certificate is checked as ever.
+void tst_iMyHttpsDLThread::proxyOfTheEnvironment_data()
+{
+    QTest::addColumn<QStringList>("environment");  // NAME=VALUE; {proxy} is the proxy's URL
+    QTest::addColumn<QString>("credentials");      // the proxy asks for zuser:s3cret when set
+    QTest::addColumn<QString>("port");             // "https", "untrusted" or "http"
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("throughProxy");
+
+    const QString proxy = QStringLiteral("{proxy}");
+    QTest::newRow("https_proxy") << QStringList{"https_proxy=" + proxy} << QString() << "https" << 0 << true;
+    QTest::newRow("HTTPS_PROXY") << QStringList{"HTTPS_PROXY=" + proxy} << QString() << "https" << 0 << true;
+    QTest::newRow("all_proxy") << QStringList{"all_proxy=" + proxy} << QString() << "https" << 0 << true;
+    QTest::newRow("user and password in the URL")
+            << QStringList{"https_proxy=http://zuser:s3cret@{host}"} << "zuser:s3cret" << "https" << 0 << true;
+    QTest::newRow("a wrong password: the tunnel is refused")
+            << QStringList{"https_proxy=http://zuser:wrong@{host}"} << "zuser:s3cret" << "https" << 56 << true;
+    QTest::newRow("no_proxy=127.0.0.1 bypasses it")
+            << QStringList{"https_proxy=" + proxy, "no_proxy=127.0.0.1"} << QString() << "https" << 0 << false;
+    QTest::newRow("NO_PROXY=127.0.0.1 bypasses it")
+            << QStringList{"https_proxy=" + proxy, "NO_PROXY=127.0.0.1"} << QString() << "https" << 0 << false;
+    QTest::newRow("an untrusted certificate through the proxy")
+            << QStringList{"https_proxy=" + proxy} << QString() << "untrusted" << 60 << true;
+    QTest::newRow("plain http: http_proxy") << QStringList{"http_proxy=" + proxy} << QString() << "http" << 0 << true;
+    QTest::newRow("plain http: the capital HTTP_PROXY is left alone")
+            << QStringList{"HTTP_PROXY=" + proxy} << QString() << "http" << 0 << false;
+}
+
+void tst_iMyHttpsDLThread::proxyOfTheEnvironment()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, credentials);
+    QFETCH(QString, port);
+    QFETCH(int, code);
+    QFETCH(bool, throughProxy);
+
+    const TinyproxyProcess proxy(credentials.section(QLatin1Char(':'), 0, 0), credentials.section(QLatin1Char(':'), 1));
+    QVERIFY(proxy.port() > 0);
+    QList<QByteArray> names;
+    const auto unset = qScopeGuard([&names] {
+        for (const QByteArray &name : std::as_const(names))
+            qunsetenv(name.constData());
+    });
+    for (QString setting : environment) {
+        setting.replace(QLatin1String("{proxy}"), proxy.url()).replace(QLatin1String("{host}"),
+                                                                       QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+        names << setting.section(QLatin1Char('='), 0, 0).toLatin1();
+        qputenv(names.last().constData(), setting.section(QLatin1Char('='), 1).toLatin1());
+    }
+    const QString path = QStringLiteral("/ok.bin");
+    const QString url = port == QLatin1String("https") ? m_server->httpsUrl(path)
+            : port == QLatin1String("untrusted")      ? m_server->untrustedUrl(path)
+                                                      : m_server->httpUrl(path);
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(url, &data, true);
+    QCOMPARE(outcome.code, code);
+    QCOMPARE(bytes(data), code == 0 ? m_okBody : QByteArray());
+    const QString hostPort = url.section(QLatin1Char('/'), 2, 2);
+    const QStringList expected{port == QLatin1String("http") ? QStringLiteral("GET %1 HTTP/1.1").arg(url)
+                                                              : QStringLiteral("CONNECT %1 HTTP/1.1").arg(hostPort)};
+    QCOMPARE(proxy.requests(), throughProxy ? expected : QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_iMyHttpsDLThread)

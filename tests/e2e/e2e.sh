@@ -724,6 +724,33 @@ case_close_during_installation() {
     expect_clean_temporary_folder
 }
 
+# A network that cuts the setup program's download twice: the worker asks for the rest each
+# time, and the first installation completes with a setup program of the pinned digest.
+case_resumed_setup_download() {
+    start_run
+    local setup=$BUILD/serve/ZandrelDMSetup.exe size digest port
+    size=$(stat -c %s "$setup")
+    digest=$(sha256sum "$setup" | cut -d' ' -f1)
+    "$BUILD/tests/bin/cutproxy" "$HTTPS_PORT" "$SANDBOX/cutproxy.port" $((size * 3 / 10)) $((size * 4 / 10)) \
+        >"$SANDBOX/cutproxy.log" 2>&1 &
+    keep_pid $!
+    wait_for 20 "the cutting relay" test -s "$SANDBOX/cutproxy.port"
+    port=$(cat "$SANDBOX/cutproxy.port")
+    sed -i "s|<DASetupUrl>[^<]*</DASetupUrl>|<DASetupUrl>https://127.0.0.1:$port/slow/ZandrelDMSetup.exe</DASetupUrl><DASetupSha256>$digest</DASetupSha256>|" \
+        "$SHIP/Orvisto.cfg"
+    session_launch
+    drive_first_installation
+    finish_run
+    same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
+    expect_plugin_installed
+    same_text "connections cut" 2 "$(grep -c '^cut ' "$SANDBOX/cutproxy.log")"
+    same_text "tries logged" 2 "$(grep -c 'The transfer broke off with code' "$SANDBOX/orvisto.log")"
+    same_text "requests for the rest" 2 \
+        "$(grep -c '"GET /slow/ZandrelDMSetup.exe HTTP/1.1" 206 [0-9]* "bytes=[0-9]*-"$' "$SANDBOX/server/range.log")"
+    check "no digest mismatch" test "$(grep -c 'checkPinnedDigest' "$SANDBOX/orvisto.log")" = 0
+    expect_clean_temporary_folder
+}
+
 CASE=${1:?usage: e2e.sh CASE}
 declare -F "case_${CASE//-/_}" >/dev/null || fail "no case $CASE"
 "case_${CASE//-/_}"

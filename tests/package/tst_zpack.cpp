@@ -10,6 +10,7 @@
 #include "smalldisk.h"
 
 #include <QDataStream>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -297,6 +298,10 @@ void TestZpack::appendsToProgram()
     QVERIFY(checker.isValid());
     QCOMPARE(checker.packageInfo().versionName, QStringLiteral("Prod"));
     QCOMPARE(zpack({"verify", output}).exitCode, 0);
+    // The digest a product team pins as DASetupSha256: of the whole file written.
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    QVERIFY2(run.out.endsWith("zpack: SHA-256 " + QString::fromLatin1(digest) + " (DASetupSha256 in Orvisto.cfg)\n"),
+             qPrintable(run.out));
 }
 
 void TestZpack::refusesProgramHoldingTheMarker()

@@ -1,6 +1,7 @@
 // The Download Manager download page: the progress figures, a shipped setup, downloads from
 // a real HTTPS server on 127.0.0.1, the messages after a failure (with a really full disk
 // where the test may mount one) and Cancel during a transfer.
+#include "../download/cutproxyprocess.h"
 #include "recordingpage.h"
 #include "wizardtestsupport.h"
 
@@ -12,6 +13,7 @@
 #include "smalldisk.h"
 #include "testhttpsserver.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
@@ -83,6 +85,10 @@ private slots:
     void cancelEndsTheTransferFirst_data();
     void cancelEndsTheTransferFirst();
     void hasTheSlotsOfItsInterface();
+    void resumesThroughCutConnections_data();
+    void resumesThroughCutConnections();
+    void pinnedDigest_data();
+    void pinnedDigest();
 
 private:
     void useSettings(const QByteArray &settings);
@@ -613,6 +619,139 @@ void DownloadDAPageTest::hasTheSlotsOfItsInterface()
         QVERIFY2(index >= meta->methodOffset(), signature);
         QCOMPARE(meta->method(index).parameterNames(), names);
     }
+}
+
+// A network that cuts the connection: the worker asks for the rest, and the page's figures go
+// on from where they were.
+void DownloadDAPageTest::resumesThroughCutConnections_data()
+{
+    QTest::addColumn<QStringList>("cuts");  // answer bytes per connection before the cut
+    QTest::addColumn<bool>("completes");
+
+    QTest::newRow("cut at 30 % and 70 %") << QStringList{"300000", "400000"} << true;
+    QTest::newRow("four cuts in a row") << QStringList{"300000", "200000", "200000", "200000"} << false;
+}
+
+void DownloadDAPageTest::resumesThroughCutConnections()
+{
+    QFETCH(QStringList, cuts);
+    QFETCH(bool, completes);
+
+    QByteArray body(1000000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = char((i * 7919) >> 5);
+    QVERIFY(writeFile(server->wwwPath(QStringLiteral("resume.bin")), body));
+    CutProxyProcess proxy(server->httpsPort(), cuts);
+    QVERIFY(proxy.port() > 0);
+    useUrl(proxy.url(QStringLiteral("https"), QStringLiteral("/resume.bin")));
+    // Each cut is followed by another try, three at most.
+    for (qsizetype attempt = 2; attempt <= qMin(cuts.size() + 1, qsizetype(4)); ++attempt) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+            "^\\[iMyHttpsDLThread::download_to_buffer\\] The transfer broke off with code 18 after \\d+ of 1000000 "
+            "bytes; try %1 of 4 in %2 s$").arg(attempt).arg(1 << (attempt - 2))));
+    }
+    if (completes) {
+        QTest::ignoreMessage(QtWarningMsg, "onDLDoneHTTPS nErrorCode  0");
+        QTest::ignoreMessage(QtWarningMsg, "totalBytes:  1000000 m_vtData.size() is: 1000000");
+    } else {
+        QTest::ignoreMessage(QtWarningMsg, "onDLDoneHTTPS nErrorCode  18");
+        QTest::ignoreMessage(QtWarningMsg, "[DownloadDAPage::onDaSetupDownloadDone] Download progress has been break!");
+    }
+
+    InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
+    wizard.setStartId(InstallWizard::DownloadDAPageId);
+    wizard.show();
+    // The form is built on entry; the first refresh comes a second later.
+    const Labels labels = labelsOf(wizard.page(InstallWizard::DownloadDAPageId));
+    QList<int> barValues;
+    connect(labels.bar, &QProgressBar::valueChanged, this, [&barValues](int value) { barValues << value; });
+    if (completes) {
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::ChoosePathPageId), 60000);
+        QCOMPARE(labels.hint->text(), QStringLiteral("Download Completed!"));
+        const QString path = wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString();
+        QVERIFY(TestFiles::readFile(path) == body);
+        QCOMPARE(labels.download->text(), QStringLiteral("1.0/1.0 MB"));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(labels.hint->text(), QLatin1String(RebootAdvice), 60000);
+        QCOMPARE(wizard.currentId(), int(InstallWizard::DownloadDAPageId));
+        QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Reboot"));
+        QVERIFY(wizard.wizardValue(QStringLiteral("DASetupExists")).isNull());
+    }
+    QCOMPARE(proxy.connections(), cuts.size() + (completes ? 1 : 0));
+    // Refreshed once a second over several seconds of waits: the bar stood still or went on.
+    QVERIFY2(barValues.size() >= 2, qPrintable(QString::number(barValues.size())));
+    for (qsizetype i = 1; i < barValues.size(); ++i)
+        QVERIFY2(barValues.at(i) >= barValues.at(i - 1), qPrintable(QString::number(barValues.at(i))));
+    QCOMPARE(barValues.last(), completes ? 100 : barValues.last());
+}
+
+// DASetupSha256: only a setup program of that digest goes on; any other is a failed download
+// and is removed, never run. The rows without the setting are the other tests of this page.
+void DownloadDAPageTest::pinnedDigest_data()
+{
+    QTest::addColumn<bool>("shippedSetup");
+    QTest::addColumn<QString>("pin");  // "{digest}" is the file's own digest
+    QTest::addColumn<bool>("matches");
+
+    const QString other = QString(64, QLatin1Char('0'));
+    QTest::newRow("download, matching") << false << QStringLiteral("{digest}") << true;
+    QTest::newRow("download, matching in capitals") << false << QStringLiteral(" {DIGEST} ") << true;
+    QTest::newRow("download, differing") << false << other << false;
+    QTest::newRow("download, not a digest") << false << QStringLiteral("abc") << false;
+    QTest::newRow("shipped, matching") << true << QStringLiteral("{digest}") << true;
+    QTest::newRow("shipped, differing") << true << other << false;
+}
+
+void DownloadDAPageTest::pinnedDigest()
+{
+    QFETCH(bool, shippedSetup);
+    QFETCH(QString, pin);
+    QFETCH(bool, matches);
+
+    const QByteArray contents = shippedSetup ? QByteArray(5000, 's') : TestFiles::readFile(server->wwwPath(QStringLiteral("ok.bin")));
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toHex());
+    pin.replace(QLatin1String("{digest}"), digest).replace(QLatin1String("{DIGEST}"), digest.toUpper());
+    QByteArray settings = "<DASetupSha256>" + pin.toUtf8() + "</DASetupSha256>";
+    if (shippedSetup) {
+        QVERIFY(writeFile(shipped, contents));
+        settings += "<LocalDASetup>" + QByteArray(ShippedSetup) + "</LocalDASetup>";
+    } else {
+        settings += "<DASetupUrl>" + server->httpsUrl(QStringLiteral("/ok.bin")).toUtf8() + "</DASetupUrl>";
+        QTest::ignoreMessage(QtWarningMsg, "onDLDoneHTTPS nErrorCode  0");
+        QTest::ignoreMessage(QtWarningMsg, "totalBytes:  100000 m_vtData.size() is: 100000");
+    }
+    useSettings(settings);
+    const QDir temporary(temp.filePath(QStringLiteral("tmp")));
+    const QStringList foldersBefore = temporary.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (!matches) {
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+            "[DownloadDAPage::checkPinnedDigest] The setup program's SHA-256 is %1, DASetupSha256 asks for %2: the file "
+            "is removed").arg(digest, pin.trimmed().toLower())));
+    }
+
+    InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
+    wizard.setStartId(InstallWizard::DownloadDAPageId);
+    wizard.show();
+    QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
+    if (matches) {
+        QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+        QCOMPARE(TestFiles::readFile(wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString()), contents);
+        return;
+    }
+    QTRY_COMPARE(labelsOf(page).hint->text(), QLatin1String(RebootAdvice));
+    QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Reboot"));
+    // Never handed on to the pages that run it, and gone from its private folder.
+    QCOMPARE(wizard.currentId(), int(InstallWizard::DownloadDAPageId));
+    QVERIFY(wizard.wizardValue(QStringLiteral("DASetupFilePath")).isNull());
+    const QStringList folders = temporary.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &folder : folders) {
+        if (!foldersBefore.contains(folder))
+            QCOMPARE(QDir(temporary.filePath(folder)).entryList(QDir::Files), QStringList());
+    }
+    if (shippedSetup)
+        QCOMPARE(TestFiles::readFile(shipped), contents);  // the shipped file stays for another attempt
 }
 
 QTEST_MAIN(DownloadDAPageTest)

@@ -23,6 +23,8 @@
 #                     neither TLS nor HTTP ever starts there
 #   ca.crt            the test authority (PEM), other-ca.crt the second one
 #   access.log        one line a request: port "request line" status body-bytes
+#   range.log         the same lines followed by the request's Range header in double quotes
+#                     ("-" when it had none)
 #   error.log, nginx.conf, run.pid (the pid of "run"), nginx.pid
 #
 # Locations, on every port:
@@ -52,6 +54,8 @@
 #   /anchor/bare         302 whose anchor ends with the host name (no path)
 #   /anchor/chain/N      N = 1..15: 302 whose anchor links /anchor/chain/N-1 on the HTTP port,
 #                        /anchor/chain/1 links /ok.bin
+#   /noranges/NAME       the file NAME below SERVE_ROOT, always whole: a Range header is
+#                        answered with 200 and the whole body, as by a server without ranges
 #   anything else        the file of that name below SERVE_ROOT (default DIR/www); files laid
 #                        there while the server runs are served too
 set -euo pipefail
@@ -152,6 +156,7 @@ write_locations() {
         done
         echo "location = /anchorpages/ok.html { internal; alias $www/anchorpages/ok.html; default_type text/html; add_header Location /missing404 always; }"
         echo "location /anchorpages/ { internal; alias $www/anchorpages/; default_type text/html; }"
+        echo "location /noranges/ { alias $root/; max_ranges 0; }"
     } > "$dir/locations.conf"
 }
 
@@ -181,7 +186,9 @@ events { worker_connections 512; }
 http {
     default_type application/octet-stream;
     log_format plain '\$server_port "\$request" \$status \$body_bytes_sent';
+    log_format ranges '\$server_port "\$request" \$status \$body_bytes_sent "\$http_range"';
     access_log $dir/access.log plain;
+    access_log $dir/range.log ranges;
     client_body_temp_path $dir/temp/client;
     proxy_temp_path $dir/temp/proxy;
     fastcgi_temp_path $dir/temp/fastcgi;

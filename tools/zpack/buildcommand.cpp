@@ -7,6 +7,7 @@
 #include "packagewriter.h"
 #include "progressmeter.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
@@ -270,6 +271,17 @@ mode_t outputMode(const BuildRequest &request)
     return 0666 & ~mask;
 }
 
+// The digest a product team pins in Orvisto.cfg (DASetupSha256), of the file as it lies on the
+// disk now.
+QByteArray sha256Of(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QByteArray();
+    return hash.result().toHex();
+}
+
 // Program bytes (when appending), the header with placeholders, the payload as it is made,
 // then the header's length and checksum.
 int writePackage(const BuildRequest &request, const std::vector<PackageWriter::Entry> &entries, qint64 treeSize)
@@ -305,6 +317,12 @@ int writePackage(const BuildRequest &request, const std::vector<PackageWriter::E
         return CommandLine::failure(output.errorString());
     QTextStream(stdout) << "zpack: wrote " << request.output << " (" << output.size() << " bytes, "
                         << output.size() - headerOffset << " of them the package)\n";
+    if (!request.appendTo.isEmpty()) {
+        const QByteArray digest = sha256Of(request.output);
+        if (digest.isEmpty())
+            return CommandLine::failure(QStringLiteral("cannot read back %1").arg(request.output));
+        QTextStream(stdout) << "zpack: SHA-256 " << digest << " (DASetupSha256 in Orvisto.cfg)\n";
+    }
     return PackageTool::Success;
 }
 
