@@ -1,5 +1,6 @@
 #include "imyhttpsdlthread.h"
 
+#include "logging.h"
 #include "myhttpsdlprogress.h"
 #include "platform.h"
 #include "transferlimits.h"
@@ -260,12 +261,27 @@ int reportProgress(void *userData, curl_off_t dltotal, curl_off_t dlnow, curl_of
     return transfer->stopRequested->load() ? 1 : 0;
 }
 
-// The authorities shipped beside the program replace the system's store when present.
-QByteArray trustedAuthoritiesFile()
+// A bundle of authorities is a few hundred KiB; anything far larger is not one.
+constexpr qint64 MaxAuthoritiesSize = 16 * 1024 * 1024;
+
+// The authorities shipped beside the program replace the system's store when present. They
+// are read here, by the same rule as every file beside the program, and handed to libcurl as
+// bytes: by name, another user could swap the file between the check and its use, and whoever
+// chooses the authorities can stand in for any server, the one serving the setup program too.
+QByteArray trustedAuthorities()
 {
-    const QString path = QFileInfo(Platform::runningProgramPath()).absolutePath()
-            + QStringLiteral("/ca-bundle.crt");
-    return QFileInfo::exists(path) ? QFile::encodeName(path) : QByteArray();
+    QFile file(QFileInfo(Platform::runningProgramPath()).absolutePath() + QStringLiteral("/ca-bundle.crt"));
+    switch (Platform::openFileBeside(file)) {
+    case Platform::BesideFile::Absent:
+        return QByteArray();
+    case Platform::BesideFile::OtherUsers:
+        qWarning() << "[iMyHttpsDLThread::trustedAuthorities] Ignoring the authorities file of another user:"
+                   << quoted(file.fileName());
+        return QByteArray();
+    case Platform::BesideFile::Opened:
+        break;
+    }
+    return file.read(MaxAuthoritiesSize);
 }
 
 struct HandleCleanup
@@ -413,9 +429,11 @@ int iMyHttpsDLThread::download_to_buffer(const char *url, std::vector<unsigned c
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray authorities = trustedAuthoritiesFile();
+    QByteArray authorities = trustedAuthorities();
     if (!authorities.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.constData());
+        curl_blob blob{authorities.data(), size_t(authorities.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+        curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);

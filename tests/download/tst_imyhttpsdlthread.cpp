@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -116,6 +118,7 @@ private slots:
     void results();
     void trustedAuthorities_data();
     void trustedAuthorities();
+    void authoritiesOfAnotherUserAreIgnored();
     void progressOnlyWithAnnouncedSize_data();
     void progressOnlyWithAnnouncedSize();
     void announcedLengthNotDelivered_data();
@@ -333,6 +336,34 @@ void tst_iMyHttpsDLThread::trustedAuthorities()
     QCOMPARE(outcome.doneCount, 1);
     QCOMPARE(outcome.code, code);
     QCOMPARE(bytes(data), code == 0 ? m_okBody : QByteArray());
+}
+
+// In a folder where others may create files, another user's ca-bundle.crt could stand in for
+// any server: it is ignored, and the system's store (which lacks the test authority) is used.
+void tst_iMyHttpsDLThread::authoritiesOfAnotherUserAreIgnored()
+{
+    if (::geteuid() != 0)
+        QSKIP("Giving a file to another user needs root");
+    useBundle({m_server->caFile()});
+    const QByteArray folder = QFile::encodeName(QCoreApplication::applicationDirPath());
+    struct stat before;
+    QCOMPARE(::stat(folder.constData(), &before), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(folder.constData(), before.st_mode & 07777); });
+    QCOMPARE(::chmod(folder.constData(), 01777), 0);
+    QCOMPARE(::chown(QFile::encodeName(m_bundle).constData(), 65534, 65534), 0);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^\\[iMyHttpsDLThread::trustedAuthorities\\] Ignoring the "
+                                                           "authorities file of another user: \".*/ca-bundle.crt\"$")));
+    std::vector<unsigned char> data;
+    const Outcome outcome = fetch(m_server->httpsUrl(QStringLiteral("/ok.bin")), &data, true);
+    QCOMPARE(outcome.doneCount, 1);
+    QCOMPARE(outcome.code, 60);
+    QVERIFY(data.empty());
+
+    // The same file as the user's own is taken.
+    QCOMPARE(::chown(QFile::encodeName(m_bundle).constData(), 0, 0), 0);
+    const Outcome own = fetch(m_server->httpsUrl(QStringLiteral("/ok.bin")), &data, true);
+    QCOMPARE(own.code, 0);
 }
 
 void tst_iMyHttpsDLThread::progressOnlyWithAnnouncedSize_data()
