@@ -193,7 +193,9 @@ case_damaged_package() {
     agree_to_terms
     wait_for 60 "Brevanta's checksum failure" \
         grep -q 'Warning: \[Molvane.exe countDataCheckSum\] The Molvane package file checksum error!' "$TMPDIR/__mvlog.txt"
-    # The error offers Reboot and Cancel.
+    # Orvisto reports Brevanta's end before it shows the error, which offers Reboot and Cancel.
+    wait_for 30 "Orvisto's report of the failure" \
+        grep -qF '[InstallProdPage::onBrevantaFinished] Failed to install the plugin' "$SANDBOX/orvisto.log"
     wait_for 30 "the installation error" buttons_are normal normal
     shot installation-error
     cancel_and_confirm
@@ -232,11 +234,6 @@ case_cancel_download() {
     check "no monitor started" test ! -e "$ZANDREL_STANDIN_LOG"
     same_text "installed files" "" "$(find "$ZANDREL_PROGRAM_FILES" -mindepth 1)"
     expect_clean_temporary_folder
-}
-
-# A connection to the server is open: the transfer runs.
-download_under_way() {
-    [ -n "$(ss -tnH state established "( dport = :$HTTPS_PORT )" 2>/dev/null)" ]
 }
 
 CASE=${1:?usage: e2e.sh CASE}
