@@ -245,7 +245,7 @@ void ChoosePathPageTest::offersAFolderAndRecordsIt()
         QVERIFY(!QFileInfo::exists(resolved(recorded)));
         firstButton(wizard)->click();
     }
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
     QCOMPARE(recordedFolder(), resolved(recorded));
     QVERIFY(QFileInfo(resolved(recorded)).isDir());
     QVERIFY(QApplication::overrideCursor());

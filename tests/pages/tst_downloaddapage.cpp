@@ -222,7 +222,7 @@ void DownloadDAPageTest::usesTheShippedSetup()
     RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::DownloadDAPageId);
     wizard.show();
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::ChoosePathPageId), EventTimeoutMs);
     QVERIFY(wizard.findChildren<iMyHttpsDLThread *>().isEmpty());
     QCOMPARE(server->requestsSince(logged), QStringList());
     QCOMPARE(wizard.wizardValue(QStringLiteral("DMSize")).toDouble(), size >= 0 ? 3.5 : 0.0);
@@ -250,7 +250,7 @@ void DownloadDAPageTest::downloadsTheSetup()
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
     QCOMPARE(labelsOf(page).hint->text(),
              QStringLiteral("The Setup Wizard is downloading the Orbit Clipper. Please wait..."));
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::ChoosePathPageId), EventTimeoutMs);
 
     const Labels labels = labelsOf(page);
     QCOMPARE(labels.hint->text(), QStringLiteral("Download Completed!"));
@@ -299,7 +299,7 @@ void DownloadDAPageTest::failureShowsTheRebootAdvice()
     wizard.setStartId(InstallWizard::DownloadDAPageId);
     wizard.show();
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
-    QTRY_COMPARE(labelsOf(page).hint->text(), QLatin1String(RebootAdvice));
+    QTRY_COMPARE_WITH_TIMEOUT(labelsOf(page).hint->text(), QLatin1String(RebootAdvice), EventTimeoutMs);
     QCOMPARE(wizard.currentId(), int(InstallWizard::DownloadDAPageId));
     QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Reboot"));
     QVERIFY(firstButton(wizard)->isVisible());
@@ -327,7 +327,7 @@ void DownloadDAPageTest::fullDiskShowsTheSpaceMessage()
     wizard.setStartId(InstallWizard::DownloadDAPageId);
     wizard.show();
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
-    QTRY_COMPARE(labelsOf(page).hint->text(), QLatin1String(SpaceMessage));
+    QTRY_COMPARE_WITH_TIMEOUT(labelsOf(page).hint->text(), QLatin1String(SpaceMessage), EventTimeoutMs);
     QCOMPARE(wizard.currentId(), int(InstallWizard::DownloadDAPageId));
     QVERIFY(!firstButton(wizard)->isVisible());
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("OK"));
@@ -364,7 +364,7 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
     auto *worker = wizard.findChild<iMyHttpsDLThread *>();
     QVERIFY(worker);
     // The refresh timer shows the transfer under way.
-    QTRY_VERIFY(labels.download->text().endsWith(QStringLiteral("/64.0 MB")));
+    QTRY_VERIFY_WITH_TIMEOUT(labels.download->text().endsWith(QStringLiteral("/64.0 MB")), EventTimeoutMs);
     QVERIFY(worker->isRunning());
     QCOMPARE(QDir(temporary.path()).entryList(setupPattern, QDir::Files).size(), 1);
 
@@ -387,7 +387,7 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
     QCoreApplication::processEvents();
     // The server saw the transfer end early.
     const QString bigLine = QStringLiteral("\"GET /slow/big.bin HTTP/1.1\" 200 ");
-    QTRY_VERIFY(server->accessLog().filter(bigLine).size() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(server->accessLog().filter(bigLine).size() == 1, EventTimeoutMs);
     const qint64 sent = server->accessLog().filter(bigLine).first().section(QLatin1Char(' '), -1).toLongLong();
     QVERIFY2(sent < 64 * 1048576, qPrintable(QString::number(sent)));
 }

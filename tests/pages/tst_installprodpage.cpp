@@ -205,7 +205,7 @@ void InstallProdPageTest::versionCheck()
     start(wizard);
     if (goesOn) {
         QCOMPARE(hint(wizard)->text(), QLatin1String(InstallingText));
-        QTRY_VERIFY(hasRun(brevanta()));
+        QTRY_VERIFY_WITH_TIMEOUT(hasRun(brevanta()), EventTimeoutMs);
         QCOMPARE(arguments(brevanta()), QStringList());
         QCOMPARE(wizard.page(InstallWizard::InstallProdPageId)->parentWidget()->styleSheet(),
                  QStringLiteral(".QFrame { background-image: url(:/images/installprodbg.png); }"));
@@ -286,7 +286,7 @@ void InstallProdPageTest::failedStepShowsTheRebootText()
 
     InstallWizard wizard;
     start(wizard);
-    QTRY_COMPARE(hint(wizard)->text(), QLatin1String(ErrorText));
+    QTRY_COMPARE_WITH_TIMEOUT(hint(wizard)->text(), QLatin1String(ErrorText), EventTimeoutMs);
     QCOMPARE(hasRun(brevanta()), brevantaRuns);
     QCOMPARE(hasRun(cordelix()), toolRuns);
     QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Reboot"));
@@ -329,7 +329,7 @@ void InstallProdPageTest::fullDiskOffersOnlyOk()
     start(wizard);
     if (enough) {
         QCOMPARE(hint(wizard)->text(), QLatin1String(InstallingText));
-        QTRY_VERIFY(hasRun(brevanta()));
+        QTRY_VERIFY_WITH_TIMEOUT(hasRun(brevanta()), EventTimeoutMs);
         QVERIFY(release(brevanta()));
         return;
     }
@@ -377,7 +377,7 @@ void InstallProdPageTest::productSpecificConfiguration()
     InstallWizard wizard;
     start(wizard);
     // The tool starts right after the configuration step; the bar is not waited for.
-    QTRY_VERIFY(hasRun(cordelix()));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(cordelix()), EventTimeoutMs);
     QCOMPARE(readFile(configPath()) == copy, replaced);
     if (!replaced) {
         // As Brevanta and the language step left it.
@@ -408,7 +408,7 @@ void InstallProdPageTest::copyOnAFullDiskKeepsTheConfiguration()
     InstallWizard wizard;
     start(wizard);
     // The tool starts right after the configuration step.
-    QTRY_VERIFY(hasRun(folder + QStringLiteral("/Cordelix.exe")));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(folder + QStringLiteral("/Cordelix.exe")), EventTimeoutMs);
     QCOMPARE(rootValue(config, QStringLiteral("Country")), QStringLiteral("US"));
     // The copy did not fit: the configuration is still there, as the language step left it.
     QString name;
@@ -424,8 +424,8 @@ void InstallProdPageTest::waitsForTheBarAfterQuickWork()
     QSignalSpy pages(&wizard, &QWizard::currentIdChanged);
     QVERIFY(pages.isValid());
     start(wizard);
-    QTRY_VERIFY(hasRun(cordelix()));
-    QTRY_VERIFY(isGone(cordelix()));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(cordelix()), EventTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(isGone(cordelix()), EventTimeoutMs);
     QCoreApplication::processEvents();
     // Both children are done well before the bar: the page is still here.
     QVERIFY2(bar(wizard)->value() < 100, "the children took longer than the ten seconds of the bar");
@@ -448,7 +448,7 @@ void InstallProdPageTest::waitsForTheWorkAfterTheBar()
     QCOMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
     QVERIFY(!isGone(cordelix()));
     QVERIFY(release(cordelix()));
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::FinishPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::FinishPageId), EventTimeoutMs);
     QCOMPARE(pages.size(), 2);
 }
 
@@ -457,7 +457,7 @@ void InstallProdPageTest::cancelKillsAndReapsBrevanta()
     QVERIFY(hold(brevanta()));
     InstallWizard wizard;
     start(wizard);
-    QTRY_VERIFY(hasRun(brevanta()));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(brevanta()), EventTimeoutMs);
     QVERIFY(!isGone(brevanta()));
     QSignalSpy finished(&wizard, &QDialog::finished);
     QVERIFY(finished.isValid());
