@@ -237,7 +237,9 @@ case_damaged_package() {
     agree_to_terms
     wait_for 60 "Brevanta's checksum failure" \
         grep -q 'Warning: \[Molvane.exe countDataCheckSum\] The Molvane package file checksum error!' "$TMPDIR/__mvlog.txt"
-    # The error offers Reboot and Cancel.
+    # Orvisto reports Brevanta's end before it shows the error, which offers Reboot and Cancel.
+    wait_for 30 "Orvisto's report of the failure" \
+        grep -qF '[InstallProdPage::onBrevantaFinished] Failed to install the plugin' "$SANDBOX/orvisto.log"
     wait_for 30 "the installation error" buttons_are normal normal
     shot installation-error
     cancel_and_confirm
@@ -402,11 +404,6 @@ shot_weston() {
     SHOT_INDEX=$((SHOT_INDEX + 1))
     import -silent -window root -crop "${WESTON_WIDTH}x${WESTON_HEIGHT}+0+0" +repage \
         "$SHOTS/$(printf '%02d' $SHOT_INDEX)-$1.png" 2>/dev/null || true
-}
-
-# A connection to the server is open: the transfer runs.
-download_under_way() {
-    [ -n "$(ss -tnH state established "( dport = :$HTTPS_PORT )" 2>/dev/null)" ]
 }
 
 # The checks of a first installation that went through: the Download Manager's own files and

@@ -179,12 +179,12 @@ void CheckDAPageTest::decidesTheNextPage()
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
 
     // The decision runs once the event loop does, and advances without a click.
-    QTRY_VERIFY(entered.size() >= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(entered.size() >= 2, EventTimeoutMs);
     QCOMPARE(entered.at(0).at(0).toInt(), int(InstallWizard::CheckDAPageId));
     QCOMPARE(entered.at(1).at(0).toInt(), expectedId);
     QCOMPARE(checkPage->nextId(), expectedId);
     const int landing = pathPageSkips ? int(InstallWizard::InstallProdPageId) : expectedId;
-    QTRY_COMPARE(wizard.currentId(), landing);
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), landing, EventTimeoutMs);
     // The page entered after this one removed it (the product page's stand-in keeps those
     // before it).
     QCOMPARE(wizard.pageIds().first(), expectedId);
@@ -211,7 +211,7 @@ void CheckDAPageTest::showsOnlyTheHeader()
     auto *logo = page->findChild<QLabel *>(QStringLiteral("logoLabel"));
     QCOMPARE(logo->text(), QString());
     QCOMPARE(logo->alignment(), Qt::AlignBottom);
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::ChoosePathPageId), EventTimeoutMs);
 }
 
 void CheckDAPageTest::hasTheSlotsOfItsTable()
@@ -242,7 +242,7 @@ void CheckDAPageTest::finishedTransferChangesNothing()
         QCOMPARE(page->nextId(), int(InstallWizard::ChoosePathPageId)); // setup needed starts false
     }
     // The decision still runs once the event loop does.
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::ChoosePathPageId), EventTimeoutMs);
 }
 
 QTEST_MAIN(CheckDAPageTest)

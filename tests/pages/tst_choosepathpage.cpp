@@ -274,7 +274,7 @@ void ChoosePathPageTest::offersAFolderAndRecordsIt()
         QVERIFY(!QFileInfo::exists(resolved(recorded)));
         firstButton(wizard)->click();
     }
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallDAPageId), EventTimeoutMs);
     QCOMPARE(recordedFolder(), resolved(recorded));
     QVERIFY(QFileInfo(resolved(recorded)).isDir());
     QVERIFY(QApplication::overrideCursor());
@@ -350,7 +350,7 @@ void ChoosePathPageTest::withoutASetupKeepsTheRecord()
     QVERIFY(!firstButton(wizard)->isEnabled());
     QVERIFY(!secondButton(wizard)->isEnabled());
 
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
     if (record == QLatin1String(NoRecord))
         QVERIFY(!QFileInfo::exists(recordPath()));
     else
@@ -394,7 +394,7 @@ void ChoosePathPageTest::shippedWithoutTheSetupRecordsTheFolder()
     RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
     wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
     if (installed) {
         QCOMPARE(TestFiles::readFile(recordPath()), recordBytes);
         QVERIFY(!QFileInfo::exists(root + QStringLiteral("/programs")));
@@ -439,7 +439,7 @@ void ChoosePathPageTest::aBackslashInAFolderNameRoundTrips()
     QCOMPARE(child<QLineEdit>(wizard.page(InstallWizard::ChoosePathPageId), "pathEdit")->text(),
              root + QStringLiteral("/Pro\\grams/Zandrel"));
     QVERIFY(!firstButton(wizard)->isEnabled());
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallDAPageId), EventTimeoutMs);
     QCOMPARE(recordedFolder(), folder);
 }
 

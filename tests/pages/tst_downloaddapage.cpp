@@ -332,7 +332,7 @@ void DownloadDAPageTest::failsWhenTheSetupCannotBeSaved()
     if (!readOnlyFromTheStart)
         QVERIFY2(makeReadOnly(), qPrintable(readOnly->error()));
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
-    QTRY_COMPARE(labelsOf(page).hint->text(), QLatin1String(RebootAdvice));
+    QTRY_COMPARE_WITH_TIMEOUT(labelsOf(page).hint->text(), QLatin1String(RebootAdvice), EventTimeoutMs);
     QCOMPARE(wizard.currentId(), int(InstallWizard::DownloadDAPageId));
     QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Reboot"));
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
@@ -369,7 +369,7 @@ void DownloadDAPageTest::usesTheShippedSetup()
         RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
         wizard.setStartId(InstallWizard::DownloadDAPageId);
         wizard.show();
-        QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::ChoosePathPageId), EventTimeoutMs);
         QVERIFY(wizard.findChildren<iMyHttpsDLThread *>().isEmpty());
         QCOMPARE(server->requestsSince(logged), QStringList());
         QCOMPARE(wizard.wizardValue(QStringLiteral("DMSize")).toDouble(), size >= 0 ? 3.5 : 0.0);
@@ -426,7 +426,7 @@ void DownloadDAPageTest::downloadsTheSetup()
         QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
         QCOMPARE(labelsOf(page).hint->text(),
                  QStringLiteral("The Setup Wizard is downloading the Orbit Clipper. Please wait..."));
-        QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::ChoosePathPageId), EventTimeoutMs);
 
         const Labels labels = labelsOf(page);
         QCOMPARE(labels.hint->text(), QStringLiteral("Download Completed!"));
@@ -494,7 +494,7 @@ void DownloadDAPageTest::failureShowsTheRebootAdvice()
     wizard.setStartId(InstallWizard::DownloadDAPageId);
     wizard.show();
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
-    QTRY_COMPARE(labelsOf(page).hint->text(), QLatin1String(RebootAdvice));
+    QTRY_COMPARE_WITH_TIMEOUT(labelsOf(page).hint->text(), QLatin1String(RebootAdvice), EventTimeoutMs);
     QCOMPARE(wizard.currentId(), int(InstallWizard::DownloadDAPageId));
     QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Reboot"));
     QVERIFY(firstButton(wizard)->isVisible());
@@ -522,7 +522,7 @@ void DownloadDAPageTest::fullDiskShowsTheSpaceMessage()
     wizard.setStartId(InstallWizard::DownloadDAPageId);
     wizard.show();
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
-    QTRY_COMPARE(labelsOf(page).hint->text(), QLatin1String(SpaceMessage));
+    QTRY_COMPARE_WITH_TIMEOUT(labelsOf(page).hint->text(), QLatin1String(SpaceMessage), EventTimeoutMs);
     QCOMPARE(wizard.currentId(), int(InstallWizard::DownloadDAPageId));
     QVERIFY(!firstButton(wizard)->isVisible());
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("OK"));
@@ -573,7 +573,7 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
     auto *worker = wizard.findChild<iMyHttpsDLThread *>();
     QVERIFY(worker);
     // The refresh timer shows the transfer under way.
-    QTRY_VERIFY(labels.download->text().endsWith(total) && !labels.download->text().startsWith(QLatin1String("0.0/")));
+    QTRY_VERIFY_WITH_TIMEOUT(labels.download->text().endsWith(total) && !labels.download->text().startsWith(QLatin1String("0.0/")), EventTimeoutMs);
     QVERIFY(worker->isRunning());
     // The program's private folder, still empty: the body is written once it is whole.
     const QStringList folders = QDir(temporary.path()).entryList(setupPattern, QDir::Dirs);
@@ -598,7 +598,7 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
     QCoreApplication::processEvents();
     // The server saw the transfer end early.
     const QString bigLine = QStringLiteral("\"GET %1 HTTP/1.1\" 200 ").arg(path);
-    QTRY_VERIFY(server->accessLog().filter(bigLine).size() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(server->accessLog().filter(bigLine).size() == 1, EventTimeoutMs);
     const qint64 sent = server->accessLog().filter(bigLine).first().section(QLatin1Char(' '), -1).toLongLong();
     QVERIFY2(sent < size, qPrintable(QString::number(sent)));
 }
@@ -736,11 +736,11 @@ void DownloadDAPageTest::pinnedDigest()
     wizard.show();
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
     if (matches) {
-        QTRY_COMPARE(wizard.currentId(), int(InstallWizard::ChoosePathPageId));
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::ChoosePathPageId), EventTimeoutMs);
         QCOMPARE(TestFiles::readFile(wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString()), contents);
         return;
     }
-    QTRY_COMPARE(labelsOf(page).hint->text(), QLatin1String(RebootAdvice));
+    QTRY_COMPARE_WITH_TIMEOUT(labelsOf(page).hint->text(), QLatin1String(RebootAdvice), EventTimeoutMs);
     QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Reboot"));
     // Never handed on to the pages that run it, and gone from its private folder.
     QCOMPARE(wizard.currentId(), int(InstallWizard::DownloadDAPageId));

@@ -162,7 +162,7 @@ void GetTCDataPageTest::fetchesTheTerms()
     InstallWizard wizard;
     wizard.setStartId(InstallWizard::GetTCDataPageId);
     wizard.show();
-    QTRY_COMPARE(wizard.currentId(), expectedId);
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), expectedId, EventTimeoutMs);
     QWizardPage *page = wizard.page(expectedId);
     QCOMPARE(server->requestsSince(logged), requests);
     // Without an address, or with the terms not wanted, no transfer is even begun.
@@ -192,7 +192,7 @@ void GetTCDataPageTest::waitsWithoutButtons()
     QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Next"));
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
     // The fetch begins once the page is on screen, and the page moves on by itself.
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::LicensePageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::LicensePageId), EventTimeoutMs);
     QCOMPARE(wizard.wizardValue(QStringLiteral("tcHTMLData")).toString(), QString::fromUtf8(AccentsDocument));
 }
 

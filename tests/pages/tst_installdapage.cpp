@@ -158,7 +158,7 @@ void InstallDAPageTest::installsAndMovesOn()
     InstallWizard wizard;
     start(wizard);
 
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
     QCOMPARE(bar(wizard)->value(), 100);
     // The setup program got nothing, ran as its owner's alone, in Orvisto's working folder.
     QCOMPARE(arguments(setup), QStringList());
@@ -184,7 +184,7 @@ void InstallDAPageTest::withoutTheToolMovesOnAfterTheSetup()
     QTest::ignoreMessage(QtWarningMsg, NoBrevantaWarning);
     InstallWizard wizard;
     start(wizard);
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
     QCOMPARE(bar(wizard)->value(), 100);
     QVERIFY(hasRun(setup));
     QVERIFY(!QFile::exists(setup));
@@ -202,7 +202,7 @@ void InstallDAPageTest::keepsTheWindowLiveWhileTheSetupRuns()
     wizard.move(40, 50);
     start(wizard);
     QVERIFY(QTest::qWaitForWindowExposed(&wizard));
-    QTRY_VERIFY(hasRun(setup));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(setup), EventTimeoutMs);
 
     QCOMPARE(hint(wizard)->text(), QLatin1String(InstallingText));
     QCOMPARE(wizard.page(InstallWizard::InstallDAPageId)->parentWidget()->styleSheet(),
@@ -214,7 +214,7 @@ void InstallDAPageTest::keepsTheWindowLiveWhileTheSetupRuns()
     QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Next"));
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
     // The bar glides and the window follows the mouse while the child runs.
-    QTRY_VERIFY(bar(wizard)->value() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(bar(wizard)->value() >= 1, EventTimeoutMs);
     QVERIFY(bar(wizard)->value() < 50);
     const QPoint start = wizard.pos();
     const QPoint inside(300, 5);
@@ -226,7 +226,7 @@ void InstallDAPageTest::keepsTheWindowLiveWhileTheSetupRuns()
     QCOMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
 
     QVERIFY(release(setup));
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
 }
 
 // The bar glides to 50 over twenty seconds while the setup program runs, then stands at 50
@@ -351,7 +351,7 @@ void InstallDAPageTest::failedChildShowsTheRebootText()
 
     InstallWizard wizard;
     start(wizard);
-    QTRY_COMPARE(hint(wizard)->text(), QLatin1String(ErrorText));
+    QTRY_COMPARE_WITH_TIMEOUT(hint(wizard)->text(), QLatin1String(ErrorText), EventTimeoutMs);
     QVERIFY(hasRun(setup));
     QCOMPARE(hasRun(cordelix()), toolRuns);
     QVERIFY(!QFile::exists(setup));
@@ -461,7 +461,7 @@ void InstallDAPageTest::fullDiskOffersOnlyOk()
     InstallWizard wizard;
     start(wizard);
     if (enough) {
-        QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
         QVERIFY(hasRun(setup));
         return;
     }
@@ -534,7 +534,7 @@ void InstallDAPageTest::cancelEndsAndReapsARunningChild()
         QTest::ignoreMessage(QtWarningMsg, qPrintable(cordelixCommandLine(cordelix())));
     InstallWizard wizard;
     start(wizard);
-    QTRY_VERIFY(hasRun(child));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(child), EventTimeoutMs);
     QVERIFY(!isGone(child));
 
     QSignalSpy finished(&wizard, &QDialog::finished);
@@ -598,7 +598,7 @@ void InstallDAPageTest::packageFileBesideTheSetup()
     QTest::ignoreMessage(QtWarningMsg, NoBrevantaWarning);
     InstallWizard wizard;
     start(wizard);
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
     QVERIFY(hasRun(runs));
     QVERIFY(!hasRun(used ? cordelix() : otherTool));
 }

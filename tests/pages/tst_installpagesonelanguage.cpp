@@ -54,7 +54,7 @@ void InstallPagesOneLanguageTest::downloadManagerConfigurationUntouched()
     wizard.setWizardValue(QStringLiteral("DASetupFilePath"), setup);
     wizard.setStartId(InstallWizard::InstallDAPageId);
     wizard.show();
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
     QVERIFY(hasRun(setup));
     QCOMPARE(readFile(config), before);
 }
@@ -77,7 +77,7 @@ void InstallPagesOneLanguageTest::productConfigurationUntouched()
     InstallWizard wizard;
     wizard.setStartId(InstallWizard::InstallProdPageId);
     wizard.show();
-    QTRY_VERIFY(hasRun(cordelix));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(cordelix), EventTimeoutMs);
     QCOMPARE(readFile(config), before);
 }
 

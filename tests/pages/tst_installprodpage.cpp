@@ -216,7 +216,7 @@ void InstallProdPageTest::versionCheck()
     start(wizard);
     if (goesOn) {
         QCOMPARE(hint(wizard)->text(), QLatin1String(InstallingText));
-        QTRY_VERIFY(hasRun(brevanta()));
+        QTRY_VERIFY_WITH_TIMEOUT(hasRun(brevanta()), EventTimeoutMs);
         QCOMPARE(arguments(brevanta()), QStringList());
         QCOMPARE(wizard.page(InstallWizard::InstallProdPageId)->parentWidget()->styleSheet(),
                  QStringLiteral(".QFrame { background-image: url(:/images/installprodbg.png); }"));
@@ -300,7 +300,7 @@ void InstallProdPageTest::failedStepShowsTheRebootText()
 
     InstallWizard wizard;
     start(wizard);
-    QTRY_COMPARE(hint(wizard)->text(), QLatin1String(ErrorText));
+    QTRY_COMPARE_WITH_TIMEOUT(hint(wizard)->text(), QLatin1String(ErrorText), EventTimeoutMs);
     QCOMPARE(hasRun(brevanta()), brevantaRuns);
     QCOMPARE(hasRun(cordelix()), toolRuns);
     QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Reboot"));
@@ -343,7 +343,7 @@ void InstallProdPageTest::fullDiskOffersOnlyOk()
     start(wizard);
     if (enough) {
         QCOMPARE(hint(wizard)->text(), QLatin1String(InstallingText));
-        QTRY_VERIFY(hasRun(brevanta()));
+        QTRY_VERIFY_WITH_TIMEOUT(hasRun(brevanta()), EventTimeoutMs);
         QVERIFY(release(brevanta()));
         return;
     }
@@ -391,7 +391,7 @@ void InstallProdPageTest::productSpecificConfiguration()
     InstallWizard wizard;
     start(wizard);
     // The tool starts right after the configuration step; the bar is not waited for.
-    QTRY_VERIFY(hasRun(cordelix()));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(cordelix()), EventTimeoutMs);
     QCOMPARE(readFile(configPath()) == copy, replaced);
     if (!replaced) {
         // As Brevanta and the language step left it.
@@ -422,7 +422,7 @@ void InstallProdPageTest::copyOnAFullDiskKeepsTheConfiguration()
     InstallWizard wizard;
     start(wizard);
     // The tool starts right after the configuration step.
-    QTRY_VERIFY(hasRun(folder + QStringLiteral("/Cordelix.exe")));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(folder + QStringLiteral("/Cordelix.exe")), EventTimeoutMs);
     QCOMPARE(rootValue(config, QStringLiteral("Country")), QStringLiteral("US"));
     // The copy did not fit: the configuration is still there, as the language step left it.
     QString name;
@@ -450,7 +450,7 @@ void InstallProdPageTest::copyKeepsTheModeAndOwner()
     InstallWizard wizard;
     start(wizard);
     // The tool starts right after the configuration step.
-    QTRY_VERIFY(hasRun(cordelix()));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(cordelix()), EventTimeoutMs);
     QCOMPARE(readFile(configPath()), copy);
     struct stat info {};
     QVERIFY(::stat(config.constData(), &info) == 0);
@@ -492,10 +492,10 @@ void InstallProdPageTest::waitsForTheBarAfterQuickWork()
     start(wizard);
     QVERIFY(stay.isValid());
     if (tool) {
-        QTRY_VERIFY(hasRun(cordelix()));
-        QTRY_VERIFY(isGone(cordelix()));
+        QTRY_VERIFY_WITH_TIMEOUT(hasRun(cordelix()), EventTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(isGone(cordelix()), EventTimeoutMs);
     } else {
-        QTRY_VERIFY(isGone(brevanta()));
+        QTRY_VERIFY_WITH_TIMEOUT(isGone(brevanta()), EventTimeoutMs);
     }
     QCoreApplication::processEvents();
     // The work is done well before the bar: the page is still here.
@@ -521,7 +521,7 @@ void InstallProdPageTest::waitsForTheWorkAfterTheBar()
     QCOMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
     QVERIFY(!isGone(cordelix()));
     QVERIFY(release(cordelix()));
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::FinishPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::FinishPageId), EventTimeoutMs);
     QCOMPARE(pages.size(), 2);
 }
 
@@ -531,7 +531,7 @@ void InstallProdPageTest::closeRequestWhileBrevantaRunsIsIgnored()
     InstallWizard wizard;
     start(wizard);
     QVERIFY(QTest::qWaitForWindowExposed(&wizard));
-    QTRY_VERIFY(hasRun(brevanta()));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(brevanta()), EventTimeoutMs);
     QSignalSpy finished(&wizard, &QDialog::finished);
     QVERIFY(finished.isValid());
 
@@ -552,7 +552,7 @@ void InstallProdPageTest::closeRequestWhileBrevantaRunsIsIgnored()
     QVERIFY(hasRun(cordelix()));
     // On the finish page a close request is Finish.
     QVERIFY(!wizard.windowHandle()->close());
-    QTRY_COMPARE(finished.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, EventTimeoutMs);
     QCOMPARE(finished.first().first().toInt(), 1);
     QVERIFY(openMessageBoxes().isEmpty());
 }
@@ -562,7 +562,7 @@ void InstallProdPageTest::cancelEndsAndReapsBrevanta()
     QVERIFY(hold(brevanta()));
     InstallWizard wizard;
     start(wizard);
-    QTRY_VERIFY(hasRun(brevanta()));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(brevanta()), EventTimeoutMs);
     QVERIFY(!isGone(brevanta()));
     QSignalSpy finished(&wizard, &QDialog::finished);
     QVERIFY(finished.isValid());
@@ -586,7 +586,7 @@ void InstallProdPageTest::stopKillsAProgramThatDoesNotEnd()
     QVERIFY(ignoreTerm(brevanta()));
     const auto process = InstallSteps::makeProcess();
     QVERIFY(InstallSteps::start(*process, brevanta()));
-    QTRY_VERIFY(hasRun(brevanta()));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(brevanta()), EventTimeoutMs);
     QTest::ignoreMessage(QtWarningMsg,
                          qPrintable(QStringLiteral("[InstallSteps::stop] Killed the program \"%1\" that did not end "
                                                    "within 300 ms of being asked to").arg(brevanta())));

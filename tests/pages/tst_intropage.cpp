@@ -177,10 +177,10 @@ void IntroPageTest::switchingLanguageRetranslatesPageAndButtons()
     screen.languages->setCurrentIndex(german);
 
     QCOMPARE(LanguageContext::currentLanguage().id, QStringLiteral("DEger"));
-    QTRY_COMPARE(screen.title->text(), QStringLiteral("Willkommen beim Einrichtungsassistenten für Zandrel-Orbit-Schneider"));
+    QTRY_COMPARE_WITH_TIMEOUT(screen.title->text(), QStringLiteral("Willkommen beim Einrichtungsassistenten für Zandrel-Orbit-Schneider"), EventTimeoutMs);
     QCOMPARE(screen.intro->text(), QStringLiteral("Dieser Assistent richtet Zandrel-Orbit-Schneider auf Ihrem Computer ein."));
     QCOMPARE(screen.hint->text(), QStringLiteral("Sprache der Installation ändern."));
-    QTRY_COMPARE(firstButton(wizard)->text(), QStringLiteral("Weiter"));
+    QTRY_COMPARE_WITH_TIMEOUT(firstButton(wizard)->text(), QStringLiteral("Weiter"), EventTimeoutMs);
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Abbrechen"));
     // The skin is built again from the German button picture (120 x 36) ...
     QVERIFY2(wizard.styleSheet().contains(QStringLiteral("width: 120;height: 36;")), qPrintable(wizard.styleSheet()));
@@ -198,15 +198,15 @@ void IntroPageTest::switchingBackRestoresEnglish()
     wizard.show();
     const Screen screen = screenOf(wizard);
     screen.languages->setCurrentIndex(1);
-    QTRY_COMPARE(firstButton(wizard)->text(), QStringLiteral("Weiter"));
+    QTRY_COMPARE_WITH_TIMEOUT(firstButton(wizard)->text(), QStringLiteral("Weiter"), EventTimeoutMs);
 
     screen.languages->setCurrentIndex(0);
 
     QCOMPARE(LanguageContext::currentLanguage().id, QStringLiteral("USeng"));
-    QTRY_COMPARE(screen.title->text(), EnglishTitle);
+    QTRY_COMPARE_WITH_TIMEOUT(screen.title->text(), EnglishTitle, EventTimeoutMs);
     QCOMPARE(screen.intro->text(), EnglishIntro);
     QCOMPARE(screen.hint->text(), EnglishHint);
-    QTRY_COMPARE(firstButton(wizard)->text(), QStringLiteral("Next"));
+    QTRY_COMPARE_WITH_TIMEOUT(firstButton(wizard)->text(), QStringLiteral("Next"), EventTimeoutMs);
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
     QVERIFY(wizard.styleSheet().contains(QStringLiteral("width: 100;height: 30;")));
     QCOMPARE(QPixmap(QStringLiteral(":/images/introbg.png")).toImage().pixelColor(0, 0), QColor(200, 220, 240));
@@ -222,7 +222,7 @@ void IntroPageTest::languageWithoutPageTranslationKeepsEnglishWording()
     const Screen screen = screenOf(wizard);
     screen.languages->setCurrentIndex(screen.languages->findText(QStringLiteral("Français")));
 
-    QTRY_COMPARE(firstButton(wizard)->text(), QStringLiteral("Suivant"));
+    QTRY_COMPARE_WITH_TIMEOUT(firstButton(wizard)->text(), QStringLiteral("Suivant"), EventTimeoutMs);
     QCOMPARE(screen.title->text(), QStringLiteral("Welcome to the Orbit Coupeur Setup Wizard"));
     QVERIFY(QPixmap(QStringLiteral(":/images/introbg.png")).isNull());
     QVERIFY(wizard.styleSheet().contains(QStringLiteral("width: 110;height: 32;")));
@@ -235,7 +235,7 @@ void IntroPageTest::switchingKeepsTheLayoutDirection()
     const Screen screen = screenOf(wizard);
     QCOMPARE(screen.title->layoutDirection(), Qt::LeftToRight);
     screen.languages->setCurrentIndex(1);
-    QTRY_COMPARE(firstButton(wizard)->text(), QStringLiteral("Weiter"));
+    QTRY_COMPARE_WITH_TIMEOUT(firstButton(wizard)->text(), QStringLiteral("Weiter"), EventTimeoutMs);
     QCOMPARE(screen.title->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(screen.intro->layoutDirection(), Qt::LeftToRight);
 }

@@ -81,7 +81,7 @@ void LicensePageTest::showsTheBuiltInDocumentWhenFetchingIsOff()
     wizard.setWizardValue(QStringLiteral("tcHTMLData"), QStringLiteral("<p>stale</p>"));
     wizard.setStartId(InstallWizard::GetTCDataPageId);
     wizard.show();
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::LicensePageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::LicensePageId), EventTimeoutMs);
 
     const QTextDocument *document = viewer(wizard)->document();
     const QString text = document->toPlainText();

@@ -252,8 +252,8 @@ void RightToLeftTest::switchingOnTheIntroPageKeepsItsDirection()
     languages->setCurrentIndex(languages->findText(QStringLiteral("العربية")));
 
     // The texts follow the new language ...
-    QTRY_COMPARE(label(page, "titleLabel")->text(), QStringLiteral("مرحبا بك في معالج إعداد زاندرل مقص المدار"));
-    QTRY_COMPARE(firstButton(wizard)->text(), QStringLiteral("التالي"));
+    QTRY_COMPARE_WITH_TIMEOUT(label(page, "titleLabel")->text(), QStringLiteral("مرحبا بك في معالج إعداد زاندرل مقص المدار"), EventTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(firstButton(wizard)->text(), QStringLiteral("التالي"), EventTimeoutMs);
     // ... the layout direction of the page already built does not.
     QCOMPARE(layout(page, "titleLayout")->direction(), QBoxLayout::LeftToRight);
     QCOMPARE(label(page, "titleLabel")->layoutDirection(), Qt::LeftToRight);
@@ -301,7 +301,7 @@ void RightToLeftTest::introTextsStayInsideThePageAfterASwitch()
     QWizardPage *page = wizard.page(InstallWizard::IntroPageId);
     auto *languages = page->findChild<QComboBox *>(QStringLiteral("languageComboBox"));
     languages->setCurrentIndex(languages->findText(QStringLiteral("العربية")));
-    QTRY_COMPARE(label(page, "titleLabel")->text(), QStringLiteral("مرحبا بك في معالج إعداد زاندرل مقص المدار"));
+    QTRY_COMPARE_WITH_TIMEOUT(label(page, "titleLabel")->text(), QStringLiteral("مرحبا بك في معالج إعداد زاندرل مقص المدار"), EventTimeoutMs);
 
     // Right-to-left texts in the rows laid out left to right are drawn against the labels'
     // right ends: those must keep clear of the page edge, as the left ends do.

@@ -747,7 +747,7 @@ void InstallWizardTest::secondCancelWhileOpenAsksNothing()
 
     QVERIFY(answered);
     QVERIFY(secondReturned);
-    QTRY_VERIFY(boxesBeyondTheFirst != -100);
+    QTRY_VERIFY_WITH_TIMEOUT(boxesBeyondTheFirst != -100, EventTimeoutMs);
     QVERIFY(boxesBeyondTheFirst <= 0);
     QCOMPARE(finished.size(), 0);
     QCOMPARE(page->cancelCalls, 0);

@@ -311,7 +311,7 @@ void NavigateButtonStateTest::languageChangeRetranslatesCaptionsOnly()
 
     CaptionTranslator translator;
     QCoreApplication::installTranslator(&translator);
-    QTRY_COMPARE(secondButton(wizard)->text(), QStringLiteral("Fertig"));
+    QTRY_COMPARE_WITH_TIMEOUT(secondButton(wizard)->text(), QStringLiteral("Fertig"), EventTimeoutMs);
     // Visibility and enabling stay as they were.
     QVERIFY(firstButton(wizard)->isHidden());
     QVERIFY(!secondButton(wizard)->isEnabled());
@@ -321,7 +321,7 @@ void NavigateButtonStateTest::languageChangeRetranslatesCaptionsOnly()
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Abbrechen"));
 
     QCoreApplication::removeTranslator(&translator);
-    QTRY_COMPARE(firstButton(wizard)->text(), QStringLiteral("Next"));
+    QTRY_COMPARE_WITH_TIMEOUT(firstButton(wizard)->text(), QStringLiteral("Next"), EventTimeoutMs);
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
 }
 

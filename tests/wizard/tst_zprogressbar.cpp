@@ -119,7 +119,7 @@ void ZProgressBarTest::runsOnTheTimerUntilTheTarget()
 
     animator.moveTo(100, 200);
 
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(WizardTest::EventTimeoutMs));
     QCOMPARE(bar.value(), 100);
     QCOMPARE(steps.size(), 10);
     // The timer has stopped: nothing more arrives.
@@ -137,7 +137,7 @@ void ZProgressBarTest::stopLeavesTheBarAndNeverFinishes()
     QSignalSpy done(&animator, &ZProgressBar::move_done);
 
     animator.moveTo(100, 100000);
-    QVERIFY(steps.wait(5000));
+    QVERIFY(steps.wait(WizardTest::EventTimeoutMs));
     animator.stop();
     const int stoppedAt = bar.value();
     const qsizetype stepsSoFar = steps.size();
@@ -186,7 +186,7 @@ void ZProgressBarTest::secondSetProgressBarKeepsOneTickPerTimeout()
     animator.moveTo(100, 200);
 
     // Twice connected, each timeout would count 40 ms and the move would end after 5 steps.
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(WizardTest::EventTimeoutMs));
     QCOMPARE(steps.size(), 10);
     QCOMPARE(done.size(), 1);
 }

@@ -23,6 +23,11 @@
 
 namespace WizardTest {
 
+// How long a test waits for what the code under test does by itself (a child process, a transfer
+// from the test server, a queued signal). Generous: on a loaded machine (a build beside ctest -j8)
+// what takes milliseconds alone can take seconds, and only a failing test waits this long.
+constexpr int EventTimeoutMs = 60000;
+
 // Every warning fails the test, except the notes of the offscreen test platform about what
 // it cannot do (window masks, raise). Where a test runs without the language's pictures on
 // purpose, the style engine's notes about the missing pictures are expected too.

@@ -32,7 +32,16 @@ session_watchdog_pid=""
 SHOT_INDEX=0
 
 say() { printf '%s\n' "$*" >&2; }
-fail() { say "FAIL: $*"; exit 1; }
+# fail TEXT: ends the run; on a display of its own it first says what the buttons showed and
+# keeps a picture of the whole screen as shots/failure.png.
+fail() {
+    say "FAIL: $*"
+    if [ "${HEADLESS:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+        say "buttons seen: $(button_looks)"
+        import -silent -window root "$SHOTS/failure.png" 2>/dev/null || true
+    fi
+    exit 1
+}
 
 # kill_tree PID: the process and its children (Orvisto runs below the launcher), by their ids.
 kill_tree() {
@@ -117,6 +126,7 @@ session_begin() {
     unset QT_QPA_PLATFORM
     : >"$SANDBOX/pids"
     start_watchdog
+    load_button_pictures
 }
 
 # session_start_server: the test server over TLS on 127.0.0.1, serving the terms document and
@@ -224,14 +234,19 @@ wait_for() {
 wizard_window() { WIZARD=$(window_of $WIZARD_WIDTH $WIZARD_HEIGHT); }
 question_window() { QUESTION=$(window_of $QUESTION_WIDTH $QUESTION_HEIGHT); }
 
-# click_at WINDOW X Y: a real click at that point of the window; the pointer then leaves the
-# window so that no button stays drawn as hovered.
+# The pointer rests in the display's corner between clicks, outside the wizard and the question
+# box, away from every button.
+POINTER_REST_X=1023
+POINTER_REST_Y=767
+rest_pointer() { xdotool mousemove --sync $POINTER_REST_X $POINTER_REST_Y; }
+
+# click_at WINDOW X Y: a real click at that point of the window; the pointer then rests again.
 click_at() {
     local X="" Y=""
     eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y)=')"
     xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
     sleep 0.1
-    xdotool mousemove --sync 1023 767
+    rest_pointer
 }
 
 click_button() { # 1 or 2
@@ -239,34 +254,93 @@ click_button() { # 1 or 2
     if [ "$1" = 1 ]; then click_at "$WIZARD" $BUTTON1_X $BUTTONS_Y; else click_at "$WIZARD" $BUTTON2_X $BUTTONS_Y; fi
 }
 
-# button_look 1|2: "normal", "disabled" or "none" (hidden: the page's picture shows through),
-# judged by the pixels of a small strip inside the button's left end against the language's button
-# pictures.
-button_look() {
-    wizard_window || { echo none; return; }
-    local x=$BUTTON1_X
-    [ "$1" = 1 ] || x=$BUTTON2_X
+# button_looks: the looks of both buttons as "LOOK1 LOOK2", each "normal" (shown and enabled),
+# "pressed", "disabled" or "none" (hidden: the page's picture shows through). Both come from one
+# picture of the screen, so they belong to the same moment, and each is judged by a small strip
+# inside the button's left end against the language's button pictures. The highlighted picture
+# counts as normal: the skin highlights the button Qt believes under the pointer, and Qt may
+# believe so long after the pointer has gone. When Orvisto is slow to take its events (a loaded
+# machine), a click and the pointer's leaving reach it together; the click moves to a page that
+# disables the button, the leaving is lost on the disabled button, and once a later page enables
+# it again it is drawn highlighted with the pointer far away (moving the pointer over the
+# wizard's title does not mend it). A screenshot may show such a button highlighted.
+button_looks() {
+    if ! wizard_window; then
+        echo none none
+        return
+    fi
     local X="" Y=""
-    eval "$(xdotool getwindowgeometry --shell "$WIZARD" | grep -E '^(X|Y)=')"
-    local left=$((X + x - 60 + 6)) top=$((Y + BUTTONS_Y - 16 + 8))
+    eval "$(xdotool getwindowgeometry --shell "$WIZARD" 2>/dev/null | grep -E '^(X|Y)=')"
+    [ -n "$X" ] || { echo none none; return; }
+    # One row of pixels 16 high from the first strip to the end of the second.
+    local left=$((X + BUTTON1_X - 60 + 6)) top=$((Y + BUTTONS_Y - 16 + 8))
+    local width=$((BUTTON2_X - BUTTON1_X + 4))
+    local row=$SANDBOX/buttons.rgb
+    if ! import -silent -window root -crop "${width}x16+$left+$top" +repage -depth 8 "rgb:$row" 2>/dev/null; then
+        echo none none
+        return
+    fi
+    echo "$(strip_look "$row" "$width" 0) $(strip_look "$row" "$width" $((BUTTON2_X - BUTTON1_X)))"
+}
+
+# strip_look ROW WIDTH OFFSET: the look of the 4 x 16 strip at OFFSET of a raw RGB row picture.
+strip_look() {
     local seen
-    seen=$(import -silent -window root -crop "4x16+$left+$top" +repage -depth 8 rgb:- 2>/dev/null | md5sum)
-    if [ "$seen" = "$(button_picture_sum norbtnbg)" ]; then echo normal
-    elif [ "$seen" = "$(button_picture_sum disbtnbg)" ]; then echo disabled
-    else echo none
-    fi
+    seen=$(convert -size "${2}x16" -depth 8 "rgb:$1" -crop "4x16+$3+0" +repage -depth 8 rgb:- 2>/dev/null | md5sum)
+    case $seen in
+    "$(button_picture_sum norbtnbg)" | "$(button_picture_sum hlbtnbg)") echo normal ;;
+    "$(button_picture_sum prbtnbg)") echo pressed ;;
+    "$(button_picture_sum disbtnbg)") echo disabled ;;
+    *) echo none ;;
+    esac
 }
 
+# button_look 1|2: the look of one button (see button_looks).
+button_look() {
+    local looks
+    looks=$(button_looks)
+    if [ "$1" = 1 ]; then echo "${looks% *}"; else echo "${looks#* }"; fi
+}
+
+# The same strip of each of the language's button pictures, as sums; taken once by
+# session_begin, since the looks are judged in subshells that would forget them.
 declare -A button_sums=()
-button_picture_sum() {
-    if [ -z "${button_sums[$1]:-}" ]; then
-        button_sums[$1]=$(convert "$ROOT/sample/languages/USeng/images/$1.png" -background black \
+load_button_pictures() {
+    local name
+    for name in norbtnbg hlbtnbg prbtnbg disbtnbg; do
+        button_sums[$name]=$(convert "$ROOT/sample/languages/USeng/images/$name.png" -background black \
             -flatten -crop 4x16+6+8 +repage -depth 8 rgb:- | md5sum)
-    fi
-    echo "${button_sums[$1]}"
+    done
+}
+button_picture_sum() { echo "${button_sums[$1]}"; }
+
+# buttons_are LOOK1 LOOK2: both buttons show these looks, in two pictures taken a moment apart,
+# so that a picture taken while the wizard repaints (half the old page, half the new) is never
+# taken for the new page's state.
+buttons_are() {
+    [ "$(button_looks)" = "$1 $2" ] || return 1
+    sleep 0.2
+    [ "$(button_looks)" = "$1 $2" ]
 }
 
-buttons_are() { [ "$(button_look 1)" = "$1" ] && [ "$(button_look 2)" = "$2" ]; }
+# licence_page_shown: the licence page with its buttons, told from the intro page (whose buttons
+# look the same) by the white inside of its licence box.
+licence_page_shown() {
+    buttons_are normal normal && wizard_area_is_white 600 300
+}
+
+# wizard_area_is_white X Y: the 16 x 16 pixels at that point of the wizard are all white.
+wizard_area_is_white() {
+    wizard_window || return 1
+    local X="" Y=""
+    eval "$(xdotool getwindowgeometry --shell "$WIZARD" 2>/dev/null | grep -E '^(X|Y)=')"
+    [ -n "$X" ] || return 1
+    local darkest
+    darkest=$(import -silent -window root -crop "16x16+$((X + $1))+$((Y + $2))" +repage -depth 8 rgb:- 2>/dev/null |
+        convert -size 16x16 -depth 8 rgb:- -separate -append -format '%[fx:int(255*minima)]' info:- 2>/dev/null) ||
+        return 1
+    [ "$darkest" = 255 ]
+}
 
 # shot NAME: a screenshot of the wizard's part of the display (the cancel question opens on
 # top of it) as shots/NN-NAME.png.
@@ -317,9 +391,21 @@ agree_to_terms() {
     /slower/*) sleep 0.5; shot terms-page ;;
     esac
     wait_for 30 "the terms document" served_once "$TERMS_PATH"
-    wait_for 20 "the licence page" buttons_are normal normal
+    wait_for 20 "the licence page" licence_page_shown
     shot licence-page
     click_button 1
+}
+
+# download_under_way: a connection to the server is open: a transfer runs.
+download_under_way() {
+    [ -n "$(ss -tnH state established "( dport = :$HTTPS_PORT )" 2>/dev/null)" ]
+}
+
+# The download page is up while its transfer runs, and has been once the server has sent the
+# whole setup program: the page lasts only a few seconds, too short to be caught reliably on the
+# screen of a loaded machine.
+download_page_up_or_passed() {
+    served_once /slow/ZandrelDMSetup.exe || download_under_way
 }
 
 # drive_first_installation: clicks through pages 0, 2, 6 and 9 of a first installation,
@@ -327,9 +413,9 @@ agree_to_terms() {
 drive_first_installation() {
     agree_to_terms
     # Pages 3 and 5: the check passes at once, the download shows its progress.
-    wait_for 20 "the download page" buttons_are disabled normal
+    wait_for 30 "the download page" download_page_up_or_passed
     # A moment into the transfer, so that the picture shows its progress.
-    sleep 1.5
+    [ "$(served /slow/ZandrelDMSetup.exe)" -ge 1 ] || sleep 1.5
     shot download-page
     wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
     wait_for 20 "the install path page" buttons_are normal normal
