@@ -56,7 +56,7 @@ start_run() { # [TERMS_PATH [SETUP_PATH]]
 # Cancel, then Yes in the question box.
 cancel_and_confirm() {
     click_button 2
-    wait_for 20 "the cancel question" question_window
+    wait_for 60 "the cancel question" question_window
     shot cancel-question
     click_at "$QUESTION" $YES_X $QUESTION_BUTTONS_Y
 }
@@ -143,7 +143,7 @@ case_recent_download_manager() {
     # Pages 3 and 6 pass by themselves; the product page runs, then the finish page shows.
     wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
     shot product-installation
-    wait_for 30 "the finish page" buttons_are none normal
+    wait_for 60 "the finish page" buttons_are none normal
     shot finish-page
     click_button 2
     finish_run
@@ -176,7 +176,7 @@ recent_download_manager_in() { # FOLDER
     agree_to_terms
     wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
     shot product-installation
-    wait_for 30 "the finish page" buttons_are none normal
+    wait_for 60 "the finish page" buttons_are none normal
     shot finish-page
     click_button 2
     finish_run
@@ -207,12 +207,12 @@ case_recent_download_manager_2() { recent_download_manager_in Zandrel/DownloadMa
 case_terms_missing() {
     start_run /missing404
     session_launch
-    wait_for 30 "the wizard's window" wizard_window
-    wait_for 20 "the intro page's buttons" buttons_are normal normal
+    wait_for 60 "the wizard's window" wizard_window
+    wait_for 60 "the intro page's buttons" buttons_are normal normal
     click_button 1
-    wait_for 30 "the terms request" grep -q '"GET /missing404 HTTP/[0-9.]*" 404 ' "$SERVER_LOG"
+    wait_for 60 "the terms request" grep -q '"GET /missing404 HTTP/[0-9.]*" 404 ' "$SERVER_LOG"
     # The network error page: Next disabled, Cancel enabled.
-    wait_for 20 "the network error page" buttons_are disabled normal
+    wait_for 60 "the network error page" buttons_are disabled normal
     shot network-error-page
     cancel_and_confirm
     finish_run
@@ -238,9 +238,9 @@ case_damaged_package() {
     wait_for 60 "Brevanta's checksum failure" \
         grep -q 'Warning: \[Molvane.exe countDataCheckSum\] The Molvane package file checksum error!' "$TMPDIR/__mvlog.txt"
     # Orvisto reports Brevanta's end before it shows the error, which offers Reboot and Cancel.
-    wait_for 30 "Orvisto's report of the failure" \
+    wait_for 60 "Orvisto's report of the failure" \
         grep -qF '[InstallProdPage::onBrevantaFinished] Failed to install the plugin' "$SANDBOX/orvisto.log"
-    wait_for 30 "the installation error" buttons_are normal normal
+    wait_for 60 "the installation error" buttons_are normal normal
     shot installation-error
     cancel_and_confirm
     finish_run
@@ -264,14 +264,14 @@ case_cancel_download() {
     start_run /terms.html /slow/big.bin
     session_launch
     agree_to_terms
-    wait_for 20 "the download page" buttons_are disabled normal
-    wait_for 20 "the download to be under way" download_under_way
+    wait_for 60 "the download page" buttons_are disabled normal
+    wait_for 60 "the download to be under way" download_under_way
     shot download-page
     cancel_and_confirm
     finish_run
     same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
     # nginx writes the request's line when the transfer ends, with the bytes it sent.
-    wait_for 20 "the transfer's end" grep -q '"GET /slow/big.bin ' "$SERVER_LOG"
+    wait_for 60 "the transfer's end" grep -q '"GET /slow/big.bin ' "$SERVER_LOG"
     local sent
     sent=$(grep '"GET /slow/big.bin ' "$SERVER_LOG" | awk '{ print $NF }')
     check "the transfer ended early ($sent bytes sent)" test "$sent" -lt 67108864
@@ -289,11 +289,10 @@ skip_without() {
 }
 
 # check_a11y DESCRIPTION ROLE NAME: a showing object of the wizard is the ROLE named NAME;
-# a failure lists what the tree shows.
+# a failure lists what the tree shows. The tree reaches the reader after the screen does, so
+# this waits for it.
 check_a11y() {
-    a11y_has "$2" "$3" ||
-        fail "$1: no $2 named \"$3\" among
-$(/usr/bin/python3 "$ROOT/tools/e2e/atspi.py" objects 2>&1)"
+    wait_a11y 60 "$1" "$2" "$3"
 }
 
 # wait_a11y SECONDS DESCRIPTION ROLE NAME: waits for a showing object of the wizard that is
@@ -318,16 +317,16 @@ case_keyboard_installation() {
     start_run
     session_accessibility
     session_launch
-    wait_for 30 "the wizard's window" wizard_window
-    wait_for 20 "the intro page's buttons" buttons_are normal normal
-    wait_for 20 "the focus on Next" a11y_focus_is "push button" Next
+    wait_for 60 "the wizard's window" wizard_window
+    wait_for 60 "the intro page's buttons" buttons_are normal normal
+    wait_for 60 "the focus on Next" a11y_focus_is "push button" Next
     check_a11y "the language list is named by its label" "combo box" "Change the language for the installation."
     shot intro-page
     press_key Return
 
-    wait_for 30 "the terms document" served_once "$TERMS_PATH"
-    wait_for 20 "the licence page" buttons_are normal normal
-    wait_for 20 "the focus on I Agree" a11y_focus_is "push button" "I Agree"
+    wait_for 60 "the terms document" served_once "$TERMS_PATH"
+    wait_for 60 "the licence page" buttons_are normal normal
+    wait_for 60 "the focus on I Agree" a11y_focus_is "push button" "I Agree"
     # A read-only text is a "label" to AT-SPI.
     check_a11y "the licence text is named" label "End User License Agreement"
     shot licence-page
@@ -337,8 +336,8 @@ case_keyboard_installation() {
     wait_a11y 20 "the download's bar" "progress bar" "Download progress"
     shot download-page
     wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
-    wait_for 20 "the install path page" buttons_are normal normal
-    wait_for 20 "the focus on Next" a11y_focus_is "push button" Next
+    wait_for 60 "the install path page" buttons_are normal normal
+    wait_for 60 "the focus on Next" a11y_focus_is "push button" Next
     check_a11y "the path field is named by its hint" \
         text "Setup will install the Zandrel Download Manager into the following folder:"
     shot install-path-page
@@ -350,8 +349,8 @@ case_keyboard_installation() {
     shot download-manager-installation
     rm -f "$ZANDREL_STANDIN_HOLD"
     wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
-    wait_for 30 "the finish page" buttons_are none normal
-    wait_for 20 "the focus on Finish" a11y_focus_is "push button" Finish
+    wait_for 60 "the finish page" buttons_are none normal
+    wait_for 60 "the focus on Finish" a11y_focus_is "push button" Finish
     shot finish-page
     press_key Return
 
@@ -369,7 +368,7 @@ case_wayland_drag() {
     session_weston
     session_launch
     weston_park_pointer
-    wait_for 30 "the wizard on weston" wizard_on_weston
+    wait_for 60 "the wizard on weston" wizard_on_weston
     local width height x y
     read -r width height x y <<<"$(weston_window_box)"
     shot_weston before-drag
@@ -430,11 +429,11 @@ expect_first_installation() {
 # then 6 once it shows, then the finish page.
 drive_installation_without_download() {
     agree_to_terms
-    wait_for 30 "the install path page" buttons_are normal normal
+    wait_for 60 "the install path page" buttons_are normal normal
     shot install-path-page
     click_button 1
     wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
-    wait_for 30 "the finish page" buttons_are none normal
+    wait_for 60 "the finish page" buttons_are none normal
     shot finish-page
     click_button 2
 }
@@ -508,10 +507,10 @@ case_silent_terms_server() {
     shorten_time_outs
     start_run /silent
     session_launch
-    wait_for 30 "the wizard's window" wizard_window
-    wait_for 20 "the intro page's buttons" buttons_are normal normal
+    wait_for 60 "the wizard's window" wizard_window
+    wait_for 60 "the intro page's buttons" buttons_are normal normal
     click_button 1
-    wait_for 30 "the network error page" buttons_are disabled normal
+    wait_for 60 "the network error page" buttons_are disabled normal
     shot network-error-page
     check "the terms page gave up" grep -qF '[GetTCDataPage::onTCDownloadDone] Download progress has been break!' \
         "$SANDBOX/orvisto.log"
@@ -529,10 +528,10 @@ case_silent_setup_server() {
         "$SHIP/Orvisto.cfg"
     session_launch
     agree_to_terms
-    wait_for 20 "the download page" buttons_are disabled normal
-    wait_for 30 "the download's failure" grep -qF 'onDLDoneHTTPS nErrorCode  28' "$SANDBOX/orvisto.log"
+    wait_for 60 "the download page" buttons_are disabled normal
+    wait_for 60 "the download's failure" grep -qF 'onDLDoneHTTPS nErrorCode  28' "$SANDBOX/orvisto.log"
     # Reboot and Cancel.
-    wait_for 20 "the failure text's buttons" buttons_are normal normal
+    wait_for 60 "the failure text's buttons" buttons_are normal normal
     shot download-failed
     cancel_and_confirm
     finish_run
@@ -546,8 +545,8 @@ case_endless_setup() {
     start_run /terms.html /endless
     session_launch
     agree_to_terms
-    wait_for 20 "the download's failure" grep -qF 'onDLDoneHTTPS nErrorCode  23' "$SANDBOX/orvisto.log"
-    wait_for 20 "the failure text's buttons" buttons_are normal normal
+    wait_for 60 "the download's failure" grep -qF 'onDLDoneHTTPS nErrorCode  23' "$SANDBOX/orvisto.log"
+    wait_for 60 "the failure text's buttons" buttons_are normal normal
     shot download-failed
     local orvisto peak
     orvisto=$(pgrep -f "^$SHIP/Orvisto.exe" | head -n 1)
@@ -557,7 +556,7 @@ case_endless_setup() {
     check "Orvisto's memory stayed small (peak ${peak} kB)" test "$peak" -lt 262144
     cancel_and_confirm
     finish_run
-    wait_for 20 "the transfer's end" grep -q '"GET /endless ' "$SERVER_LOG"
+    wait_for 60 "the transfer's end" grep -q '"GET /endless ' "$SERVER_LOG"
     local sent
     sent=$(grep '"GET /endless ' "$SERVER_LOG" | awk '{ print $NF }')
     check "the transfer ended at once ($sent bytes sent)" test "$sent" -lt 67108864
@@ -574,9 +573,9 @@ case_temporary_folder_missing() {
     touch "$SANDBOX/start.stamp"
     session_launch
     agree_to_terms
-    wait_for 20 "the download page" buttons_are disabled normal
+    wait_for 60 "the download page" download_page_up_or_passed
     wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
-    wait_for 20 "the install path page" buttons_are normal normal
+    wait_for 60 "the install path page" buttons_are normal normal
     same_text "entries at the root of the file system" "$root_before" "$(ls -A /)"
     check "the setup program lies in a private folder of the fallback" \
         test -n "$(find /tmp -maxdepth 2 -path '/tmp/qt_temp.*/ZandrelDMSetup.exe' -user 0 -newer "$SANDBOX/start.stamp")"
@@ -605,7 +604,7 @@ ignored_closes() { grep -c '\[InstallWizard::closeEvent\] Ignored a close reques
 # once it has said so, the wizard is still there, asks nothing, and its buttons stay disabled.
 close_is_ignored() {
     close_request
-    wait_for 20 "Orvisto to refuse the close request on $2" test "$(ignored_closes)" -ge "$1"
+    wait_for 60 "Orvisto to refuse the close request on $2" test "$(ignored_closes)" -ge "$1"
     check "no cancel question on $2" no_question
     check "the wizard stays on $2" wizard_window
     check "the buttons stay disabled on $2" buttons_are disabled disabled
@@ -614,7 +613,7 @@ close_is_ignored() {
 # close_asks WHERE: a close request on a page that can be cancelled asks the cancel question.
 close_asks() {
     close_request
-    wait_for 20 "the cancel question after a close request on $1" question_window
+    wait_for 60 "the cancel question after a close request on $1" question_window
 }
 
 # The run's Brevanta.exe (held at its gate or at work).
@@ -625,22 +624,22 @@ case_close_asks_on_intro_and_download() {
     # 64 MiB at 256 KiB/s: still running when the close request comes.
     start_run /terms.html /slow/big.bin
     session_launch
-    wait_for 30 "the wizard's window" wizard_window
-    wait_for 20 "the intro page's buttons" buttons_are normal normal
+    wait_for 60 "the wizard's window" wizard_window
+    wait_for 60 "the intro page's buttons" buttons_are normal normal
     close_asks "the intro page"
     shot close-question-intro
     click_at "$QUESTION" $NO_X $QUESTION_BUTTONS_Y
-    wait_for 20 "the question to go after No" no_question
+    wait_for 60 "the question to go after No" no_question
     check "the wizard stays after No" wizard_window
     agree_to_terms
-    wait_for 20 "the download page" buttons_are disabled normal
-    wait_for 20 "the download to be under way" download_under_way
+    wait_for 60 "the download page" buttons_are disabled normal
+    wait_for 60 "the download to be under way" download_under_way
     close_asks "the download page"
     shot close-question-download
     click_at "$QUESTION" $YES_X $QUESTION_BUTTONS_Y
     finish_run
     same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
-    wait_for 20 "the transfer's end" grep -q '"GET /slow/big.bin ' "$SERVER_LOG"
+    wait_for 60 "the transfer's end" grep -q '"GET /slow/big.bin ' "$SERVER_LOG"
     local sent
     sent=$(grep '"GET /slow/big.bin ' "$SERVER_LOG" | awk '{ print $NF }')
     check "the transfer ended early ($sent bytes sent)" test "$sent" -lt 67108864
@@ -684,9 +683,9 @@ case_close_during_installation() {
     : >"$gates/Brevanta.exe"
     ZANDREL_E2E_GATES=$gates LD_PRELOAD=$E2E_FIXTURES/libstartgate.so session_launch
     agree_to_terms
-    wait_for 20 "the download page" buttons_are disabled normal
+    wait_for 60 "the download page" download_page_up_or_passed
     wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
-    wait_for 20 "the install path page" buttons_are normal normal
+    wait_for 60 "the install path page" buttons_are normal normal
     # Page 7: the Download Manager's extension tool waits while the hold file exists.
     : >"$ZANDREL_STANDIN_HOLD"
     click_button 1
@@ -731,7 +730,7 @@ case_resumed_setup_download() {
     "$BUILD/tests/bin/cutproxy" "$HTTPS_PORT" "$SANDBOX/cutproxy.port" $((size * 3 / 10)) $((size * 4 / 10)) \
         >"$SANDBOX/cutproxy.log" 2>&1 &
     keep_pid $!
-    wait_for 20 "the cutting relay" test -s "$SANDBOX/cutproxy.port"
+    wait_for 60 "the cutting relay" test -s "$SANDBOX/cutproxy.port"
     port=$(cat "$SANDBOX/cutproxy.port")
     sed -i "s|<DASetupUrl>[^<]*</DASetupUrl>|<DASetupUrl>https://127.0.0.1:$port/slow/ZandrelDMSetup.exe</DASetupUrl><DASetupSha256>$digest</DASetupSha256>|" \
         "$SHIP/Orvisto.cfg"

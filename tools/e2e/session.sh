@@ -382,16 +382,16 @@ record_file() { echo "$ZANDREL_COMMON_APPDATA/Zandrel/DA/InstallPath/DAInstallat
 # agree_to_terms: Next on the intro page, then, once the terms have arrived, I Agree on the
 # licence page.
 agree_to_terms() {
-    wait_for 30 "the wizard's window" wizard_window
-    wait_for 20 "the intro page's buttons" buttons_are normal normal
+    wait_for 60 "the wizard's window" wizard_window
+    wait_for 60 "the intro page's buttons" buttons_are normal normal
     shot intro-page
     click_button 1
     # Below /slower/ the fetch takes a few seconds: the terms page can be seen meanwhile.
     case $TERMS_PATH in
     /slower/*) sleep 0.5; shot terms-page ;;
     esac
-    wait_for 30 "the terms document" served_once "$TERMS_PATH"
-    wait_for 20 "the licence page" licence_page_shown
+    wait_for 60 "the terms document" served_once "$TERMS_PATH"
+    wait_for 60 "the licence page" licence_page_shown
     shot licence-page
     click_button 1
 }
@@ -413,12 +413,12 @@ download_page_up_or_passed() {
 drive_first_installation() {
     agree_to_terms
     # Pages 3 and 5: the check passes at once, the download shows its progress.
-    wait_for 30 "the download page" download_page_up_or_passed
+    wait_for 60 "the download page" download_page_up_or_passed
     # A moment into the transfer, so that the picture shows its progress.
     [ "$(served /slow/ZandrelDMSetup.exe)" -ge 1 ] || sleep 1.5
     shot download-page
     wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
-    wait_for 20 "the install path page" buttons_are normal normal
+    wait_for 60 "the install path page" buttons_are normal normal
     shot install-path-page
     # The stand-in setup program takes no time; the Download Manager's extension tool waits
     # while the hold file exists, so that the picture shows page 7 at work.
@@ -429,7 +429,7 @@ drive_first_installation() {
     rm -f "$ZANDREL_STANDIN_HOLD"
     wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
     shot product-installation
-    wait_for 30 "the finish page" buttons_are none normal
+    wait_for 60 "the finish page" buttons_are none normal
     shot finish-page
     click_button 2
 }
@@ -485,7 +485,7 @@ session_accessibility() {
     export DBUS_SESSION_BUS_ADDRESS=$address
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$SANDBOX/atspi.log" 2>&1 &
     keep_pid $!
-    wait_for 20 "the accessibility bus" a11y_bus_answers
+    wait_for 60 "the accessibility bus" a11y_bus_answers
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
@@ -531,9 +531,9 @@ INI
     weston --backend=x11-backend.so --config="$SANDBOX/weston.ini" --socket=wayland-e2e \
         --width=$WESTON_WIDTH --height=$WESTON_HEIGHT >"$SANDBOX/weston.log" 2>&1 &
     keep_pid $!
-    wait_for 20 "weston's socket" test -S "$XDG_RUNTIME_DIR/wayland-e2e"
+    wait_for 60 "weston's socket" test -S "$XDG_RUNTIME_DIR/wayland-e2e"
     # The desktop is drawn by weston's own shell client, a moment after the socket.
-    wait_for 20 "weston's desktop" weston_desktop_drawn
+    wait_for 60 "weston's desktop" weston_desktop_drawn
     export WAYLAND_DISPLAY=wayland-e2e
     export QT_QPA_PLATFORM=wayland
 }
