@@ -108,15 +108,19 @@ bool leaveFolder(QDir &current)
     return true;
 }
 
-bool exportFile(const NTreeNode &node, QDataStream &in, const QDir &current)
+bool exportFile(const NTreeNode &node, QDataStream &in, const QDir &current,
+                const std::function<QString(const QString &)> &writePathFor)
 {
     const QString path = current.absolutePath() + QLatin1Char('/') + node.name;
-    if (!FSHelper::stream2file(path, in, node.fileSize)) {
+    const QString writePath = writePathFor ? writePathFor(path) : path;
+    if (writePath.isEmpty())
+        return false;
+    if (!FSHelper::stream2file(writePath, in, node.fileSize)) {
         qWarning() << "[NTreeUtil::export_tree] Failed to export data to the file:" << quoted(path);
         return false;
     }
-    FSHelper::set_all_permissions(path);
-    FSHelper::set_file_time(path, node.createdTime, node.modifiedTime, node.accessedTime);
+    FSHelper::set_all_permissions(writePath);
+    FSHelper::set_file_time(writePath, node.createdTime, node.modifiedTime, node.accessedTime);
     return true;
 }
 
@@ -195,7 +199,8 @@ std::unique_ptr<NTreeNode> NTreeUtil::build_tree(QDataStream &in)
     }
 }
 
-bool NTreeUtil::export_tree(const NTreeNode *root, QDataStream &in, QDir &currentDir)
+bool NTreeUtil::export_tree(const NTreeNode *root, QDataStream &in, QDir &currentDir,
+                            const std::function<QString(const QString &)> &writePathFor)
 {
     if (!root || !checkAllNames(root))
         return false;
@@ -206,7 +211,7 @@ bool NTreeUtil::export_tree(const NTreeNode *root, QDataStream &in, QDir &curren
     std::vector<const NTreeNode *> waiting;
     const NTreeNode *node = root;
     while (true) {
-        if (!node->isDir && !exportFile(*node, in, currentDir))
+        if (!node->isDir && !exportFile(*node, in, currentDir, writePathFor))
             return false;
         if (node->firstChild) {
             const NTreeNode *child = node->firstChild.get();
