@@ -30,6 +30,38 @@ namespace {
 const char InstallTarget[] = "$install";
 const char TempTarget[] = "$temp";
 
+void discardMessage(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+// Holds back the messages of a look-up whose failures another step reports.
+class QuietLog
+{
+public:
+    QuietLog()
+        : m_previous(qInstallMessageHandler(discardMessage))
+    {
+    }
+    ~QuietLog() { qInstallMessageHandler(m_previous); }
+    QuietLog(const QuietLog &) = delete;
+    QuietLog &operator=(const QuietLog &) = delete;
+
+private:
+    QtMessageHandler m_previous;
+};
+
+// The Download Manager's folder the install-path record names, or an empty string. Its
+// problems (no record, no Common.cfg) are getTargetFolder's to report, once, and only when
+// the package installs there.
+QString recordedInstallFolder()
+{
+    QuietLog quiet;
+    const QString record = HZandrelSysInfo::get_install_path_record_file_path();
+    if (record.isEmpty() || !QFileInfo::exists(record))
+        return QString();
+    return HZandrelSysInfo::get_install_path();
+}
+
 } // namespace
 
 PackageInstaller::PackageInstaller() = default;
@@ -86,12 +118,8 @@ void PackageInstaller::cleanUp()
 
 bool PackageInstaller::recoverInterruptedInstallation() const
 {
-    // Only the folder the record names can hold an installation of ours; without a record
-    // there is nothing to look at, and the steps below say so where it matters.
-    const QString record = HZandrelSysInfo::get_install_path_record_file_path();
-    if (record.isEmpty() || !QFileInfo::exists(record))
-        return true;
-    const QString folder = HZandrelSysInfo::get_install_path();
+    // Only the folder the record names can hold an installation of ours.
+    const QString folder = recordedInstallFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return true;
     return FileRestore::recover(folder);

@@ -123,7 +123,7 @@ private slots:
 
     void backupFollowsTopLevelChain();
     void plantedBackupLinkIsNotFollowed();
-    void fullTempDiskKeepsReplacedFiles();
+    void fullTempDiskNeedsNoRoomForOldCopies();
     void fullTargetDiskRestoresEveryFile();
     void fileWithChildrenTouchesNothing_data();
     void fileWithChildrenTouchesNothing();
@@ -175,13 +175,18 @@ void TestBrevanta::checkRunFrame(const BrevantaSandbox &sandbox)
     const QStringList messages = sandbox.logMessages();
     QCOMPARE(messages.first(), QStringLiteral("Debug: [Molvane.exe] Enter main() "));
     QCOMPARE(messages.last(), QStringLiteral("Debug: [Molvane.exe] Leave main() "));
-    // A planted link may stay where it was; a backup folder of the run may not.
+    // A planted link may stay where it was; a backup folder, journal, old copy or staged file
+    // of the run may not, neither in the temporary folder nor in the Download Manager's.
     const QStringList entries = sandbox.tempEntries();
     for (const QString &entry : entries) {
         QVERIFY2(!entry.startsWith(QLatin1String("zfrtemp"))
                      || QFileInfo(sandbox.tempDir() + QLatin1Char('/') + entry).isSymLink(),
                  qPrintable(entries.join(' ')));
     }
+    const QString backup = sandbox.downloadManagerDir() + QLatin1String("/.zfrtemp");
+    QVERIFY(!QFileInfo::exists(backup) || QFileInfo(backup).isSymLink());
+    const QStringList installed = filesBelow(sandbox.downloadManagerDir());
+    QVERIFY2(installed.filter(QLatin1String(".zfr")).isEmpty(), qPrintable(installed.join(' ')));
 }
 
 void TestBrevanta::programHoldsNoMarker()
@@ -544,34 +549,36 @@ void TestBrevanta::backupFollowsTopLevelChain()
 
 void TestBrevanta::plantedBackupLinkIsNotFollowed()
 {
-    // Someone else's link at the shared backup folder's name: the backups go to a fresh
-    // private folder instead, the link's target gets nothing, and restoring still works.
+    // A link at the backup folder's name in the Download Manager's folder: nothing is
+    // written through it and nothing is installed; the link's target gets nothing.
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
     const QString elsewhere = sandbox.root() + QLatin1String("/elsewhere");
+    const QString da = sandbox.downloadManagerDir();
     QVERIFY(QDir().mkpath(elsewhere));
-    QVERIFY(QFile::link(elsewhere, sandbox.tempDir() + QLatin1String("/zfrtemp")));
+    QVERIFY(QDir().mkpath(da));
+    QVERIFY(QFile::link(elsewhere, da + QLatin1String("/.zfrtemp")));
     QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
     QVERIFY(sandbox.writeInstallRecord());
-    const QString da = sandbox.downloadManagerDir();
     QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
-    QVERIFY(QDir().mkpath(da + QLatin1String("/zlast.txt")));
     QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+    const QStringList before = TestFiles::snapshot(da);
 
     QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
 
     checkRunFrame(sandbox);
-    QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("old readme\n"));
-    QVERIFY(QFileInfo(sandbox.tempDir() + QLatin1String("/zfrtemp")).isSymLink());
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
+                           QStringLiteral("[FileRestore::recover] Refused the backup folder that is not a private folder: \"%1/.zfrtemp\"").arg(da)));
+    QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter openDataFile()")));
+    QCOMPARE(TestFiles::snapshot(da), before);
     QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-    QCOMPARE(sandbox.tempEntries(), QStringList{"zfrtemp"});
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
 }
 
-void TestBrevanta::fullTempDiskKeepsReplacedFiles()
+void TestBrevanta::fullTempDiskNeedsNoRoomForOldCopies()
 {
-    // The temporary folder holds the tree file and the first backups, then has no room for
-    // the copy of a large file the package replaces: that file must not be touched, so
-    // nothing is written at all.
+    // The temporary folder has room for the tree file and nothing more: the old copies of
+    // replaced files do not need it, they stay on the Download Manager's own disk.
     if (!PrivateMounts::canMount())
         QSKIP("a full disk is a tmpfs mounted as root");
     BrevantaSandbox sandbox;
@@ -583,22 +590,14 @@ void TestBrevanta::fullTempDiskKeepsReplacedFiles()
     QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
     const QString da = sandbox.downloadManagerDir();
     QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
-    QVERIFY(QFile::setPermissions(da + QLatin1String("/readme.txt"), QFile::ReadOwner | QFile::ReadGroup));
     QVERIFY(sandbox.writeProductConfig(QStringLiteral("Plugin/DAPlugin.xml"), QStringLiteral("Plugin"), QStringLiteral("4")));
     QVERIFY(TestFiles::writeFile(da + QLatin1String("/Plugin/lib/core.bin"), QByteArray(200000, 'o')));
-    QVERIFY(QFile::setPermissions(da + QLatin1String("/Plugin/lib/core.bin"), QFile::ReadOwner | QFile::WriteOwner));
-    const QStringList before = TestFiles::snapshot(da);
 
-    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
 
     checkRunFrame(sandbox);
-    QVERIFY2(sandbox.logHas(QStringLiteral("Warning"),
-                            QStringLiteral("[FileRestore::storeFile] Failed to back up the existing file \"%1/Plugin/lib/core.bin\"").arg(da)),
-             qPrintable(sandbox.logText()));
-    QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
-                           QStringLiteral("[Molvane.exe extractFiles] Failed to back up the files that the package replaces!")));
-    QCOMPARE(TestFiles::snapshot(da), before);
-    // The copies made before the full disk are gone, with the partial one.
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/Plugin/lib/core.bin")), QByteArray(10000, 'c'));
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
 }
 
@@ -797,9 +796,9 @@ void TestBrevanta::tempTargetRunsProgram()
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QStringList treeFiles = during.filter(TreeFileName);
     QVERIFY2(treeFiles.size() == 1, qPrintable(during.join(' ')));
-    QCOMPARE(during.size(), 4);
+    // Old copies of replaced files live on the target's disk, never here.
+    QCOMPARE(during.size(), 3);
     QVERIFY(during.contains(QFileInfo(folder).fileName() + QLatin1Char('/')));
-    QVERIFY(during.contains(QStringLiteral("zfrtemp/")));
     QVERIFY(during.contains(QStringLiteral("__mvlog.txt")));
     QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] needRestore:  false")));
     QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter backupFiles()")));
