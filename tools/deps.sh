@@ -5,7 +5,7 @@ ZANDREL_PACKAGES=(
     libqt6dbus6 libgl-dev libxkbcommon-dev qt6-qpa-plugins
     libcurl4-openssl-dev zlib1g-dev libtinyxml-dev libisal-dev
     fonts-liberation fontconfig xvfb xdotool x11-utils openssl imagemagick curl nginx
-    pigz time procps iproute2
+    pigz time procps iproute2 strace
 )
 
 install_dependencies() {

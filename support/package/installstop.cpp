@@ -14,10 +14,16 @@ extern "C" void noteTermination(int)
     terminationRequested = 1;
 }
 
-// The step after which the process kills itself; 0 for never.
+// The steps after which the process kills itself, or asks itself to end; 0 for never.
 qint64 killAfterStep()
 {
     static const qint64 step = qEnvironmentVariableIntValue("ZANDREL_TEST_KILL_AFTER");
+    return step;
+}
+
+qint64 terminateAfterStep()
+{
+    static const qint64 step = qEnvironmentVariableIntValue("ZANDREL_TEST_TERMINATE_AFTER");
     return step;
 }
 
@@ -41,7 +47,9 @@ bool InstallStop::requested()
 void InstallStop::stepDone()
 {
     static qint64 steps = 0;
-    const qint64 killAt = killAfterStep();
-    if (killAt > 0 && ++steps == killAt)
+    ++steps;
+    if (steps == killAfterStep())
         ::kill(::getpid(), SIGKILL);
+    if (steps == terminateAfterStep())
+        ::kill(::getpid(), SIGTERM);
 }

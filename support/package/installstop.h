@@ -12,7 +12,8 @@ public:
 
     // Counts one step of an installation or rollback (a file recorded, written, renamed or
     // put back). Tests make the process kill itself (SIGKILL) after the step that the
-    // test-only setting ZANDREL_TEST_KILL_AFTER numbers, to stop a run at a known point.
+    // test-only setting ZANDREL_TEST_KILL_AFTER numbers, to stop a run at a known point, and
+    // send themselves a termination request after the step ZANDREL_TEST_TERMINATE_AFTER numbers.
     static void stepDone();
 
     InstallStop() = delete;
