@@ -3,12 +3,51 @@
 #include "launcherplatform.h"
 #include "textbuffer.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char LogFileName[] = "__owlog.txt";
+// Someone who keeps re-creating the file at the log's name gets this many tries to lose the
+// race before the launcher goes on without a log.
+constexpr int CreateAttempts = 16;
+
+// Keeps an existing log only when it is the running user's own regular file. Never through
+// a link, and without blocking on a named pipe (with nobody reading, it fails at once).
+int openOwnLog(const char *path)
+{
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// The log file in the shared temporary folder: the user's own file from an earlier run is
+// kept as it is; anything else at the name (another user's file, a link, a pipe) is removed
+// and the file created anew, exclusively, so that nobody else's file receives a line.
+int openLog(const char *path)
+{
+    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
+        const int own = openOwnLog(path);
+        if (own >= 0)
+            return own;
+        if (::unlink(path) != 0 && errno != ENOENT)
+            return -1; // not the user's, and it cannot be removed: no log
+        const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
 
 // Opened before main so that the file exists even when the launcher ends early.
 [[maybe_unused]] const LauncherLog &g_openedBeforeMain = LauncherLog::instance();
@@ -28,10 +67,7 @@ LauncherLog::LauncherLog()
     if (!path.appendSeparatorWhenMissing(PathSeparator) || !path.append(LogFileName))
         return; // no room for the name: the log simply stays closed
 
-    // The temporary folder is shared: never write through a link someone planted there, and
-    // never wait for a reader of a named pipe planted there (without blocking it fails at
-    // once). Append mode keeps whatever an earlier run left.
-    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    m_fd = openLog(path.c_str());
 }
 
 LauncherLog::~LauncherLog()

@@ -1,6 +1,8 @@
 // The launcher's log. It opens "__owlog.txt" in the temporary folder for appending for the
 // life of the process, so the file exists after a run, but every message is discarded: the
-// file is created when missing and an existing one is never changed.
+// file is created when missing and the user's own existing one is never changed. Anything
+// else at that name (another user's file, a link, a pipe) is removed and the file created
+// anew, privately (mode 0600).
 #pragma once
 
 class LauncherLog

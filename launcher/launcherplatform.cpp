@@ -131,6 +131,31 @@ int openRegularFileForReading(const char *path)
     return fd;
 }
 
+int openFileBeside(const char *path, bool *otherUsers)
+{
+    *otherUsers = false;
+    std::string folder(path);
+    const std::size_t separator = folder.rfind(PathSeparator);
+    folder = separator == std::string::npos ? std::string(".") : folder.substr(0, separator == 0 ? 1 : separator);
+    struct stat folderInfo;
+    const bool shared = ::stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (shared ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return -1;
+    // The owner comes from the open file, so nothing swapped in after the check passes.
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    if (shared && info.st_uid != ::geteuid()) {
+        *otherUsers = true;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::vector<std::string> splitCommandLine(const char *commandLine)
 {
     std::vector<std::string> parts;

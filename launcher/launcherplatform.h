@@ -25,6 +25,13 @@ bool commonAppDataFolder(PathBuffer &folder);
 // or -1. A folder or a named pipe is no file that can be read.
 int openRegularFileForReading(const char *path);
 
+// Opens path, a file the launcher reads from its own folder, for reading: the descriptor, or
+// -1. Anything that is not a regular file counts as absent, and so does a symbolic link in a
+// folder others may write to (it is not followed there). A file of another user in a folder
+// where others than its owner may create files is not opened either, and *otherUsers is set:
+// anyone may have put it there. The same rule as the support library's layer.
+int openFileBeside(const char *path, bool *otherUsers);
+
 // Splits a command line the way the system the launcher was written for does: a
 // double-quoted (or bare) program path, then blank-separated arguments in which double
 // quotes group and backslashes before a quote escape it.

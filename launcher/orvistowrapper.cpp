@@ -23,14 +23,11 @@ const LauncherLog &log()
 
 // Each step of keyPath names the first child element with exactly that name, starting at
 // the document; the value is the reached element's text. No text is no value.
-bool textAtKeyPath(const char *fileName, const char *keyPath, std::string &value)
+bool textAtKeyPath(int fd, const char *keyPath, std::string &value)
 {
     // Texts are taken as written, as Orvisto and Brevanta read them: a folder with two
     // blanks in a row must not lose one.
     TiXmlBase::SetCondenseWhiteSpace(false);
-    // Only a regular file is read: TinyXML would take a folder's size as the length of
-    // its text and fail to allocate it.
-    const int fd = LauncherPlatform::openRegularFileForReading(fileName);
     if (fd < 0)
         return false;
     std::FILE *file = ::fdopen(fd, "rb");
@@ -217,7 +214,10 @@ bool getInstallPath(PathBuffer &path)
     }
 
     std::string installPath;
-    if (!textAtKeyPath(recordPath.c_str(), DAInterface::RecordRoot, installPath)) {
+    // Only a regular file is read: TinyXML would take a folder's size as the length of its
+    // text and fail to allocate it.
+    if (!textAtKeyPath(LauncherPlatform::openRegularFileForReading(recordPath.c_str()), DAInterface::RecordRoot,
+                       installPath)) {
         log().log("[OrvistoWrapper] Failed to get the value of DAInstallationPath!");
         return false;
     }
@@ -296,7 +296,13 @@ bool readCommonCfg(const char *keyPath, std::string &value)
     PathBuffer fileName;
     if (!getModuleFolder(folder) || !joinPath(fileName, folder, DAInterface::CommonCfgFileName))
         return false;
-    return textAtKeyPath(fileName.c_str(), keyPath, value);
+    // One that another user may have put beside the launcher would choose the monitor it
+    // starts; it counts as no file, as anything does that is not a regular file.
+    bool otherUsers = false;
+    const int fd = LauncherPlatform::openFileBeside(fileName.c_str(), &otherUsers);
+    if (otherUsers)
+        log().log("[OrvistoWrapper] Ignoring the settings file of another user: \"%s\"", fileName.c_str());
+    return textAtKeyPath(fd, keyPath, value);
 }
 
 int launchAndWait(const char *file, const char *parameters)

@@ -1,10 +1,10 @@
 #include "languagecontext.h"
 
 #include "logging.h"
+#include "platform.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QPixmapCache>
 #include <QResource>
 #include <QTranslator>
@@ -22,6 +22,20 @@ struct LanguageState
     QString registeredResourceFile;
 };
 
+// A regular file beside the program that the running user may take: a named pipe put in its
+// place would block on reading, and another user's file in a folder others may write to
+// would bring that user's texts and pictures.
+bool isLanguageFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    const Platform::BesideFile found = Platform::openFileBeside(file);
+    if (found == Platform::BesideFile::OtherUsers)
+        qWarning() << "[LanguageContext::setLanguage] Ignoring the language file of another user:" << quoted(path);
+    return found == Platform::BesideFile::Opened;
+}
+
 LanguageState &state()
 {
     static LanguageState languageState;
@@ -31,8 +45,7 @@ LanguageState &state()
 void installTranslation(LanguageState &language, const QString &translationFile)
 {
     QCoreApplication::removeTranslator(language.translator.get());
-    // A regular file only: a named pipe put in its place would block on reading.
-    if (translationFile.isEmpty() || !QFileInfo(translationFile).isFile())
+    if (!isLanguageFile(translationFile))
         return;
     // A file that fails to load leaves the translator empty. It is installed all the same:
     // it translates nothing and sends no language change, so the built-in texts stay; that
@@ -47,7 +60,7 @@ void registerResource(LanguageState &language, const QString &resourceFile)
     if (!language.registeredResourceFile.isEmpty())
         QResource::unregisterResource(language.registeredResourceFile);
     language.registeredResourceFile.clear();
-    if (resourceFile.isEmpty() || !QFileInfo(resourceFile).isFile())
+    if (!isLanguageFile(resourceFile))
         return;
     if (!QResource::registerResource(resourceFile)) {
         qWarning() << "[LanguageContext::setLanguage] Failed to register the resource file" << quoted(resourceFile);

@@ -3,11 +3,11 @@
 #include "inixmlreader.h"
 #include "loadersettings.h"
 #include "logging.h"
+#include "platform.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -23,6 +23,24 @@ constexpr int LanguageIdLength = 5;
 QString languageInfoKey(const QString &id, const char *item)
 {
     return QLatin1String("LanguageInfo.") + id + QLatin1Char('.') + QLatin1String(item);
+}
+
+// Only a regular file counts: a folder cannot be loaded, and reading a named pipe would block
+// the start-up. One that another user may have put beside the program is no language file:
+// its texts and pictures would be shown under this product's name.
+bool isLanguageFile(const QString &path)
+{
+    QFile file(path);
+    switch (Platform::openFileBeside(file)) {
+    case Platform::BesideFile::Opened:
+        return true;
+    case Platform::BesideFile::OtherUsers:
+        qWarning() << "[LanguageEnumerator::enumerateLanguages] Ignoring the language file of another user:" << quoted(path);
+        return false;
+    case Platform::BesideFile::Absent:
+        break;
+    }
+    return false;
 }
 
 } // namespace
@@ -64,17 +82,17 @@ void LanguageEnumerator::enumerateLanguages(const QString &folder, const IniXmlR
                                                          QDir::Name | QDir::IgnoreCase);
     for (const QString &fileName : fileNames) {
         LanguageRecord record;
+        record.resourceFile = folder + QLatin1Char('/') + fileName;
+        if (!isLanguageFile(record.resourceFile))
+            continue;
         record.id = fileName.mid(FilePrefix.size(), LanguageIdLength);
         record.translationFile = folder + QLatin1Char('/') + FilePrefix + record.id + TranslationSuffix;
-        // Only a regular file counts: a folder cannot be loaded, and reading a named pipe
-        // would block the start-up.
-        if (!QFileInfo(record.translationFile).isFile()) {
+        if (!isLanguageFile(record.translationFile)) {
             // Without its translation a language would show English texts under a foreign name.
             if (record.id != BuiltInLanguageId)
                 continue;
             record.translationFile.clear();
         }
-        record.resourceFile = folder + QLatin1Char('/') + fileName;
         record.description = settings.get_value(languageInfoKey(record.id, "Description"));
         if (record.description.isEmpty())
             record.description = record.id;

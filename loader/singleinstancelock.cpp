@@ -22,19 +22,21 @@ SingleInstanceLock::~SingleInstanceLock()
 
 QString SingleInstanceLock::lockFilePath(const QString &key)
 {
-    // No temporary folder gives no path (and no lock), never a file at "/".
-    const QString folder = Platform::tempPath();
+    // A folder only the running user can write to: in the shared temporary folder another
+    // user could create the file first and hold a lock on it, and no copy would ever start.
+    // No folder at all gives no path (and no lock), never a file at "/".
+    const QString folder = Platform::privateRuntimePath();
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + key;
 }
 
 namespace {
 
-// Opens the lock file read-only, never through a symbolic link someone planted in the shared
-// temporary folder, and only when it is a regular file (a named pipe would block). A file
-// that is there already is opened without O_CREAT: the kernel may refuse O_CREAT on another
-// user's file in a sticky folder (fs.protected_regular), though that user's copy is long
-// gone. A new file is readable by all, so that every user can take the lock once it is free;
-// flock needs no write access. The descriptor stays out of the programs Orvisto starts, or a
+// Opens the lock file read-only, never through a symbolic link, and only when it is a regular
+// file (a named pipe would block): without a private folder it lies in the shared temporary
+// folder. A file that is there already is opened without O_CREAT: the kernel may refuse
+// O_CREAT on another user's file in a sticky folder (fs.protected_regular), though that
+// user's copy is long gone. A new file is readable by all, so that every user can take the
+// lock once it is free; flock needs no write access. The descriptor stays out of the programs Orvisto starts, or a
 // child that outlives Orvisto would keep the lock.
 int openLockFile(const QByteArray &path)
 {

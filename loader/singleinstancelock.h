@@ -1,6 +1,7 @@
-// Makes sure only one Orvisto runs: an exclusive lock on a file named after the key in the
-// temporary folder. The kernel drops the lock with its holder, so a crashed copy leaves
-// nothing behind that blocks the next start.
+// Makes sure only one Orvisto runs: an exclusive lock on a file named after the key in a
+// folder only the running user can write to (Platform::privateRuntimePath: below /run for
+// root). The kernel drops the lock with its holder, so a crashed copy leaves nothing behind
+// that blocks the next start, and no other user can create or hold the file.
 #pragma once
 
 #include <QString>
@@ -20,8 +21,8 @@ public:
     // Gives the lock up; the file stays, as removing it would let two holders lock two files.
     void release();
 
-    // The lock file: the key as the file name, in the temporary folder; empty when there is
-    // no usable temporary folder, and then the lock cannot be taken.
+    // The lock file: the key as the file name, in the running user's private folder; empty
+    // when there is no usable folder, and then the lock cannot be taken.
     static QString lockFilePath(const QString &key);
 
 private:

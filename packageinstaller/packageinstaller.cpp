@@ -137,11 +137,20 @@ bool PackageInstaller::openDataFile()
 {
     qDebug() << "[Molvane.exe] Enter openDataFile()";
     const QString dataFile = QFileInfo(getExePath()).absolutePath() + QLatin1String("/data.bin");
-    m_packageFile.setFileName(QFileInfo::exists(dataFile) ? dataFile : getExePath());
-    // Only a plain file is read: opening a named pipe would wait for a writer for ever.
-    if (!Platform::openRegularFile(m_packageFile, QIODevice::ReadOnly)) {
-        qWarning() << "[Molvane.exe openDataFile] Failed to open the data file!";
-        return false;
+    // A "data.bin" that another user may have put beside the program (a setup program in a
+    // shared folder) would choose what runs with the starter's rights; one that is no plain
+    // file counts as none, and the package appended to the program itself is read instead.
+    m_packageFile.setFileName(dataFile);
+    const Platform::BesideFile found = Platform::openFileBeside(m_packageFile);
+    if (found == Platform::BesideFile::OtherUsers)
+        qWarning() << "[Molvane.exe openDataFile] Ignoring the package file of another user:" << quoted(dataFile);
+    if (found != Platform::BesideFile::Opened) {
+        m_packageFile.setFileName(getExePath());
+        // Only a plain file is read: opening a named pipe would wait for a writer for ever.
+        if (!Platform::openRegularFile(m_packageFile, QIODevice::ReadOnly)) {
+            qWarning() << "[Molvane.exe openDataFile] Failed to open the data file!";
+            return false;
+        }
     }
     qDebug() << "[Molvane.exe] Leave openDataFile()";
     return true;
@@ -213,13 +222,14 @@ bool PackageInstaller::detachData()
         qWarning() << "[Molvane.exe detachData] Failed to open a temporary data file!";
         return false;
     }
-    // Asking for the name links the file into the folder at once; otherwise an unnamed file
-    // would vanish on failure, and a failed uncompression leaves its file behind.
+    // Asking for the name links the file into the folder at once.
     const QString treeFileName = treeFile.fileName();
     QDataStream out(&treeFile);
     PackageStream::prepare(out);
     if (!CompressHelper::uncompress(out, in, m_info.dataLength)) {
         qWarning() << "[Molvane.exe detachData] Failed to uncompress the data!";
+        // A part of a tree is of no use to anyone, and it may fill the temporary disk.
+        treeFile.remove();
         return false;
     }
     m_uncompressedFile = treeFileName;

@@ -23,8 +23,17 @@ QString HZandrelSysInfo::get_install_path_record_file_path()
         qWarning() << "[HZandrelSysInfo::get_install_path_record_file_path] Failed to get directory of the installation path record file!";
         return QString();
     }
-    const IniXmlReader common(QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                              + QLatin1String(DAInterface::CommonCfgFileName));
+    // Beside the program; one that another user may have put there would move the record
+    // (which the programs write and trust) wherever that user likes.
+    const QString commonPath = QCoreApplication::applicationDirPath() + QLatin1Char('/')
+        + QLatin1String(DAInterface::CommonCfgFileName);
+    IniXmlReader common;
+    QFile commonFile(commonPath);
+    if (Platform::openFileBeside(commonFile) == Platform::BesideFile::OtherUsers)
+        qWarning() << "[HZandrelSysInfo::get_install_path_record_file_path] Ignoring the settings file of another user:"
+                   << quoted(commonPath);
+    else
+        common.set_file(commonFile);
     QString relative = common.get_value(QLatin1String(DAInterface::RecordPathKey));
     if (relative.isEmpty())
         relative = QLatin1String(DAInterface::DefaultRecordRelativePath);

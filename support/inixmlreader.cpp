@@ -13,25 +13,33 @@ IniXmlReader::IniXmlReader(const QString &filePath)
 
 bool IniXmlReader::set_file(const QString &filePath)
 {
+    QFile input(filePath);
+    // A named pipe or a folder at the path counts as a file that does not open; the set_file
+    // below reports it.
+    Platform::openRegularFile(input, QIODevice::ReadOnly);
+    return set_file(input);
+}
+
+bool IniXmlReader::set_file(QFile &openedFile)
+{
     document = QDomDocument();
     if (file.isOpen())
         file.close();
-    file.setFileName(filePath);
-    // A named pipe or a folder at the path counts as a file that does not open.
+    file.setFileName(openedFile.fileName());
+    if (!openedFile.isOpen()) {
+        // The wording names the DA configuration file for every file this reader opens.
+        qWarning() << "[IniXmlReader::set_file] Failed to open the DA configuration file" << quoted(openedFile.fileName());
+        return false;
+    }
     // Read as bytes: the parser handles CR LF itself, and dropping every CR byte first (text
     // mode) would shift a UTF-16 file by one byte.
-    if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
-        // The wording names the DA configuration file for every file this reader opens.
-        qWarning() << "[IniXmlReader::set_file] Failed to open the DA configuration file" << quoted(filePath);
-        return false;
-    }
-    if (!document.setContent(&file, false)) {
+    if (!document.setContent(&openedFile, false)) {
         qWarning() << "[IniXmlReader::set_file] Failed to parse the xml ini file!";
         document = QDomDocument();
-        file.close();
+        openedFile.close();
         return false;
     }
-    file.close();
+    openedFile.close();
     return true;
 }
 

@@ -1,11 +1,24 @@
 #include "loadersettings.h"
 
+#include "logging.h"
+#include "platform.h"
+
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 
 LoaderSettings::LoaderSettings()
-    : IniXmlReader(QCoreApplication::applicationDirPath() + QLatin1String("/Orvisto.cfg"))
 {
+    // Beside the program; one that another user may have put there would choose the
+    // addresses Orvisto downloads from and runs programs of.
+    const QString path = QCoreApplication::applicationDirPath() + QLatin1String("/Orvisto.cfg");
+    QFile file(path);
+    if (Platform::openFileBeside(file) == Platform::BesideFile::OtherUsers) {
+        qWarning() << "[LoaderSettings::LoaderSettings] Ignoring the settings file of another user:" << quoted(path);
+        return;
+    }
+    set_file(file);
 }
 
 LoaderSettings *LoaderSettings::instance()

@@ -4,17 +4,29 @@
 #include "platform.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTime>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QString g_logPath;
+// The log of the run: open from install_log_file to the end of the process. -1 while there
+// is none; the lines then go to standard error (no temporary folder) or nowhere.
+int g_logFd = -1;
+bool g_toStandardError = false;
 QtMessageHandler g_previousHandler = nullptr;
 bool g_installed = false;
+// The tree's writing thread may log while the main thread does.
+std::mutex g_logMutex;
+
+// Someone who keeps re-creating the file at the log's name gets this many tries to lose the
+// race before the run goes on without a log.
+constexpr int CreateAttempts = 16;
 
 const char *levelTag(QtMsgType type)
 {
@@ -32,36 +44,113 @@ const char *levelTag(QtMsgType type)
     }
 }
 
+// True when fd is a regular file of the running user: the only kind of file that may go on
+// receiving the log.
+bool isOwnRegularFile(int fd)
+{
+    struct stat info;
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+// Starts the log at path afresh. Whatever lies there is removed, never followed, and the
+// file is created exclusively, so that nobody else's file, link or pipe ever receives a
+// line. Only when the old file cannot be removed and is the writer's own regular file are
+// the lines appended to it, as they always were after a failed deletion.
+int startLogFile(const QByteArray &path)
+{
+    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
+        const bool removed = ::unlink(path.constData()) == 0 || errno == ENOENT;
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600); // whatever the umask took away, and nothing more
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+        if (!removed) {
+            const int existing = ::open(path.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+            if (existing >= 0 && isOwnRegularFile(existing))
+                return Platform::keepRegularFile(existing);
+            if (existing >= 0)
+                ::close(existing);
+            return -1;
+        }
+        // Removed, and there again before the file could be made: someone races for it.
+    }
+    return -1;
+}
+
 } // namespace
+
+QString log_safe_text(const QString &text)
+{
+    static const char hexDigits[] = "0123456789abcdef";
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        // The C0 controls, DEL and the C1 controls: everything that can move the cursor,
+        // end a line or start a terminal's escape sequence.
+        const bool control = unit < 0x20 || (unit >= 0x7f && unit <= 0x9f);
+        if (!control) {
+            safe += c;
+            continue;
+        }
+        switch (unit) {
+        case u'\n':
+            safe += QLatin1String("\\n");
+            break;
+        case u'\r':
+            safe += QLatin1String("\\r");
+            break;
+        case u'\t':
+            safe += QLatin1String("\\t");
+            break;
+        default:
+            safe += QLatin1String("\\x");
+            safe += QLatin1Char(hexDigits[(unit >> 4) & 0xf]);
+            safe += QLatin1Char(hexDigits[unit & 0xf]);
+        }
+    }
+    return safe;
+}
 
 void install_log_file(const QString &fileName)
 {
+    const std::lock_guard<std::mutex> lock(g_logMutex);
     if (g_installed) {
         qInstallMessageHandler(g_previousHandler);
         g_previousHandler = nullptr;
         g_installed = false;
     }
+    if (g_logFd >= 0)
+        ::close(g_logFd);
+    g_logFd = -1;
     // Without a temporary folder the lines go to standard error rather than to "/".
     const QString folder = Platform::tempPath();
-    g_logPath = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + fileName;
-    // A link planted at the path is removed, not followed.
-    if (!g_logPath.isEmpty() && (QFileInfo::exists(g_logPath) || QFileInfo(g_logPath).isSymLink()))
-        QFile::remove(g_logPath);
+    g_toStandardError = folder.isEmpty();
+    if (!g_toStandardError)
+        g_logFd = startLogFile(QFile::encodeName(folder + QLatin1Char('/') + fileName));
     g_previousHandler = qInstallMessageHandler(log_file_handler);
     g_installed = true;
 }
 
 void log_file_handler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    const int fd = g_logPath.isEmpty() ? ::dup(STDERR_FILENO) : Platform::openForAppendNoFollow(g_logPath);
-    if (fd >= 0) {
-        // Qt 6's stream drops the blank after the last item; the line keeps it.
-        QByteArray line = QTime::currentTime().toString(Qt::TextDate).toLocal8Bit();
-        line += levelTag(type);
-        line += message.toLocal8Bit();
-        line += " \n";
-        Platform::writeAll(fd, line.constData(), size_t(line.size()));
-        ::close(fd);
+    {
+        const std::lock_guard<std::mutex> lock(g_logMutex);
+        const int fd = g_toStandardError ? STDERR_FILENO : g_logFd;
+        if (fd >= 0) {
+            // Qt 6's stream drops the blank after the last item; the line keeps it.
+            QByteArray line = QTime::currentTime().toString(Qt::TextDate).toLocal8Bit();
+            line += levelTag(type);
+            line += log_safe_text(message).toLocal8Bit();
+            line += " \n";
+            // One write per line on the open file: each line is in the file, after the ones
+            // before it, when the handler returns.
+            Platform::writeAll(fd, line.constData(), size_t(line.size()));
+        }
     }
     if (type == QtFatalMsg)
         std::abort();

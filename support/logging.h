@@ -7,19 +7,29 @@
 #include <QtGlobal>
 
 // Makes log_file_handler the process's message handler, writing to fileName in the
-// temporary folder. Deletes an old file of that name first, so each run starts afresh.
-// A second call switches the file without stacking handlers. With no usable temporary
-// folder the lines go to standard error.
+// temporary folder. Whatever lies at that name is removed first, so each run starts afresh,
+// and the file is then created anew, exclusively and privately (mode 0600), and kept open
+// for the rest of the run: nothing someone else planted or still holds there receives a
+// line. A second call switches the file without stacking handlers. With no usable temporary
+// folder the lines go to standard error; when the file cannot be made they are dropped.
 void install_log_file(const QString &fileName);
 
-// Appends "hh:mm:ss", the level tag, the message and one blank (every streamed item is
-// followed by one blank, the last one included) and a line end to the log file. A file that
-// cannot be opened drops the message; a fatal message aborts after it is written.
+// Writes "hh:mm:ss", the level tag, the message (control characters escaped, see
+// log_safe_text) and one blank (every streamed item is followed by one blank, the last one
+// included) and a line end to the log file, one write per line, so each line has reached
+// the file when the call returns. A fatal message aborts after it is written.
 void log_file_handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
-// A text argument of a log line: in double quotes and exactly as it is. The debug stream
-// would escape quotes and backslashes inside a quoted string, which paths and command
-// lines carry; the log has always shown them as they are.
+// text with every control character shown as an escape: "\n", "\r" and "\t" by name, the
+// others as "\x" and two hex digits ("\x1b"). Everything else, a backslash included, stays as
+// it is. A name from a package can then neither start a line of its own in the log nor send
+// a terminal escape sequence to whoever reads it.
+QString log_safe_text(const QString &text);
+
+// A text argument of a log line: in double quotes and otherwise as it is, but for its
+// control characters (log_safe_text). The debug stream would escape quotes and backslashes
+// inside a quoted string, which paths and command lines carry; the log has always shown them
+// as they are.
 struct LogQuoted
 {
     QString text;
@@ -33,6 +43,6 @@ inline LogQuoted quoted(const QString &text)
 inline QDebug operator<<(QDebug debug, const LogQuoted &argument)
 {
     const QDebugStateSaver saver(debug);
-    debug.noquote() << QLatin1Char('"') + argument.text + QLatin1Char('"');
+    debug.noquote() << QLatin1Char('"') + log_safe_text(argument.text) + QLatin1Char('"');
     return debug;
 }

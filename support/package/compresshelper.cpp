@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QDebug>
+#include <QFileDevice>
 
 #ifdef ZANDREL_HAVE_ISAL
 #include <isa-l/igzip_lib.h>
@@ -298,9 +299,19 @@ InflateResult inflateInto(QDataStream &out, QDataStream &in, qint64 &remaining, 
     return outcome;
 }
 
-} // namespace
+// Takes back what a failed uncompression wrote to a file: a tree announced as nearly 4 GiB
+// would otherwise keep the disk it filled full. Other devices are left as they are.
+void discardOutput(QDataStream &out, qint64 start)
+{
+    auto *file = qobject_cast<QFileDevice *>(out.device());
+    if (!file || start < 0)
+        return;
+    file->resize(start);
+    file->seek(start);
+}
 
-bool CompressHelper::uncompress(QDataStream &out, QDataStream &in, qint64 count)
+// Uncompresses as CompressHelper::uncompress does, leaving what it wrote on failure.
+bool uncompressInto(QDataStream &out, QDataStream &in, qint64 count)
 {
     if (count < 0 || count > MaxPayload) {
         qWarning() << "[CompressHelper::uncompress] Not enough memory!";
@@ -344,6 +355,17 @@ bool CompressHelper::uncompress(QDataStream &out, QDataStream &in, qint64 count)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool CompressHelper::uncompress(QDataStream &out, QDataStream &in, qint64 count)
+{
+    const qint64 start = out.device() ? out.device()->pos() : -1;
+    if (uncompressInto(out, in, count))
+        return true;
+    discardOutput(out, start);
+    return false;
 }
 
 QByteArray CompressHelper::compress(const QByteArray &data, int level)

@@ -16,8 +16,10 @@ public:
     // Reads count compressed bytes from in and writes the uncompressed bytes to out, both in
     // chunks, so that memory stays the same whatever the payload's size. Fails (false, one
     // warning) for a negative count or one no payload can have, a payload shorter than count,
-    // damaged data, a length prefix that does not match the data, and an empty result. Leaves
-    // in right after the payload on success; out may hold part of the tree after a failure.
+    // damaged data, a length prefix that does not match the data, a write that fails (a full
+    // disk), and an empty result. Leaves in right after the payload on success. After a
+    // failure a file behind out is cut back to where it stood, so no part of the tree stays
+    // on the disk; the caller removes a file it made for the tree.
     static bool uncompress(QDataStream &out, QDataStream &in, qint64 count);
 
     // The payload format for data, at zlib level 0-9 (-1 for zlib's default).

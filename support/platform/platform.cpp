@@ -90,6 +90,39 @@ QString tempPath()
     return isUsableFolder(fallback) ? fallback : QString();
 }
 
+QString privateRuntimePath()
+{
+    if (::geteuid() == 0) {
+        QString run = qEnvironmentVariable("ZANDREL_TEST_RUN_DIR");
+        if (run.isEmpty())
+            run = QStringLiteral("/run");
+        // Only root may create in /run, so the folder is root's own once it is there; one
+        // found in another state (a link, writable by others) is not used.
+        const QString folder = run + QStringLiteral("/zandrel");
+        const QByteArray encoded = QFile::encodeName(folder);
+        bool made = ::mkdir(encoded.constData(), 0755) == 0;
+        if (made)
+            ::chmod(encoded.constData(), 0755); // whatever the umask took away
+        if (made || errno == EEXIST) {
+            if (isPrivateFolder(run) && isPrivateFolder(folder))
+                return folder;
+        }
+    } else {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty() && isPrivateFolder(runtime))
+            return runtime;
+    }
+    return tempPath();
+}
+
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 QString runningProgramPath()
 {
     char buffer[PATH_MAX];
@@ -238,6 +271,28 @@ bool isFromOtherUserInSharedFolder(int descriptor, const QString &path)
     if (::stat(folderPath.constData(), &folder) != 0)
         return false;
     return file.st_uid != ::geteuid() && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+BesideFile openFileBeside(QFile &file)
+{
+    const QString path = file.fileName();
+    struct stat folder;
+    const bool shared = ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0
+        && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    // Not through a link where anyone may have made it; never waiting on a named pipe.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (shared ? O_NOFOLLOW : 0);
+    const int fd = keepRegularFile(::open(QFile::encodeName(path).constData(), flags));
+    if (fd < 0)
+        return BesideFile::Absent;
+    if (isFromOtherUserInSharedFolder(fd, path)) {
+        ::close(fd);
+        return BesideFile::OtherUsers;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return BesideFile::Absent;
+    }
+    return BesideFile::Opened;
 }
 
 QStringList splitCommandLine(const QString &commandLine)

@@ -24,6 +24,17 @@ QString programFilesPath();
 // the caller has no temporary folder (nothing may then be made at "/" + name).
 QString tempPath();
 
+// A folder for files of the running user that no other user may create, replace or hold:
+// for root "zandrel" below /run (made with mode 0755 when missing; the test-only setting
+// ZANDREL_TEST_RUN_DIR stands in for /run), for other users $XDG_RUNTIME_DIR when it is set
+// and private (isPrivateFolder). Only when neither is there the temporary folder, which
+// may be shared; an empty string when there is none either.
+QString privateRuntimePath();
+
+// True when path is a real folder (not a link) of the running user that no one else may
+// write to: neither group- nor world-writable.
+bool isPrivateFolder(const QString &path);
+
 // Absolute path of the running program (the target of /proc/self/exe).
 QString runningProgramPath();
 
@@ -73,6 +84,23 @@ bool isOwnedPrivateDir(const QString &path);
 // a folder where others than its owner may create files (the shared temporary folder):
 // anyone may have put it there.
 bool isFromOtherUserInSharedFolder(int descriptor, const QString &path);
+
+// What a program finds at a file that it reads from its own folder (its settings, its
+// package, its languages).
+enum class BesideFile {
+    Opened,     // a regular file the program may take, now open for reading
+    Absent,     // nothing there, or nothing that is a regular file
+    OtherUsers, // a file of another user in a folder where others may create files
+};
+
+// Opens file (its file name set) read-only when it is a file the running program may take
+// from beside itself. Anything that is not a regular file counts as absent, and so does a
+// symbolic link in a folder others may write to (it is not followed there). A file that
+// belongs to another user and lies in a folder where others than its owner may create files
+// gives OtherUsers: anyone may have put it there. The owner is taken from the open file, so
+// nothing swapped in after the check passes for what was checked. The file stays closed
+// unless Opened; the caller warns about OtherUsers.
+BesideFile openFileBeside(QFile &file);
 
 // Splits a Windows-style command line: a double-quoted (or bare) program path, then
 // blank-separated arguments, double quotes grouping as Windows does.

@@ -6,6 +6,7 @@
 // monitor as an orphan, so after the launcher has ended the test waits for every orphan:
 // from then on the monitor has certainly written its record (or was never started), and
 // the number of orphans shows that the launcher reaped its own children.
+#include "otheruser.h"
 #include "testfiles.h"
 
 #include <QtTest>
@@ -110,6 +111,9 @@ private slots:
     void logFileLeftUnchanged();
     void logFileFailureChangesNothing_data();
     void logFileFailureChangesNothing();
+    void logOfAnotherUserIsReplaced();
+    void commonCfgOfAnotherUserIsIgnored_data();
+    void commonCfgOfAnotherUserIsIgnored();
 
 private:
     struct Run
@@ -602,13 +606,95 @@ void TestOrvistoWrapper::logFileFailureChangesNothing()
     expectMonitor(daFolder() + QStringLiteral("/System/Watchvane.exe"));
     // The link was not followed: nothing was created at its target.
     QVERIFY(!QFile::exists(target));
-    if (situation == QLatin1String("no folder"))
+    if (situation == QLatin1String("no folder")) {
         QVERIFY(!QFileInfo::exists(m_tempFolder));
-    if (situation == QLatin1String("pipe")) {
-        struct stat info;
-        QVERIFY(::lstat(QFile::encodeName(logPath()).constData(), &info) == 0);
-        QVERIFY(S_ISFIFO(info.st_mode));
+        return;
     }
+    // The link or the pipe was removed, and the log made anew as the user's own file.
+    struct stat info;
+    QVERIFY(::lstat(QFile::encodeName(logPath()).constData(), &info) == 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    QCOMPARE(info.st_size, off_t(0));
+}
+
+// The launcher runs as root with the shared temporary folder, where the other user put a
+// log of its own first, writable by all.
+void TestOrvistoWrapper::logOfAnotherUserIsReplaced()
+{
+    if (!OtherUser::available())
+        QSKIP(OtherUser::skipReason());
+    QVERIFY(installLauncher(appFolder()));
+    QVERIFY(installMonitor(daFolder(), QStringLiteral("Watchvane.exe")));
+    QVERIFY(writeRecord(daFolder()));
+    const QString own = m_dir->path() + QStringLiteral("/other");
+    QVERIFY(QDir().mkpath(own));
+    QVERIFY(OtherUser::makeShared(m_tempFolder, m_dir->path()));
+    QVERIFY(OtherUser::makeShared(own, m_dir->path(), 0755));
+    QVERIFY(::chown(QFile::encodeName(own).constData(), OtherUser::Id, OtherUser::Id) == 0);
+    const QString kept = own + QStringLiteral("/kept");
+    QCOMPARE(OtherUser::run(QStringLiteral("umask 0; printf planted > %1 && ln %1 %2")
+                                .arg(OtherUser::shellQuoted(logPath()), OtherUser::shellQuoted(kept))),
+             0);
+
+    const Run run = runLauncher(appFolder());
+    QCOMPARE(run.exitCode, 0);
+    expectWizardRan(appFolder());
+
+    QCOMPARE(TestFiles::readFile(kept), QByteArray("planted"));
+    struct stat info;
+    QVERIFY(::lstat(QFile::encodeName(logPath()).constData(), &info) == 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_uid, ::geteuid());
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    QCOMPARE(info.st_size, off_t(0));
+}
+
+void TestOrvistoWrapper::commonCfgOfAnotherUserIsIgnored_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("monitor");
+    QTest::newRow("planted by the other user in a shared folder") << "planted" << "Watchvane.exe";
+    QTest::newRow("the other user's link in a shared folder") << "link" << "Watchvane.exe";
+    QTest::newRow("the user's own in a shared folder") << "own" << "Guard.exe";
+    QTest::newRow("the other user's in a private folder") << "private" << "Guard.exe";
+}
+
+// The launcher runs from a folder where everyone may create files; a Common.cfg there that
+// names another monitor counts only when it is the launcher's user's own, or when nobody
+// else could have put it there.
+void TestOrvistoWrapper::commonCfgOfAnotherUserIsIgnored()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, monitor);
+    if (!OtherUser::available())
+        QSKIP(OtherUser::skipReason());
+    QVERIFY(installLauncher(appFolder()));
+    QVERIFY(installMonitor(daFolder(), QStringLiteral("Watchvane.exe")));
+    QVERIFY(installMonitor(daFolder(), QStringLiteral("Guard.exe")));
+    QVERIFY(writeRecord(daFolder()));
+    QVERIFY(OtherUser::makeShared(appFolder(), m_dir->path(), setup == QLatin1String("private") ? 0755 : 01777));
+    const QString plant = m_dir->path() + QStringLiteral("/plant");
+    QVERIFY(writeFile(plant + QStringLiteral("/Common.cfg"), "<CommonCfg><MonitorName>Guard</MonitorName></CommonCfg>\n"));
+    QVERIFY(OtherUser::makeShared(plant, m_dir->path(), 0755));
+    const QString common = appFolder() + QStringLiteral("/Common.cfg");
+    if (setup == QLatin1String("planted")) {
+        QCOMPARE(OtherUser::run(QStringLiteral("cp %1/Common.cfg %2").arg(OtherUser::shellQuoted(plant), OtherUser::shellQuoted(common))), 0);
+    } else if (setup == QLatin1String("link")) {
+        QCOMPARE(OtherUser::run(QStringLiteral("ln -s %1/Common.cfg %2").arg(OtherUser::shellQuoted(plant), OtherUser::shellQuoted(common))), 0);
+        // Followed, the link would lead to a file of the launcher's own user.
+        QVERIFY(::chown(QFile::encodeName(plant + QStringLiteral("/Common.cfg")).constData(), ::geteuid(), ::getegid()) == 0);
+    } else {
+        QVERIFY(QFile::copy(plant + QStringLiteral("/Common.cfg"), common));
+        if (setup == QLatin1String("private"))
+            QVERIFY(::chown(QFile::encodeName(common).constData(), OtherUser::Id, OtherUser::Id) == 0);
+    }
+
+    const Run run = runLauncher(appFolder());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.orphans, 1);
+    expectWizardRan(appFolder());
+    expectMonitor(daFolder() + QStringLiteral("/System/") + monitor);
 }
 
 QTEST_GUILESS_MAIN(TestOrvistoWrapper)

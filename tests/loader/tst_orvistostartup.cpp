@@ -1,6 +1,7 @@
 // Orvisto.exe started as a real child process in a sandbox copy of its folder: one running
 // copy at a time, the Download Manager's cleanup tool before the window, and exit code 2
 // when no language is installed.
+#include "otheruser.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -12,7 +13,9 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,8 +50,10 @@ public:
         binDir = root + QStringLiteral("/bin");
         tempDir = root + QStringLiteral("/tmp");
         appDataDir = root + QStringLiteral("/appdata");
+        runDir = root + QStringLiteral("/run");
         recordFile = root + QStringLiteral("/scourwick-arguments.txt");
-        if (!QDir().mkpath(binDir) || !QDir().mkpath(tempDir) || !QDir().mkpath(appDataDir))
+        if (!QDir().mkpath(binDir) || !QDir().mkpath(tempDir) || !QDir().mkpath(appDataDir)
+            || !QDir().mkpath(runDir))
             return false;
         if (!QFile::copy(OrvistoExe, orvistoPath()))
             return false;
@@ -96,6 +101,12 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
         environment.insert(QStringLiteral("TMPDIR"), tempDir);
+        // Root's lock goes below this stand-in for /run, never below the real one.
+        environment.insert(QStringLiteral("ZANDREL_TEST_RUN_DIR"), runDir);
+        if (xdgRuntimeDir.isEmpty())
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        else
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), xdgRuntimeDir);
         environment.insert(QStringLiteral("ZANDREL_COMMON_APPDATA"), appDataDir);
         environment.insert(QStringLiteral("ZANDREL_PROGRAM_FILES"), m_root.path() + QStringLiteral("/programs"));
         environment.insert(QStringLiteral("SCOURWICK_RECORD_FILE"), recordFile);
@@ -118,6 +129,14 @@ public:
     }
 
     QString orvistoPath() const { return binDir + QStringLiteral("/Orvisto.exe"); }
+
+    // Where a copy run by user (-1: the one running the test) takes its lock, with no
+    // XDG_RUNTIME_DIR set.
+    QString lockFile(int user = -1) const
+    {
+        const bool asRoot = user < 0 ? ::geteuid() == 0 : user == 0;
+        return (asRoot ? runDir + QStringLiteral("/zandrel") : tempDir) + QLatin1Char('/') + LockKey;
+    }
 
     // Lets every user run Orvisto from the sandbox, with a temporary folder that is shared
     // as /tmp is (world-writable, sticky). False when a folder above the sandbox keeps other
@@ -149,7 +168,10 @@ public:
     QString binDir;
     QString tempDir;
     QString appDataDir;
+    QString runDir;
     QString recordFile;
+    // XDG_RUNTIME_DIR of the copies started; unset when empty.
+    QString xdgRuntimeDir;
 
 private:
     QTemporaryDir m_root;
@@ -199,6 +221,10 @@ private slots:
     void plantedLinkAtTheLockIsNotFollowed();
     void lockLeftByAnotherUserDoesNotBlock_data();
     void lockLeftByAnotherUserDoesNotBlock();
+    void lockHeldByAnotherUserDoesNotBlock();
+    void lockFolderOfEachUser_data();
+    void lockFolderOfEachUser();
+    void filesOfAnotherUserBesideTheProgramAreIgnored();
     void programsStartedDoNotKeepTheLock();
     void noLanguageEndsWithTwo_data();
     void noLanguageEndsWithTwo();
@@ -278,7 +304,7 @@ void TestOrvistoStartup::newCopyStartsAfterTheFirstWasKilled()
     // SIGKILL: no clean-up code runs, yet the lock goes with the process.
     stop(*first);
     QCOMPARE(first->exitStatus(), QProcess::CrashExit);
-    QVERIFY(QFile::exists(sandbox.tempDir + QLatin1Char('/') + LockKey));
+    QVERIFY(QFile::exists(sandbox.lockFile()));
 
     const auto next = sandbox.start();
     QByteArray nextOutput;
@@ -287,10 +313,16 @@ void TestOrvistoStartup::newCopyStartsAfterTheFirstWasKilled()
     stop(*next);
 }
 
+// Without a private folder the lock lies in the temporary folder, where a link may be planted.
 void TestOrvistoStartup::plantedLinkAtTheLockIsNotFollowed()
 {
     Sandbox sandbox;
     QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    if (::geteuid() == 0) {
+        if (!sandbox.shareWithEveryUser())
+            QSKIP("a folder above the test's temporary folder keeps other users out");
+        sandbox.runAsUser = OtherUser::Id;
+    }
     const QString target = sandbox.tempDir + QStringLiteral("/planted-target");
     QVERIFY(QFile::link(target, sandbox.tempDir + QLatin1Char('/') + LockKey));
 
@@ -307,11 +339,13 @@ void TestOrvistoStartup::lockLeftByAnotherUserDoesNotBlock_data()
 {
     QTest::addColumn<int>("firstUser");
     QTest::addColumn<int>("secondUser");
-    const int nobody = 65534;
+    const int nobody = OtherUser::Id;
     QTest::newRow("root, then nobody") << 0 << nobody;
     QTest::newRow("nobody, then root") << nobody << 0;
 }
 
+// Each user's copies exclude each other, and only each other: a copy that another user runs,
+// or ran, does not turn a start away.
 void TestOrvistoStartup::lockLeftByAnotherUserDoesNotBlock()
 {
     QFETCH(int, firstUser);
@@ -327,30 +361,194 @@ void TestOrvistoStartup::lockLeftByAnotherUserDoesNotBlock()
     const auto first = sandbox.start();
     QByteArray output;
     QVERIFY2(waitForOutput(*first, WizardRunning, output), output.constData());
-    stop(*first);
-    const QString lockFile = sandbox.tempDir + QLatin1Char('/') + LockKey;
-    QFileInfo lock(lockFile);
+    QFileInfo lock(sandbox.lockFile(firstUser));
     QVERIFY(lock.exists());
     QCOMPARE(int(lock.ownerId()), firstUser);
 
-    // No copy runs any more: the other user's start must not be turned away.
+    // While the first copy runs, the other user's start is not turned away.
     sandbox.runAsUser = secondUser;
     const auto second = sandbox.start();
     QByteArray secondOutput;
     QVERIFY2(waitForOutput(*second, WizardRunning, secondOutput), secondOutput.constData());
     QVERIFY(!secondOutput.contains("Other instance is already running"));
 
-    // While that copy runs, the first user is the one turned away.
-    sandbox.runAsUser = firstUser;
-    const auto third = sandbox.start();
-    const QByteArray thirdOutput = finish(*third);
-    QCOMPARE(third->exitCode(), 1);
-    QVERIFY2(thirdOutput.contains(programWarning(sandbox, "[main] Other instance is already running!")),
-             thirdOutput.constData());
+    // A second copy of either user is.
+    for (const int user : {firstUser, secondUser}) {
+        sandbox.runAsUser = user;
+        const auto third = sandbox.start();
+        const QByteArray thirdOutput = finish(*third);
+        QCOMPARE(third->exitCode(), 1);
+        QVERIFY2(thirdOutput.contains(programWarning(sandbox, "[main] Other instance is already running!")),
+                 thirdOutput.constData());
+    }
+    stop(*first);
     stop(*second);
-    // The file is still the first user's: nobody replaced it.
+    // Nobody replaced the first user's file.
     lock.refresh();
     QCOMPARE(int(lock.ownerId()), firstUser);
+}
+
+// The other user makes the lock file in the shared temporary folder first, readable by it
+// alone, and holds a lock on it: root's Orvisto starts all the same, and still runs once.
+void TestOrvistoStartup::lockHeldByAnotherUserDoesNotBlock()
+{
+    if (!OtherUser::available())
+        QSKIP(OtherUser::skipReason());
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    if (!sandbox.shareWithEveryUser())
+        QSKIP("a folder above the test's temporary folder keeps other users out");
+    const QString planted = sandbox.tempDir + QLatin1Char('/') + LockKey;
+    const auto holder = OtherUser::start(QStringLiteral("umask 077; exec flock -n %1 sleep 600")
+                                             .arg(OtherUser::shellQuoted(planted)));
+    // Held once a lock of our own is refused.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const int fd = ::open(QFile::encodeName(planted).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                return false;
+            const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+            ::close(fd);
+            return held;
+        }(),
+        SafetyTimeoutMs);
+    QCOMPARE(int(QFileInfo(planted).ownerId()), OtherUser::Id);
+
+    const auto first = sandbox.start();
+    QByteArray output;
+    const bool started = waitForOutput(*first, WizardRunning, output);
+    const auto second = sandbox.start();
+    const QByteArray secondOutput = finish(*second);
+    stop(*first);
+    holder->kill();
+    holder->waitForFinished(SafetyTimeoutMs);
+
+    QVERIFY2(started, output.constData());
+    QVERIFY(!output.contains("Other instance is already running"));
+    QCOMPARE(second->exitCode(), 1);
+    QVERIFY2(secondOutput.contains(programWarning(sandbox, "[main] Other instance is already running!")),
+             secondOutput.constData());
+}
+
+void TestOrvistoStartup::lockFolderOfEachUser_data()
+{
+    QTest::addColumn<int>("user");
+    QTest::addColumn<QString>("runtime"); // XDG_RUNTIME_DIR: "" unset, "private", "shared", "root's"
+    QTest::addColumn<QString>("expectedFolder"); // "run", "runtime" or "tmp"
+
+    const int nobody = OtherUser::Id;
+    QTest::newRow("root") << 0 << "" << "run";
+    QTest::newRow("root with a runtime folder") << 0 << "private" << "run";
+    QTest::newRow("user with a private runtime folder") << nobody << "private" << "runtime";
+    QTest::newRow("user with a runtime folder others write to") << nobody << "shared" << "tmp";
+    QTest::newRow("user with another user's runtime folder") << nobody << "root's" << "tmp";
+    QTest::newRow("user without a runtime folder") << nobody << "" << "tmp";
+}
+
+void TestOrvistoStartup::lockFolderOfEachUser()
+{
+    QFETCH(int, user);
+    QFETCH(QString, runtime);
+    QFETCH(QString, expectedFolder);
+    if (!OtherUser::available())
+        QSKIP(OtherUser::skipReason());
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    if (!sandbox.shareWithEveryUser())
+        QSKIP("a folder above the test's temporary folder keeps other users out");
+    const QString runtimeDir = QFileInfo(sandbox.tempDir).absolutePath() + QStringLiteral("/runtime");
+    if (!runtime.isEmpty()) {
+        QVERIFY(QDir().mkpath(runtimeDir));
+        const bool usersOwn = runtime != QLatin1String("root's");
+        QVERIFY(::chown(QFile::encodeName(runtimeDir).constData(), usersOwn ? user : 0, usersOwn ? user : 0) == 0);
+        QVERIFY(::chmod(QFile::encodeName(runtimeDir).constData(), runtime == QLatin1String("shared") ? 01777 : 0700) == 0);
+        sandbox.xdgRuntimeDir = runtimeDir;
+    }
+    const QString folder = expectedFolder == QLatin1String("run") ? sandbox.runDir + QStringLiteral("/zandrel")
+        : expectedFolder == QLatin1String("runtime")              ? runtimeDir
+                                                                  : sandbox.tempDir;
+    sandbox.runAsUser = user;
+
+    const auto first = sandbox.start();
+    QByteArray output;
+    QVERIFY2(waitForOutput(*first, WizardRunning, output), output.constData());
+    const auto second = sandbox.start();
+    const QByteArray secondOutput = finish(*second);
+    stop(*first);
+
+    QCOMPARE(second->exitCode(), 1);
+    QVERIFY2(secondOutput.contains(programWarning(sandbox, "[main] Other instance is already running!")),
+             secondOutput.constData());
+    const QFileInfo lock(folder + QLatin1Char('/') + LockKey);
+    QVERIFY(lock.isFile());
+    QCOMPARE(int(lock.ownerId()), user);
+    for (const QString &other : {sandbox.runDir + QStringLiteral("/zandrel"), runtimeDir, sandbox.tempDir}) {
+        if (other != folder)
+            QVERIFY2(!QFileInfo::exists(other + QLatin1Char('/') + LockKey), qPrintable(other));
+    }
+    if (expectedFolder == QLatin1String("run")) {
+        const QFileInfo made(folder);
+        QCOMPARE(int(made.ownerId()), 0);
+        QCOMPARE(QFile::permissions(folder),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                     | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+}
+
+// Orvisto runs from a folder where everyone may create files. The other user brings settings
+// that name a default language, a language of its own, and a Common.cfg that points the
+// install-path record at a Download Manager of its own, whose cleanup tool would run as root.
+void TestOrvistoStartup::filesOfAnotherUserBesideTheProgramAreIgnored()
+{
+    if (!OtherUser::available())
+        QSKIP(OtherUser::skipReason());
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    if (!sandbox.shareWithEveryUser())
+        QSKIP("a folder above the test's temporary folder keeps other users out");
+    QVERIFY(QFile::remove(sandbox.binDir + QStringLiteral("/Orvisto.cfg")));
+    QVERIFY(QFile::remove(sandbox.binDir + QStringLiteral("/Common.cfg")));
+    QVERIFY(::chmod(QFile::encodeName(sandbox.binDir).constData(), 01777) == 0);
+
+    const QString plant = QFileInfo(sandbox.binDir).absolutePath() + QStringLiteral("/plant");
+    QVERIFY(QDir().mkpath(plant + QStringLiteral("/appdata")));
+    QVERIFY(writeFile(plant + QStringLiteral("/Orvisto.cfg"),
+                      "<OrvistoCfg><DefaultLanguageIdentifier>FRfre</DefaultLanguageIdentifier></OrvistoCfg>\n"));
+    QVERIFY(writeFile(plant + QStringLiteral("/Common.cfg"),
+                      "<CommonCfg><InstallPathRecordFileRelativePath>../plant/record.xml"
+                      "</InstallPathRecordFileRelativePath></CommonCfg>\n"));
+    // The other user's Download Manager: the record and a version beside its cleanup tool.
+    const QString systemDir = plant + QStringLiteral("/DA/System");
+    QVERIFY(QDir().mkpath(systemDir));
+    QVERIFY(QFile::copy(ScourwickFixture, systemDir + QStringLiteral("/Scourwick.exe")));
+    QVERIFY(writeFile(systemDir + QStringLiteral("/DASysConfiguration.xml"),
+                      "<DASysConfiguration><AppVersion><key name=\"DM\"><integer>1</integer></key></AppVersion>"
+                      "</DASysConfiguration>\n"));
+    QVERIFY(writeFile(plant + QStringLiteral("/record.xml"),
+                      "<DAInstallationPath>" + plant.toUtf8() + "/DA</DAInstallationPath>\n"));
+    for (const char *name : {"OrvistoDEger.rcc", "OrvistoDEger.qm"})
+        QVERIFY(QFile::copy(LanguageFixtures + QLatin1Char('/') + QLatin1String(name), plant + QLatin1Char('/') + QLatin1String(name)));
+    QVERIFY(OtherUser::makeShared(plant, QFileInfo(sandbox.binDir).absolutePath(), 0755));
+    QCOMPARE(OtherUser::run(QStringLiteral("cd %1 && cp Orvisto.cfg Common.cfg OrvistoDEger.rcc OrvistoDEger.qm %2/")
+                                .arg(OtherUser::shellQuoted(plant), OtherUser::shellQuoted(sandbox.binDir))),
+             0);
+
+    const auto orvisto = sandbox.start();
+    QByteArray output;
+    QVERIFY2(waitForOutput(*orvisto, WizardRunning, output), output.constData());
+    stop(*orvisto);
+
+    const QByteArray bin = sandbox.binDir.toUtf8();
+    for (const QByteArray &warning :
+         {"[LoaderSettings::LoaderSettings] Ignoring the settings file of another user: \"" + bin + "/Orvisto.cfg\"",
+          "[HZandrelSysInfo::get_install_path_record_file_path] Ignoring the settings file of another user: \"" + bin
+              + "/Common.cfg\"",
+          "[LanguageEnumerator::enumerateLanguages] Ignoring the language file of another user: \"" + bin
+              + "/OrvistoDEger.rcc\""})
+        QVERIFY2(output.contains(warning), output.constData());
+    QVERIFY2(!output.contains("FRfre"), output.constData());
+    QVERIFY(!output.contains(ScourwickRan));
+    QVERIFY(!QFile::exists(sandbox.recordFile));
 }
 
 void TestOrvistoStartup::programsStartedDoNotKeepTheLock()

@@ -1,6 +1,8 @@
 #include "compresshelper.h"
 #include "handbytes.h"
 #include "handmadepackage.h"
+#include "smalldisk.h"
+#include "testfiles.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -9,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/statvfs.h>
 #include <zlib.h>
 
 namespace {
@@ -100,6 +103,7 @@ private slots:
     void treeAtTheLimit_data();
     void treeAtTheLimit();
     void reportsWriteFailure();
+    void fullDiskKeepsNoPartOfTheTree();
     void leavesStreamAfterPayload_data();
     void leavesStreamAfterPayload();
 };
@@ -276,6 +280,46 @@ void TestCompressHelper::reportsWriteFailure()
         "[FSHelper::data2stream] Failed to write data to the file \"%1\"").arg(path)));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QIODevice::write.*"));
     QVERIFY(!CompressHelper::uncompress(out, in, payload.size()));
+}
+
+// A small payload announcing a tree of nearly 4 GiB fills the disk long before it ends: the
+// file it was written to is cut back to what it held before, and the disk is free again.
+void TestCompressHelper::fullDiskKeepsNoPartOfTheTree()
+{
+    if (!TestFiles::SmallDisk::canMount())
+        QSKIP(TestFiles::SmallDisk::skipReason());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TestFiles::SmallDisk disk(dir.filePath("disk"), 4 << 20);
+    QVERIFY(disk.isMounted());
+    quint64 freeBefore = 0;
+    const QString path = disk.path() + "/tree";
+    QFile target(path);
+    QVERIFY(target.open(QIODevice::ReadWrite));
+    QCOMPARE(target.write("before"), qint64(6));
+    QVERIFY(target.flush());
+    {
+        struct statvfs info;
+        QVERIFY(::statvfs(QFile::encodeName(disk.path()).constData(), &info) == 0);
+        freeBefore = quint64(info.f_bavail) * info.f_frsize;
+    }
+
+    const quint32 announced = 0xFFFFFFF0u;
+    const QByteArray payload = HandBytes::u32(announced) + zerosStream(announced);
+    QVERIFY(payload.size() < 8 << 20);
+    QDataStream out(&target);
+    QDataStream in(payload);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+        "[FSHelper::data2stream] Failed to write data to the file \"%1\"").arg(path)));
+    QVERIFY(!CompressHelper::uncompress(out, in, payload.size()));
+
+    QCOMPARE(target.size(), qint64(6));
+    QCOMPARE(target.pos(), qint64(6));
+    target.close();
+    QCOMPARE(TestFiles::readFile(path), QByteArray("before"));
+    struct statvfs info;
+    QVERIFY(::statvfs(QFile::encodeName(disk.path()).constData(), &info) == 0);
+    QCOMPARE(quint64(info.f_bavail) * info.f_frsize, freeBefore);
 }
 
 void TestCompressHelper::leavesStreamAfterPayload_data()

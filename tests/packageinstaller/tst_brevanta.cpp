@@ -211,10 +211,11 @@ void TestBrevanta::failingStep_data()
                                 << QStringList{"Warning: [Molvane.exe readData] Failed to find the data!"};
     QTest::newRow("empty data.bin") << TestPackage::marker().left(0) << "empty data.bin" << 2
                                     << QStringList{"Warning: [Molvane.exe readData] Failed to find the data!"};
-    QTest::newRow("data.bin a named pipe") << QByteArray() << "data.bin pipe" << 1
-                                           << QStringList{"Warning: [Molvane.exe openDataFile] Failed to open the data file!"};
-    QTest::newRow("data.bin not a file") << QByteArray() << "data.bin folder" << 1
-                                         << QStringList{"Warning: [Molvane.exe openDataFile] Failed to open the data file!"};
+    // No plain file counts as no "data.bin": the program itself, which holds no package, is read.
+    QTest::newRow("data.bin a named pipe") << QByteArray() << "data.bin pipe" << 2
+                                           << QStringList{"Warning: [Molvane.exe readData] Failed to find the data!"};
+    QTest::newRow("data.bin not a file") << QByteArray() << "data.bin folder" << 2
+                                         << QStringList{"Warning: [Molvane.exe readData] Failed to find the data!"};
     QTest::newRow("one payload byte changed")
         << withPayloadByte(good, 20, 1) << "record" << 3
         << QStringList{"Warning: [Molvane.exe countDataCheckSum] The Molvane package file checksum error!"};
@@ -383,18 +384,11 @@ void TestBrevanta::failingStep()
                  qPrintable(line + QLatin1String("\n---\n") + sandbox.logText()));
     }
     // No later step runs, nothing of the package reaches the Download Manager's folder, and
-    // no temporary item of the run is left, except the tree file of a failed uncompression,
-    // which stays where it was made.
+    // no temporary item of the run is left, the tree file of a failed uncompression included.
     QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter execTheAuto()")));
     QCOMPARE(filesBelow(sandbox.downloadManagerDir()), before);
     const QStringList left = sandbox.tempEntries();
-    if (exitCode == 4) {
-        QCOMPARE(left.size(), 1);
-        QVERIFY2(TreeFileName.match(left.first()).hasMatch(), qPrintable(left.first()));
-        QVERIFY(QFileInfo(sandbox.tempDir() + QLatin1Char('/') + left.first()).isFile());
-    } else {
-        QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
-    }
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
 }
 
 void TestBrevanta::installsIntoDownloadManager_data()

@@ -2,6 +2,7 @@
 #include "hdasysconfigreader.h"
 #include "inixmlreader.h"
 #include "logging.h"
+#include "otheruser.h"
 #include "simplexml.h"
 #include "testsupport.h"
 
@@ -10,6 +11,8 @@
 
 #include <functional>
 #include <map>
+
+#include <unistd.h>
 
 // Brevanta's log file. The handler runs in the probe program, as it does in Brevanta, or is
 // called directly here, so that the test framework keeps its own handler.
@@ -27,8 +30,13 @@ private slots:
     void unwritableTemporaryFolder();
     void linkPlantedAtTheLogPathIsNotFollowed();
     void linkFoundAtStartIsRemovedNotFollowed();
-    void namedPipePlantedAtTheLogPathDropsTheMessage();
+    void namedPipePlantedAtTheLogPathIsNeverOpened();
     void namedPipeFoundAtStartIsReplaced();
+    void theFileOpenedAtStartTakesEveryLine();
+    void logPlantedByAnotherUserReceivesNothing_data();
+    void logPlantedByAnotherUserReceivesNothing();
+    void controlCharactersInAMessageAreEscaped_data();
+    void controlCharactersInAMessageAreEscaped();
     void quotedShowsTheTextAsItIs_data();
     void quotedShowsTheTextAsItIs();
     void supportLinesShowPathsAsTheyAre_data();
@@ -154,9 +162,9 @@ void tst_Logging::linkPlantedAtTheLogPathIsNotFollowed()
     QVERIFY(QDir().mkpath(tmp));
     const QString log = tmp + QStringLiteral("/__mvlog.txt");
 
-    // The link is planted after start.
+    // The log is swapped for a link after start: the line goes to the file opened at start.
     QVERIFY(logDirectly(tmp, QtWarningMsg, QStringLiteral("[Molvane.exe] x"),
-                        [&]() { return QFile::link(victim, log); }));
+                        [&]() { return QFile::remove(log) && QFile::link(victim, log); }));
 
     QCOMPARE(TestSupport::readFile(victim), QByteArray("precious\n"));
     QVERIFY(QFileInfo(log).isSymLink());
@@ -177,16 +185,16 @@ void tst_Logging::linkFoundAtStartIsRemovedNotFollowed()
     QVERIFY(TestSupport::readFile(log).contains("Enter main()"));
 }
 
-void tst_Logging::namedPipePlantedAtTheLogPathDropsTheMessage()
+void tst_Logging::namedPipePlantedAtTheLogPathIsNeverOpened()
 {
     const QString tmp = m_dir->filePath(QStringLiteral("tmp"));
     QVERIFY(QDir().mkpath(tmp));
     const QString log = tmp + QStringLiteral("/__mvlog.txt");
 
-    // The pipe is planted after start, with nobody reading. The call returns at once: the
-    // message is lost rather than waiting for a reader.
+    // The log is swapped for a pipe after start, with nobody reading. The call returns at
+    // once: the line goes to the file opened at start, never to the pipe.
     QVERIFY(logDirectly(tmp, QtWarningMsg, QStringLiteral("[Molvane.exe] x"),
-                        [&]() { return TestSupport::makeFifo(log); }));
+                        [&]() { return QFile::remove(log) && TestSupport::makeFifo(log); }));
 
     QVERIFY(QFileInfo(log).exists() && !QFileInfo(log).isFile());
 }
@@ -204,6 +212,105 @@ void tst_Logging::namedPipeFoundAtStartIsReplaced()
     QVERIFY(TestSupport::readFile(log).contains("Enter main()"));
 }
 
+void tst_Logging::theFileOpenedAtStartTakesEveryLine()
+{
+    const QString tmp = m_dir->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(tmp));
+    const QString log = tmp + QStringLiteral("/__mvlog.txt");
+    const QString moved = tmp + QStringLiteral("/moved.txt");
+
+    // Moved away after start: a log that opened its path for every line would make a new
+    // file there and leave the moved one with nothing.
+    QVERIFY(logDirectly(tmp, QtDebugMsg, QStringLiteral("[Molvane.exe] first"),
+                        [&]() { return QFile::rename(log, moved); }));
+    const QtMessageHandler testHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(testHandler);
+    log_file_handler(QtWarningMsg, QMessageLogContext(), QStringLiteral("[Molvane.exe] second"));
+
+    QVERIFY(!QFileInfo::exists(log));
+    const QList<QByteArray> lines = TestSupport::readFile(moved).split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).endsWith(" Debug: [Molvane.exe] first "), lines.at(0).constData());
+    QVERIFY2(lines.at(1).endsWith(" Warning: [Molvane.exe] second "), lines.at(1).constData());
+    QCOMPARE(QFileInfo(moved).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                               | QFileDevice::ReadOther | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+}
+
+void tst_Logging::logPlantedByAnotherUserReceivesNothing_data()
+{
+    QTest::addColumn<QString>("plant");
+    // In the shell of the other user: $log is the log's path, $own a file in a folder of its
+    // own that shows what reaches the planted file.
+    QTest::newRow("file readable and writable by all")
+        << "umask 0; : > \"$log\" && ln \"$log\" \"$own\"";
+    QTest::newRow("link to a file of its own") << "umask 0; : > \"$own\" && ln -s \"$own\" \"$log\"";
+    QTest::newRow("named pipe") << "umask 0; : > \"$own\" && mkfifo -m 0666 \"$log\"";
+}
+
+// Brevanta runs as root with the shared temporary folder; the other user was there first.
+void tst_Logging::logPlantedByAnotherUserReceivesNothing()
+{
+    QFETCH(QString, plant);
+    if (!OtherUser::available())
+        QSKIP(OtherUser::skipReason());
+    const QString tmp = m_dir->filePath(QStringLiteral("tmp"));
+    const QString own = m_dir->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(tmp) && QDir().mkpath(own));
+    QVERIFY(OtherUser::makeShared(tmp, m_dir->path()));
+    QVERIFY(OtherUser::makeShared(own, m_dir->path(), 0755));
+    QVERIFY(::chown(QFile::encodeName(own).constData(), OtherUser::Id, OtherUser::Id) == 0);
+    const QString log = tmp + QStringLiteral("/__mvlog.txt");
+    const QString ownFile = own + QStringLiteral("/kept");
+    QByteArray output;
+    QCOMPARE(OtherUser::run(QStringLiteral("log=%1 own=%2; %3")
+                                .arg(OtherUser::shellQuoted(log), OtherUser::shellQuoted(ownFile), plant),
+                            &output),
+             0);
+
+    const auto result = runLog(tmp);
+    QCOMPARE(result.exitStatus, QProcess::NormalExit);
+    QCOMPARE(result.exitCode, 0);
+
+    QCOMPARE(QFileInfo(ownFile).size(), 0);
+    const QFileInfo logInfo(log);
+    QVERIFY(logInfo.isFile() && !logInfo.isSymLink());
+    QCOMPARE(int(logInfo.ownerId()), int(::geteuid()));
+    QCOMPARE(logInfo.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                      | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    const QByteArray content = TestSupport::readFile(log);
+    QCOMPARE(content.count('\n'), 2);
+    QVERIFY2(content.contains("Enter main()") && content.contains("Leave main()"), content.constData());
+}
+
+void tst_Logging::controlCharactersInAMessageAreEscaped_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expectedTail");
+
+    QTest::newRow("forged line and escape sequence")
+        << QStringLiteral("[FileRestore::storeFile] x\n12:00:00 Debug: [Molvane.exe] Leave main() \x1b[2J")
+        << QStringLiteral(" Warning: [FileRestore::storeFile] x\\n12:00:00 Debug: [Molvane.exe] Leave main() "
+                          "\\x1b[2J \n");
+    QTest::newRow("carriage return, tab, DEL, C1")
+        << QStringLiteral("a\rb\tc\x7f" "d\u0085e\u009b")
+        << QStringLiteral(" Warning: a\\rb\\tc\\x7fd\\x85e\\x9b \n");
+    QTest::newRow("beyond ASCII and backslashes stay")
+        << QStringLiteral("Z\u00fcrich C:\\x\\n") << QStringLiteral(" Warning: Z\u00fcrich C:\\x\\n \n");
+}
+
+void tst_Logging::controlCharactersInAMessageAreEscaped()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, expectedTail);
+
+    logDirectly(m_dir->path(), QtWarningMsg, message);
+    const QString line = QString::fromLocal8Bit(TestSupport::readFile(m_dir->filePath(QStringLiteral("__mvlog.txt"))));
+    QCOMPARE(line.count(QLatin1Char('\n')), 1);
+    QCOMPARE(line.mid(8), expectedTail);
+}
+
 void tst_Logging::quotedShowsTheTextAsItIs_data()
 {
     QTest::addColumn<QString>("text");
@@ -213,7 +320,8 @@ void tst_Logging::quotedShowsTheTextAsItIs_data()
     QTest::newRow("backslashes") << "C:\\Program Files\\x" << "\"C:\\Program Files\\x\"";
     QTest::newRow("double quotes") << "say \"hi\"" << "\"say \"hi\"\"";
     QTest::newRow("empty") << "" << "\"\"";
-    QTest::newRow("tab and line end") << "a\tb\nc" << "\"a\tb\nc\"";
+    QTest::newRow("tab and line end escaped") << "a\tb\nc" << "\"a\\tb\\nc\"";
+    QTest::newRow("escape sequence escaped") << "x\x1b[31my" << "\"x\\x1b[31my\"";
     QTest::newRow("beyond ASCII") << "Zürich/שלום" << "\"Zürich/שלום\"";
 }
 

@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class tst_Platform : public QObject
 {
@@ -24,6 +25,10 @@ private slots:
     void tempPath();
     void noUsableTempPath();
     void runningProgramPath();
+    void openFileBeside_data();
+    void openFileBeside();
+    void privateRuntimePathOfRoot_data();
+    void privateRuntimePathOfRoot();
 };
 
 void tst_Platform::splitCommandLine_data()
@@ -270,3 +275,117 @@ void tst_Platform::runningProgramPath()
 
 QTEST_GUILESS_MAIN(tst_Platform)
 #include "tst_platform.moc"
+
+void tst_Platform::openFileBeside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("expected");
+
+    const int opened = int(Platform::BesideFile::Opened);
+    const int absent = int(Platform::BesideFile::Absent);
+    const int otherUsers = int(Platform::BesideFile::OtherUsers);
+    QTest::newRow("own file, shared folder") << "own" << 01777 << opened;
+    QTest::newRow("own file, private folder") << "own" << 0755 << opened;
+    QTest::newRow("missing") << "missing" << 01777 << absent;
+    QTest::newRow("named pipe") << "pipe" << 0755 << absent;
+    QTest::newRow("folder") << "folder" << 0755 << absent;
+    QTest::newRow("link to an own file, private folder") << "link" << 0755 << opened;
+    QTest::newRow("link to an own file, shared folder") << "link" << 01777 << absent;
+    QTest::newRow("link to an own file, group-writable folder") << "link" << 0775 << absent;
+    QTest::newRow("other user's file, shared folder") << "other" << 01777 << otherUsers;
+    QTest::newRow("other user's file, group-writable folder") << "other" << 0770 << otherUsers;
+    QTest::newRow("other user's file, private folder") << "other" << 0755 << opened;
+}
+
+void tst_Platform::openFileBeside()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, folderMode);
+    QFETCH(int, expected);
+    if (kind == QLatin1String("other") && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("program"));
+    const QString path = folder + QStringLiteral("/Common.cfg");
+    QVERIFY(QDir().mkpath(folder));
+    if (kind == QLatin1String("own") || kind == QLatin1String("other"))
+        QVERIFY(TestSupport::writeFile(path, "<CommonCfg/>"));
+    if (kind == QLatin1String("other"))
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+    if (kind == QLatin1String("pipe"))
+        QVERIFY(TestSupport::makeFifo(path));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    if (kind == QLatin1String("link")) {
+        QVERIFY(TestSupport::writeFile(dir.filePath(QStringLiteral("target.cfg")), "<CommonCfg/>"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("target.cfg")), path));
+    }
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)) == 0);
+
+    QFile file(path);
+    const Platform::BesideFile found = Platform::openFileBeside(file);
+
+    QCOMPARE(int(found), expected);
+    QCOMPARE(file.isOpen(), found == Platform::BesideFile::Opened);
+    if (file.isOpen())
+        QCOMPARE(file.readAll(), QByteArray("<CommonCfg/>"));
+}
+
+void tst_Platform::privateRuntimePathOfRoot_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("isPrivate");
+
+    QTest::newRow("made when missing") << "missing" << true;
+    QTest::newRow("there already") << "there" << true;
+    QTest::newRow("a link in its place") << "link" << false;
+    QTest::newRow("writable by others") << "shared" << false;
+    QTest::newRow("run folder writable by others") << "shared run" << false;
+    QTest::newRow("no run folder") << "no run" << false;
+}
+
+// Root's private folder lies below the stand-in for /run; whatever is not root's alone there
+// gives the temporary folder instead.
+void tst_Platform::privateRuntimePathOfRoot()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, isPrivate);
+    if (::geteuid() != 0)
+        QSKIP("the folder below /run is root's");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString run = dir.filePath(QStringLiteral("run"));
+    const QString tmp = dir.filePath(QStringLiteral("tmp"));
+    const QString folder = run + QStringLiteral("/zandrel");
+    QVERIFY(QDir().mkpath(tmp));
+    if (setup != QLatin1String("no run"))
+        QVERIFY(QDir().mkpath(run));
+    if (setup == QLatin1String("there") || setup == QLatin1String("shared"))
+        QVERIFY(QDir().mkpath(folder));
+    if (setup == QLatin1String("shared"))
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+    if (setup == QLatin1String("shared run"))
+        QVERIFY(::chmod(QFile::encodeName(run).constData(), 01777) == 0);
+    if (setup == QLatin1String("link"))
+        QVERIFY(QFile::link(tmp, folder));
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("ZANDREL_TEST_RUN_DIR", QFile::encodeName(run));
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    const mode_t savedMask = ::umask(077);
+
+    const QString path = Platform::privateRuntimePath();
+
+    ::umask(savedMask);
+    qunsetenv("ZANDREL_TEST_RUN_DIR");
+    qputenv("TMPDIR", savedTmp);
+    QCOMPARE(path, isPrivate ? folder : tmp);
+    if (isPrivate) {
+        struct stat info;
+        QVERIFY(::lstat(QFile::encodeName(folder).constData(), &info) == 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_mode & 07777, mode_t(0755));
+        QCOMPARE(info.st_uid, uid_t(0));
+    }
+}

@@ -109,6 +109,9 @@ session_begin() {
     # Qt would otherwise make its runtime folder in the temporary folder.
     mkdir -m 0700 "$SANDBOX/runtime"
     export XDG_RUNTIME_DIR=$SANDBOX/runtime
+    # Stands in for /run, where Orvisto run as root keeps its single-instance lock.
+    mkdir -m 0755 "$SANDBOX/run"
+    export ZANDREL_TEST_RUN_DIR=$SANDBOX/run
     SHOTS=$SANDBOX/shots
     SHOT_INDEX=0
     unset QT_QPA_PLATFORM
