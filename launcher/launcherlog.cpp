@@ -40,6 +40,10 @@ int openLog(const char *path)
         const int own = openOwnLog(path);
         if (own >= 0)
             return own;
+        // The user's own file that cannot be written to (read-only) stays as it is.
+        struct stat info;
+        if (::lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            return -1;
         if (::unlink(path) != 0 && errno != ENOENT)
             return -1; // not the user's, and it cannot be removed: no log
         const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

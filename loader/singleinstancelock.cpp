@@ -35,9 +35,9 @@ namespace {
 // file (a named pipe would block): without a private folder it lies in the shared temporary
 // folder. A file that is there already is opened without O_CREAT: the kernel may refuse
 // O_CREAT on another user's file in a sticky folder (fs.protected_regular), though that
-// user's copy is long gone. A new file is readable by all, so that every user can take the
-// lock once it is free; flock needs no write access. The descriptor stays out of the programs Orvisto starts, or a
-// child that outlives Orvisto would keep the lock.
+// user's copy is long gone. A new file is readable by all; flock needs no write access. The
+// descriptor stays out of the programs Orvisto starts, or a child that outlives Orvisto would
+// keep the lock.
 int openLockFile(const QByteArray &path)
 {
     constexpr int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;

@@ -1,4 +1,5 @@
-// Orvisto's settings: Orvisto.cfg in the program's folder, read once on first use.
+// Orvisto's settings: Orvisto.cfg in the program's folder, read once on first use. One that
+// another user may have put there (Platform::openFileBeside) is ignored with a warning.
 #pragma once
 
 #include "inixmlreader.h"

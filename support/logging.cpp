@@ -90,9 +90,10 @@ QString log_safe_text(const QString &text)
     safe.reserve(text.size());
     for (const QChar c : text) {
         const char16_t unit = c.unicode();
-        // The C0 controls, DEL and the C1 controls: everything that can move the cursor,
-        // end a line or start a terminal's escape sequence.
-        const bool control = unit < 0x20 || (unit >= 0x7f && unit <= 0x9f);
+        // The C0 controls, DEL and the C1 controls: everything that can end a line, move
+        // the cursor back or start a terminal's escape sequence. A tab does none of that, and
+        // the extension tool's command line has always been logged with its tab.
+        const bool control = (unit < 0x20 && unit != u'\t') || (unit >= 0x7f && unit <= 0x9f);
         if (!control) {
             safe += c;
             continue;
@@ -103,9 +104,6 @@ QString log_safe_text(const QString &text)
             break;
         case u'\r':
             safe += QLatin1String("\\r");
-            break;
-        case u'\t':
-            safe += QLatin1String("\\t");
             break;
         default:
             safe += QLatin1String("\\x");

@@ -20,9 +20,9 @@ void install_log_file(const QString &fileName);
 // the file when the call returns. A fatal message aborts after it is written.
 void log_file_handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
-// text with every control character shown as an escape: "\n", "\r" and "\t" by name, the
-// others as "\x" and two hex digits ("\x1b"). Everything else, a backslash included, stays as
-// it is. A name from a package can then neither start a line of its own in the log nor send
+// text with every control character but the tab shown as an escape: "\n" and "\r" by name,
+// the others as "\x" and two hex digits ("\x1b"). Everything else, a tab and a backslash
+// included, stays as it is. A name from a package can then neither start a line of its own in the log nor send
 // a terminal escape sequence to whoever reads it.
 QString log_safe_text(const QString &text);
 

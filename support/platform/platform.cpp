@@ -100,11 +100,12 @@ QString privateRuntimePath()
         // found in another state (a link, writable by others) is not used.
         const QString folder = run + QStringLiteral("/zandrel");
         const QByteArray encoded = QFile::encodeName(folder);
-        bool made = ::mkdir(encoded.constData(), 0755) == 0;
-        if (made)
-            ::chmod(encoded.constData(), 0755); // whatever the umask took away
-        if (made || errno == EEXIST) {
-            if (isPrivateFolder(run) && isPrivateFolder(folder))
+        if (isPrivateFolder(run)) {
+            const bool made = ::mkdir(encoded.constData(), 0755) == 0;
+            const bool there = made || errno == EEXIST;
+            if (made)
+                ::chmod(encoded.constData(), 0755); // whatever the umask took away
+            if (there && isPrivateFolder(folder))
                 return folder;
         }
     } else {

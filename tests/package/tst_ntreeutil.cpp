@@ -298,29 +298,31 @@ void TestNTreeUtil::refusesNamesLeavingTarget_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("isDir");
-    QTest::newRow("parent folder") << QStringLiteral("..") << true;
-    QTest::newRow("parent folder as file") << QStringLiteral("..") << false;
-    QTest::newRow("current folder") << QStringLiteral(".") << true;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("slash") << QStringLiteral("../../escape.txt") << false;
-    QTest::newRow("absolute") << QStringLiteral("/tmp/escape.txt") << false;
-    QTest::newRow("backslash") << QStringLiteral("..\\escape.txt") << false;
-    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("parent folder") << QStringLiteral("..") << true << QStringLiteral("..");
+    QTest::newRow("parent folder as file") << QStringLiteral("..") << false << QStringLiteral("..");
+    QTest::newRow("current folder") << QStringLiteral(".") << true << QStringLiteral(".");
+    QTest::newRow("empty") << QString() << false << QString();
+    QTest::newRow("slash") << QStringLiteral("../../escape.txt") << false << QStringLiteral("../../escape.txt");
+    QTest::newRow("absolute") << QStringLiteral("/tmp/escape.txt") << false << QStringLiteral("/tmp/escape.txt");
+    QTest::newRow("backslash") << QStringLiteral("..\\escape.txt") << false << QStringLiteral("..\\escape.txt");
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false << QStringLiteral("a\\x00b");
 }
 
 void TestNTreeUtil::refusesNamesLeavingTarget()
 {
     QFETCH(QString, name);
     QFETCH(bool, isDir);
+    QFETCH(QString, logged);
     const QByteArray tree = folder("pkg", false, false, false, true)
         + file("first.txt", true, false, true, 1)
         + HandBytes::record(Record{true, true, false, false, isDir, name, isDir ? 0 : 1}) + "AB";
     QDataStream in(tree);
-    // The name as it is, a NUL character included: matched whole, as a C string would end
-    // at the NUL.
+    // The name as it is, but for a control character (a NUL), which the log shows escaped:
+    // matched whole.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
         QLatin1Char('^') + QRegularExpression::escape(QStringLiteral(
-            "[NTreeUtil] Refused the entry name that leaves the target folder: \"%1\"").arg(name))
+            "[NTreeUtil] Refused the entry name that leaves the target folder: \"%1\"").arg(logged))
         + QLatin1Char('$')));
     QVERIFY(!NTreeUtil::build_tree(in));
     QCOMPARE(listing(m_dir->path()), QStringList());

@@ -293,9 +293,9 @@ void tst_Logging::controlCharactersInAMessageAreEscaped_data()
         << QStringLiteral("[FileRestore::storeFile] x\n12:00:00 Debug: [Molvane.exe] Leave main() \x1b[2J")
         << QStringLiteral(" Warning: [FileRestore::storeFile] x\\n12:00:00 Debug: [Molvane.exe] Leave main() "
                           "\\x1b[2J \n");
-    QTest::newRow("carriage return, tab, DEL, C1")
-        << QStringLiteral("a\rb\tc\x7f" "d\u0085e\u009b")
-        << QStringLiteral(" Warning: a\\rb\\tc\\x7fd\\x85e\\x9b \n");
+    QTest::newRow("carriage return, NUL, DEL, C1; a tab stays")
+        << QStringLiteral("a\rb\tc\x7f" "d\u0085e\u009b") + QChar(0)
+        << QStringLiteral(" Warning: a\\rb\tc\\x7fd\\x85e\\x9b\\x00 \n");
     QTest::newRow("beyond ASCII and backslashes stay")
         << QStringLiteral("Z\u00fcrich C:\\x\\n") << QStringLiteral(" Warning: Z\u00fcrich C:\\x\\n \n");
 }
@@ -320,7 +320,7 @@ void tst_Logging::quotedShowsTheTextAsItIs_data()
     QTest::newRow("backslashes") << "C:\\Program Files\\x" << "\"C:\\Program Files\\x\"";
     QTest::newRow("double quotes") << "say \"hi\"" << "\"say \"hi\"\"";
     QTest::newRow("empty") << "" << "\"\"";
-    QTest::newRow("tab and line end escaped") << "a\tb\nc" << "\"a\\tb\\nc\"";
+    QTest::newRow("line end escaped, tab as it is") << "a\tb\nc" << "\"a\tb\\nc\"";
     QTest::newRow("escape sequence escaped") << "x\x1b[31my" << "\"x\\x1b[31my\"";
     QTest::newRow("beyond ASCII") << "Zürich/שלום" << "\"Zürich/שלום\"";
 }
