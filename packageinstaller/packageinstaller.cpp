@@ -50,6 +50,27 @@ private:
     QtMessageHandler m_previous;
 };
 
+// The uncompressed tree file, read while nothing writes it: its size is asked once, not for
+// every field of every record (reading a tree of a million entries would otherwise ask the
+// file system millions of times).
+class TreeFile : public QFile
+{
+public:
+    using QFile::QFile;
+
+    bool open(OpenMode mode) override
+    {
+        if (!QFile::open(mode))
+            return false;
+        m_size = QFile::size();
+        return true;
+    }
+    qint64 size() const override { return m_size; }
+
+private:
+    qint64 m_size = 0;
+};
+
 // The Download Manager's folder the install-path record names, or an empty string. Its
 // problems (no record, no Common.cfg) are getTargetFolder's to report, once, and only when
 // the package installs there.
@@ -363,7 +384,7 @@ bool PackageInstaller::WritePidToRelatePath(const QString &folder) const
 bool PackageInstaller::extractFiles()
 {
     qDebug() << "[Molvane.exe] Enter extractFiles()";
-    QFile treeFile(m_uncompressedFile);
+    TreeFile treeFile(m_uncompressedFile);
     if (!treeFile.open(QIODevice::ReadOnly)) {
         qWarning() << "[Molvane.exe extractFiles] Failed to open the uncompressed data file!";
         return false;

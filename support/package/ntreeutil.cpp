@@ -112,9 +112,19 @@ bool exportFile(const NTreeNode &node, QDataStream &in, const QDir &current,
                 const std::function<QString(const QString &)> &writePathFor)
 {
     const QString path = current.absolutePath() + QLatin1Char('/') + node.name;
-    const QString writePath = writePathFor ? writePathFor(path) : path;
-    if (writePath.isEmpty())
-        return false;
+    if (writePathFor) {
+        // A fresh file under a name of its own, with its mode and times set through the open
+        // file: renamed over its target later.
+        const QString writePath = writePathFor(path);
+        if (writePath.isEmpty())
+            return false;
+        if (!FSHelper::stream2newfile(writePath, in, node.fileSize, node.modifiedTime, node.accessedTime)) {
+            qWarning() << "[NTreeUtil::export_tree] Failed to export data to the file:" << quoted(path);
+            return false;
+        }
+        return true;
+    }
+    const QString writePath = path;
     if (!FSHelper::stream2file(writePath, in, node.fileSize)) {
         qWarning() << "[NTreeUtil::export_tree] Failed to export data to the file:" << quoted(path);
         return false;
