@@ -350,7 +350,8 @@ bool FileRestore::rollBack(bool recovering)
         } else if (record.kind == NewFile) {
             if (!recovering)
                 qWarning() << "[FileRestore::restoreAllFiles] Failed to restore the file" << quoted(target);
-            if (stagingGone && removeIfThere(target)) {
+            // A folder there is none of this installation's files: renames only put files.
+            if (stagingGone && (removeIfThere(target) || errno == EISDIR)) {
                 qDebug() << "[FileRestore::restoreAllFiles] Removed the new file" << quoted(target);
                 continue;
             }

@@ -123,6 +123,7 @@ private slots:
 
     void backupFollowsTopLevelChain();
     void plantedBackupLinkIsNotFollowed();
+    void fileAndFolderOfOneNameRollBackForGood();
     void fullTempDiskNeedsNoRoomForOldCopies();
     void fullTargetDiskRestoresEveryFile();
     void fileWithChildrenTouchesNothing_data();
@@ -567,6 +568,34 @@ void TestBrevanta::plantedBackupLinkIsNotFollowed()
     QCOMPARE(TestFiles::snapshot(da), before);
     QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevanta::fileAndFolderOfOneNameRollBackForGood()
+{
+    // A new file and a new folder of the same name: the file cannot be renamed over the
+    // folder, the installation is rolled back, and the folder in the way does not keep the
+    // rollback from finishing (no journal stays to stop later runs).
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    const QString da = sandbox.downloadManagerDir();
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    const QStringList before = TestFiles::snapshot(da);
+    QVERIFY(sandbox.writeDataFile(installPackage({TestNode::file(QStringLiteral("readme.txt"), "new readme\n"),
+                                                  TestNode::file(QStringLiteral("twice"), "a file\n"),
+                                                  TestNode::folder(QStringLiteral("twice"), {})})
+                                      .bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+
+    checkRunFrame(sandbox);
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("[FileRestore::replaceAll] Failed to put the file in place \"%1/twice\"").arg(da)));
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("[Molvane.exe extractFiles] Failed to export the tree!")));
+    QCOMPARE(TestFiles::snapshot(da), before);
+    QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
 }
 
 void TestBrevanta::fullTempDiskNeedsNoRoomForOldCopies()
