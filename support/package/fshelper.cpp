@@ -24,6 +24,8 @@ namespace {
 // more than the copying on trees of hundreds of megabytes. Still no file is held whole.
 constexpr qint64 CopyBlockSize = 256 * 1024;
 constexpr quint32 UnsetFileTime = 0xFFFFFFFFu;
+// From this size on a staged file's write-back is started as soon as it is written.
+constexpr qint64 WriteBackStart = 1024 * 1024;
 
 QString deviceFileName(const QDataStream &stream)
 {
@@ -141,6 +143,7 @@ bool FSHelper::stream2newfile(const QString &path, QDataStream &in, qint64 count
         return false;
     }
     static thread_local std::vector<char> buffer(CopyBlockSize);
+    const qint64 written = count;
     while (count > 0) {
         const int size = static_cast<int>(qMin(count, CopyBlockSize));
         if (in.readRawData(buffer.data(), size) != size) {
@@ -153,6 +156,10 @@ bool FSHelper::stream2newfile(const QString &path, QDataStream &in, qint64 count
         }
         count -= size;
     }
+    // The file is flushed later with all the others; starting its write-back now lets the
+    // disk work while the next files are unpacked, so that flush finds little left to do.
+    if (written >= WriteBackStart)
+        ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     const auto stamp = [](const QDateTime &time) {
         return timespec{static_cast<time_t>(file_time_seconds(time)), 0};
     };
