@@ -127,8 +127,10 @@ private:
 const char FileRestore::BackupFolderName[] = ".zfrtemp";
 
 FileRestore::FileRestore(const QString &targetDir)
-    : m_targetDir(targetDir)
-    , m_backupDir(targetDir + QLatin1Char('/') + QLatin1String(BackupFolderName))
+    // The record may name the folder with a final separator; paths into it are compared and
+    // cut in one clean form.
+    : m_targetDir(QDir::cleanPath(targetDir))
+    , m_backupDir(m_targetDir + QLatin1Char('/') + QLatin1String(BackupFolderName))
 {
 }
 
@@ -147,7 +149,7 @@ QString FileRestore::journalPath() const
 
 QString FileRestore::relativePath(const QString &filePath) const
 {
-    return filePath.mid(m_targetDir.size() + 1);
+    return QDir::cleanPath(filePath).mid(m_targetDir.size() + 1);
 }
 
 QString FileRestore::stagingPath(const QString &relative, quint64 index) const
@@ -197,7 +199,8 @@ bool FileRestore::storeFile(const QString &filePath)
         return false;
     }
     InstallStop::stepDone();
-    if (filePath == m_backupDir || filePath.startsWith(m_backupDir + QLatin1Char('/'))) {
+    const QString cleanPath = QDir::cleanPath(filePath);
+    if (cleanPath == m_backupDir || cleanPath.startsWith(m_backupDir + QLatin1Char('/'))) {
         qWarning() << "[FileRestore::storeFile] Refused to write into the backup folder:" << quoted(filePath);
         return false;
     }

@@ -124,6 +124,7 @@ private slots:
     void backupFollowsTopLevelChain();
     void plantedBackupLinkIsNotFollowed();
     void fileAndFolderOfOneNameRollBackForGood();
+    void recordWithFinalSeparator();
     void fullTempDiskNeedsNoRoomForOldCopies();
     void fullTargetDiskRestoresEveryFile();
     void fileWithChildrenTouchesNothing_data();
@@ -596,6 +597,25 @@ void TestBrevanta::fileAndFolderOfOneNameRollBackForGood()
     QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
     QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
     QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
+}
+
+void TestBrevanta::recordWithFinalSeparator()
+{
+    // The wizard records the folder with a final "/": files are still staged beside their
+    // targets and renamed over them.
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    const QString da = sandbox.downloadManagerDir();
+    QVERIFY(sandbox.writeInstallRecord(da + QLatin1Char('/')));
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+
+    checkRunFrame(sandbox);
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
+    QCOMPARE(filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/empty.dat", "Plugin/lib/core.bin", "readme.txt", "zlast.txt"}));
 }
 
 void TestBrevanta::fullTempDiskNeedsNoRoomForOldCopies()
