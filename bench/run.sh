@@ -3,7 +3,9 @@
 # synthetic package of that tree into an empty Download Manager folder, and unpacks the same
 # tree with `tar -xzf` at the same zlib level, on the same disk, alternating runs. Prints
 # every run and, per size, the median ratio of wall times (Brevanta / tar) and the peak
-# resident memory of both, so that a memory use that grows with the package shows.
+# resident memory of both, so that a memory use that grows with the package shows. Brevanta
+# flushes what it installs before it ends, so it is also compared with `tar -xzf; sync`
+# (bar on the 1 GiB tree: at most 0.6 times that).
 #
 #   bench/run.sh [rounds]        (default 3; BUILD_DIR, BENCH_DIR and BENCH_SIZES may be set,
 #                                 BENCH_SIZES in MiB, e.g. "256 1024")
@@ -83,14 +85,18 @@ cp "$bin/Brevanta.exe" "$setup/Brevanta.exe"
 
 run_brevanta() {
     rm -rf "$da" && mkdir -p "$da"
+    sync
     /usr/bin/time -f '%e %M' -o "$work/time.txt" "$setup/Brevanta.exe" || {
         echo "Brevanta failed with $?; log:" >&2; tail -20 "$TMPDIR/__mvlog.txt" >&2; exit 1; }
     cat "$work/time.txt"
 }
 run_tar() { # tarball
     rm -rf "$tarOut" && mkdir -p "$tarOut"
+    sync
     /usr/bin/time -f '%e %M' -o "$work/time.txt" tar -xzf "$1" -C "$tarOut"
-    cat "$work/time.txt"
+    local start end
+    start=$(date +%s.%N); sync; end=$(date +%s.%N)
+    echo "$(cat "$work/time.txt") $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }')"
 }
 median() {
     sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
@@ -114,29 +120,33 @@ for size in $sizes; do
     echo "Package: $(( $(stat -c %s "$package") / 1024 / 1024 )) MiB, tarball: $(( $(stat -c %s "$tarball") / 1024 / 1024 )) MiB"
 
     ratios=()
+    syncRatios=()
     peak=0
     tarPeak=0
     for round in $(seq 1 "$rounds"); do
         # Alternate which one goes first, so neither always meets a warmer cache.
         if (( round % 2 )); then
-            read -r bt bm < <(run_brevanta); read -r tt tm < <(run_tar "$tarball")
+            read -r bt bm < <(run_brevanta); read -r tt tm ts < <(run_tar "$tarball")
         else
-            read -r tt tm < <(run_tar "$tarball"); read -r bt bm < <(run_brevanta)
+            read -r tt tm ts < <(run_tar "$tarball"); read -r bt bm < <(run_brevanta)
         fi
         ratio=$(awk -v b="$bt" -v t="$tt" 'BEGIN { printf "%.3f", (t > 0 ? b / t : 0) }')
+        syncRatio=$(awk -v b="$bt" -v t="$tt" -v s="$ts" 'BEGIN { printf "%.3f", (t + s > 0 ? b / (t + s) : 0) }')
         ratios+=("$ratio")
+        syncRatios+=("$syncRatio")
         (( bm > peak )) && peak=$bm
         (( tm > tarPeak )) && tarPeak=$tm
-        printf 'round %d: Brevanta %6.2f s (%d MiB peak)   tar %6.2f s (%d MiB peak)   ratio %s\n' \
-            "$round" "$bt" $(( bm / 1024 )) "$tt" $(( tm / 1024 )) "$ratio"
+        printf 'round %d: Brevanta %6.2f s (%d MiB peak)   tar %6.2f s (%d MiB peak) + sync %6.2f s   ratio %s, with sync %s\n' \
+            "$round" "$bt" $(( bm / 1024 )) "$tt" $(( tm / 1024 )) "$ts" "$ratio" "$syncRatio"
     done
     cmp -s <(cd "$da" && find . -type f -exec md5sum {} + | sort -k2) \
            <(cd "$tarOut" && find . -type f -exec md5sum {} + | sort -k2) \
         || { echo "Brevanta's and tar's trees differ!"; exit 1; }
     rm -rf "$da" "$tarOut"
     ratio=$(printf '%s\n' "${ratios[@]}" | median)
-    summary+=("$(printf '%5d MiB tree: Brevanta / tar -xzf %s (median), peak memory Brevanta %d MiB, tar %d MiB' \
-        "$size" "$ratio" $(( peak / 1024 )) $(( tarPeak / 1024 )))")
+    syncRatio=$(printf '%s\n' "${syncRatios[@]}" | median)
+    summary+=("$(printf '%5d MiB tree: Brevanta / tar -xzf %s, / (tar -xzf; sync) %s (medians), peak memory Brevanta %d MiB, tar %d MiB' \
+        "$size" "$ratio" "$syncRatio" $(( peak / 1024 )) $(( tarPeak / 1024 )))")
 done
 echo
 printf '%s\n' "${summary[@]}"

@@ -8,6 +8,11 @@
 
 int main(int argc, char *argv[])
 {
+    // Every log line asks for the local time. Without TZ the C library looks at the system's
+    // zone file again for each one; naming that same file makes it read it once, which
+    // matters on packages of a million entries.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     // First of all, so that every line of the run reaches the log file.
     install_log_file(QStringLiteral("__mvlog.txt"));
     qDebug() << "[Molvane.exe] Enter main()";

@@ -6,6 +6,7 @@
 #include "fshelper.h"
 #include "hdasysconfigreader.h"
 #include "hzandrelsysinfo.h"
+#include "installstop.h"
 #include "logging.h"
 #include "ntreenode.h"
 #include "ntreeutil.h"
@@ -29,21 +30,77 @@ namespace {
 const char InstallTarget[] = "$install";
 const char TempTarget[] = "$temp";
 
-} // namespace
-
-PackageInstaller::PackageInstaller()
-    : m_restore(std::make_unique<FileRestore>())
+void discardMessage(QtMsgType, const QMessageLogContext &, const QString &)
 {
 }
+
+// Holds back the messages of a look-up whose failures another step reports.
+class QuietLog
+{
+public:
+    QuietLog()
+        : m_previous(qInstallMessageHandler(discardMessage))
+    {
+    }
+    ~QuietLog() { qInstallMessageHandler(m_previous); }
+    QuietLog(const QuietLog &) = delete;
+    QuietLog &operator=(const QuietLog &) = delete;
+
+private:
+    QtMessageHandler m_previous;
+};
+
+// The uncompressed tree file, read while nothing writes it: its size is asked once, not for
+// every field of every record (reading a tree of a million entries would otherwise ask the
+// file system millions of times).
+class TreeFile : public QFile
+{
+public:
+    using QFile::QFile;
+
+    bool open(OpenMode mode) override
+    {
+        if (!QFile::open(mode))
+            return false;
+        m_size = QFile::size();
+        return true;
+    }
+    qint64 size() const override { return m_size; }
+
+private:
+    qint64 m_size = 0;
+};
+
+// The Download Manager's folder the install-path record names, or an empty string. Its
+// problems (no record, no Common.cfg) are getTargetFolder's to report, once, and only when
+// the package installs there.
+QString recordedInstallFolder()
+{
+    QuietLog quiet;
+    const QString record = HZandrelSysInfo::get_install_path_record_file_path();
+    if (record.isEmpty() || !QFileInfo::exists(record))
+        return QString();
+    return HZandrelSysInfo::get_install_path();
+}
+
+} // namespace
+
+PackageInstaller::PackageInstaller() = default;
 
 PackageInstaller::~PackageInstaller() = default;
 
 int PackageInstaller::run()
 {
     int exitCode = Success;
-    // The tree file, the backups and a "$temp" target all need it; without one nothing of
-    // the run may land at "/" instead.
-    if (Platform::tempPath().isEmpty()) {
+    // A termination request is honoured at the next file, by rolling back, never halfway.
+    InstallStop::watchTermination();
+    // Before anything that can fail: a run that was killed while installing is rolled back
+    // first, and nothing is installed over one that cannot be.
+    if (!recoverInterruptedInstallation()) {
+        exitCode = ExtractFilesFailed;
+    } else if (Platform::tempPath().isEmpty()) {
+        // The tree file and a "$temp" target need it; without one nothing of the run may land
+        // at "/" instead.
         qWarning() << "[Molvane.exe main] Failed to find a usable temporary folder!";
         exitCode = TargetFolderFailed;
     } else if (!openDataFile())
@@ -78,6 +135,15 @@ void PackageInstaller::cleanUp()
         QDir().rmdir(m_targetDir);
     }
     m_restore.reset();
+}
+
+bool PackageInstaller::recoverInterruptedInstallation() const
+{
+    // Only the folder the record names can hold an installation of ours.
+    const QString folder = recordedInstallFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return true;
+    return FileRestore::recover(folder);
 }
 
 QString PackageInstaller::getExePath() const
@@ -318,7 +384,7 @@ bool PackageInstaller::WritePidToRelatePath(const QString &folder) const
 bool PackageInstaller::extractFiles()
 {
     qDebug() << "[Molvane.exe] Enter extractFiles()";
-    QFile treeFile(m_uncompressedFile);
+    TreeFile treeFile(m_uncompressedFile);
     if (!treeFile.open(QIODevice::ReadOnly)) {
         qWarning() << "[Molvane.exe extractFiles] Failed to open the uncompressed data file!";
         return false;
@@ -338,15 +404,31 @@ bool PackageInstaller::extractFiles()
 
     const bool needRestore = m_info.targetFolder == QLatin1String(InstallTarget);
     qDebug() << "[Molvane.exe] needRestore: " << needRestore;
-    // A file that exists and has no backup must not be touched: nothing is written then.
-    if (needRestore && !backupFiles(m_targetDir, m_tree.get())) {
-        qWarning() << "[Molvane.exe extractFiles] Failed to back up the files that the package replaces!";
-        removeBackup();
-        return false;
+    if (needRestore) {
+        // Everything the installation replaces or creates is in the journal on disk before
+        // the first file is written; a file that exists and has no old copy is not touched.
+        m_restore = std::make_unique<FileRestore>(m_targetDir);
+        if (!m_restore->begin() || !backupFiles(m_targetDir, m_tree.get()) || !m_restore->commit()) {
+            qWarning() << "[Molvane.exe extractFiles] Failed to back up the files that the package replaces!";
+            removeBackup();
+            return false;
+        }
     }
 
+    // Each file is written beside its target; all of them reach the disk before the first
+    // one is renamed over its target, so a file is always either its old or its new version.
     QDir current(m_targetDir);
-    if (!NTreeUtil::export_tree(m_tree.get(), stream, current)) {
+    std::function<QString(const QString &)> writePathFor;
+    if (needRestore) {
+        writePathFor = [this](const QString &path) {
+            return InstallStop::requested() ? QString() : m_restore->nextStagingPath(path);
+        };
+    }
+    const bool exported = NTreeUtil::export_tree(m_tree.get(), stream, current, writePathFor)
+        && (!needRestore || (m_restore->flushStaged() && m_restore->replaceAll(&InstallStop::requested)));
+    if (!exported) {
+        if (InstallStop::requested())
+            qWarning() << "[Molvane.exe extractFiles] Stopped by a request to end: the installation is rolled back!";
         qWarning() << "[Molvane.exe extractFiles] Failed to export the tree!";
         if (needRestore)
             restoreFiles();
@@ -370,6 +452,11 @@ bool PackageInstaller::backupFiles(const QString &folder, const NTreeNode *node,
         ++entered;
         const bool startsHere = isRoot && current == node;
         const QString path = folder + QLatin1Char('/') + current->name;
+        if (InstallStop::requested()) {
+            qWarning() << "[Molvane.exe extractFiles] Stopped by a request to end: the installation is rolled back!";
+            stored = false;
+            break;
+        }
         if (m_restore && !current->isDir) {
             stored = m_restore->storeFile(path);
         } else if (m_restore && !startsHere && !QFileInfo::exists(path)) {

@@ -37,16 +37,16 @@ public:
         HighestExitCode = 255,
     };
 
-    // Creates the restore object, and with it the backup folder.
     PackageInstaller();
     ~PackageInstaller();
 
     PackageInstaller(const PackageInstaller &) = delete;
     PackageInstaller &operator=(const PackageInstaller &) = delete;
 
-    // Runs every step, cleans up the temporary items of the run (the restore object and its
-    // backup folder last) and returns the exit code. Without a usable temporary folder no
-    // step runs and the code is TargetFolderFailed. Call it once.
+    // Rolls back an interrupted installation first, runs every step, cleans up the temporary
+    // items of the run and returns the exit code. An interrupted installation that cannot be
+    // rolled back gives ExtractFilesFailed, without a usable temporary folder the code is
+    // TargetFolderFailed; no step runs then. Call it once.
     int run();
 
     // The steps, in the order run() calls them.
@@ -82,6 +82,9 @@ public:
 
 private:
     void cleanUp();
+    // Rolls back an installation into the recorded Download Manager's folder that a killed
+    // run left; false when that could not finish (its journal and old copies stay).
+    bool recoverInterruptedInstallation() const;
     // Refuses, with a warning, an autoExecFile that could name a file outside the target.
     bool autoExecFileStaysInside() const;
 

@@ -10,8 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "filedescriptor.h"
+
 #include <climits>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -20,6 +24,8 @@ namespace {
 // more than the copying on trees of hundreds of megabytes. Still no file is held whole.
 constexpr qint64 CopyBlockSize = 256 * 1024;
 constexpr quint32 UnsetFileTime = 0xFFFFFFFFu;
+// From this size on a staged file's write-back is started as soon as it is written.
+constexpr qint64 WriteBackStart = 1024 * 1024;
 
 QString deviceFileName(const QDataStream &stream)
 {
@@ -117,6 +123,53 @@ bool FSHelper::stream2file(const QString &path, QDataStream &in, qint64 count)
     QDataStream out(&file);
     PackageStream::prepare(out);
     return streamncopy(out, in, count);
+}
+
+bool FSHelper::stream2newfile(const QString &path, QDataStream &in, qint64 count,
+                              const QDateTime &lastWrite, const QDateTime &lastAccess)
+{
+    // The mode is given at creation, and set again only when the process's mask took bits
+    // from it: one call less per file on packages of many small files.
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    constexpr mode_t AllPermissions = 0755;
+    Platform::FileDescriptor fd(::open(QFile::encodeName(path).constData(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, AllPermissions));
+    if (fd.get() < 0) {
+        qWarning() << "[FSHelper::stream2newfile] Failed to open the file" << quoted(path);
+        return false;
+    }
+    static thread_local std::vector<char> buffer(CopyBlockSize);
+    const qint64 written = count;
+    while (count > 0) {
+        const int size = static_cast<int>(qMin(count, CopyBlockSize));
+        if (in.readRawData(buffer.data(), size) != size) {
+            qWarning() << "[FSHelper::streamncopy] Failed to read data from the file" << quoted(deviceFileName(in));
+            return false;
+        }
+        if (!Platform::writeAll(fd.get(), buffer.data(), size_t(size))) {
+            qWarning() << "[FSHelper::streamncopy] Failed to write data to the file" << quoted(path);
+            return false;
+        }
+        count -= size;
+    }
+    // The file is flushed later with all the others; starting its write-back now lets the
+    // disk work while the next files are unpacked, so that flush finds little left to do.
+    if (written >= WriteBackStart)
+        ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    const auto stamp = [](const QDateTime &time) {
+        return timespec{static_cast<time_t>(file_time_seconds(time)), 0};
+    };
+    const timespec times[2] = {stamp(lastAccess), stamp(lastWrite)};
+    if (((mask & AllPermissions) != 0 && ::fchmod(fd.get(), AllPermissions) != 0)
+        || ::futimens(fd.get(), times) != 0 || !fd.close()) {
+        qWarning() << "[FSHelper::stream2newfile] Failed to write the file" << quoted(path);
+        return false;
+    }
+    return true;
 }
 
 bool FSHelper::streamncopy(QDataStream &out, QDataStream &in, qint64 count)

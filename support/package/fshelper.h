@@ -22,6 +22,11 @@ public:
     // Replaces the file at path by count bytes from the stream (an existing read-only file
     // is made writable first).
     static bool stream2file(const QString &path, QDataStream &in, qint64 count);
+    // Writes count bytes from the stream into a new file at path (never an existing one, never
+    // through a link) with mode 0755 and the given last access and last write times, as
+    // set_file_time stamps them. The fast way to write a file that is renamed into place later.
+    static bool stream2newfile(const QString &path, QDataStream &in, qint64 count,
+                               const QDateTime &lastWrite, const QDateTime &lastAccess);
     // Copies count bytes from in to out through one block of 256 KiB.
     static bool streamncopy(QDataStream &out, QDataStream &in, qint64 count);
 

@@ -108,15 +108,29 @@ bool leaveFolder(QDir &current)
     return true;
 }
 
-bool exportFile(const NTreeNode &node, QDataStream &in, const QDir &current)
+bool exportFile(const NTreeNode &node, QDataStream &in, const QDir &current,
+                const std::function<QString(const QString &)> &writePathFor)
 {
     const QString path = current.absolutePath() + QLatin1Char('/') + node.name;
-    if (!FSHelper::stream2file(path, in, node.fileSize)) {
+    if (writePathFor) {
+        // A fresh file under a name of its own, with its mode and times set through the open
+        // file: renamed over its target later.
+        const QString writePath = writePathFor(path);
+        if (writePath.isEmpty())
+            return false;
+        if (!FSHelper::stream2newfile(writePath, in, node.fileSize, node.modifiedTime, node.accessedTime)) {
+            qWarning() << "[NTreeUtil::export_tree] Failed to export data to the file:" << quoted(path);
+            return false;
+        }
+        return true;
+    }
+    const QString writePath = path;
+    if (!FSHelper::stream2file(writePath, in, node.fileSize)) {
         qWarning() << "[NTreeUtil::export_tree] Failed to export data to the file:" << quoted(path);
         return false;
     }
-    FSHelper::set_all_permissions(path);
-    FSHelper::set_file_time(path, node.createdTime, node.modifiedTime, node.accessedTime);
+    FSHelper::set_all_permissions(writePath);
+    FSHelper::set_file_time(writePath, node.createdTime, node.modifiedTime, node.accessedTime);
     return true;
 }
 
@@ -195,7 +209,8 @@ std::unique_ptr<NTreeNode> NTreeUtil::build_tree(QDataStream &in)
     }
 }
 
-bool NTreeUtil::export_tree(const NTreeNode *root, QDataStream &in, QDir &currentDir)
+bool NTreeUtil::export_tree(const NTreeNode *root, QDataStream &in, QDir &currentDir,
+                            const std::function<QString(const QString &)> &writePathFor)
 {
     if (!root || !checkAllNames(root))
         return false;
@@ -206,7 +221,7 @@ bool NTreeUtil::export_tree(const NTreeNode *root, QDataStream &in, QDir &curren
     std::vector<const NTreeNode *> waiting;
     const NTreeNode *node = root;
     while (true) {
-        if (!node->isDir && !exportFile(*node, in, currentDir))
+        if (!node->isDir && !exportFile(*node, in, currentDir, writePathFor))
             return false;
         if (node->firstChild) {
             const NTreeNode *child = node->firstChild.get();

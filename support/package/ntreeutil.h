@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QDataStream;
@@ -26,7 +27,11 @@ public:
     // folder), reading each file's content from in. Refuses, before writing anything, a tree
     // with a name that could leave the target folder or a file node that has children. currentDir moves as the walk does and
     // is back on the target folder after a successful walk.
-    static bool export_tree(const NTreeNode *root, QDataStream &in, QDir &currentDir);
+    // With writePathFor, each file's contents go to the path it gives for the file's path (a
+    // staging name beside it; the caller renames it into place later); an empty answer stops
+    // the walk there (false, nothing logged).
+    static bool export_tree(const NTreeNode *root, QDataStream &in, QDir &currentDir,
+                            const std::function<QString(const QString &)> &writePathFor = {});
 
     // True when name is one plain path component: not empty, not "." or "..", and without
     // "/", "\" or a NUL character.

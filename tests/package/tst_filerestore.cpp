@@ -1,5 +1,5 @@
 #include "filerestore.h"
-#include "privatemounts.h"
+#include "smalldisk.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -19,12 +19,15 @@ QByteArray readFile(const QString &path)
     return TestFiles::readFile(path, "<missing>");
 }
 
-mode_t modeOf(const QString &path)
+struct stat statOf(const QString &path)
 {
     struct stat info {};
     ::lstat(QFile::encodeName(path).constData(), &info);
-    return info.st_mode & 07777;
+    return info;
 }
+
+// How far an installation got before it stopped.
+enum class Reached { Recorded, Committed, Staged, HalfReplaced, Replaced };
 
 } // namespace
 
@@ -34,208 +37,194 @@ class TestFileRestore : public QObject
 
 private slots:
     void init();
-    void cleanup();
 
-    void createsPrivateBackupFolder();
-    void restoresReplacedFilesAndDeletesNewOnes();
-    void backupCopiesAreNamedAndPlaceholdersGo();
-    void removeAllBackupsEmptiesFolderAndLists();
-    void restoreWithoutPairsTouchesNothing();
-    void successLeavesNoBackupFolder();
-    void leftoverCopiesKeepTheFolder();
-    void unsafeSharedFolderIsNotUsed_data();
-    void unsafeSharedFolderIsNotUsed();
+    void oldCopiesAreLinksBesideTheTarget();
+    void successLeavesOldCopiesNowhere();
+    void failedInstallationIsRolledBack_data();
+    void failedInstallationIsRolledBack();
+    void recoverRollsBackAKilledInstallation_data();
+    void recoverRollsBackAKilledInstallation();
+    void recoverWithNothingThereTouchesNothing();
     void refusesWhatCannotBeBackedUp_data();
     void refusesWhatCannotBeBackedUp();
-    void restoreOnFullDiskGivesOldBytesAndModes();
-    void restoreThatDiskRefusesKeepsTheBackup();
-    void removesFoldersTheInstallationCreated();
-    void restoresFileWithLongestName();
-    void noTemporaryFolderStoresNothing();
+    void existingBackupFolderIsNotUsed_data();
+    void existingBackupFolderIsNotUsed();
+    void rollbackThatCannotFinishKeepsJournalAndCopies();
+    void rollbackOnFullDisk();
+    void stagingNameFitsBesideLongestName();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_tmp;
+    // The old installation: a replaced file (read-only), a replaced file in a folder, and a
+    // file that the installation leaves alone.
+    void writeOldInstallation();
+    // Runs an installation of two replaced files, one new file in a new folder and one new
+    // file at the top, up to the point reached. The object is left at that point.
+    void install(FileRestore &restore, Reached reached);
+
     std::unique_ptr<QTemporaryDir> m_target;
-    QString m_sharedBackup;
+    QString m_dir;
+    QStringList m_oldSnapshot;
 };
 
 void TestFileRestore::init()
 {
     QTest::failOnWarning(QRegularExpression(".*"));
-    m_tmp = std::make_unique<QTemporaryDir>();
     m_target = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_tmp->isValid() && m_target->isValid());
-    qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
-    m_sharedBackup = QDir::tempPath() + "/zfrtemp";
-    QCOMPARE(m_sharedBackup, m_tmp->path() + "/zfrtemp");
+    QVERIFY(m_target->isValid());
+    m_dir = m_target->path() + "/DA";
+    QVERIFY(QDir().mkpath(m_dir));
 }
 
-void TestFileRestore::cleanup()
+void TestFileRestore::writeOldInstallation()
 {
-    qunsetenv("TMPDIR");
+    TestFiles::writeFileOrFail(m_dir + "/readme.txt", "old readme");
+    QVERIFY(QFile::setPermissions(m_dir + "/readme.txt", QFile::ReadOwner | QFile::ReadOther));
+    QVERIFY(QDir().mkpath(m_dir + "/Plugin"));
+    TestFiles::writeFileOrFail(m_dir + "/Plugin/core.bin", "old core");
+    TestFiles::writeFileOrFail(m_dir + "/Plugin/keep.txt", "kept");
+    m_oldSnapshot = TestFiles::snapshot(m_dir);
 }
 
-void TestFileRestore::createsPrivateBackupFolder()
+void TestFileRestore::install(FileRestore &restore, Reached reached)
 {
-    FileRestore restore;
-    QCOMPARE(restore.backupDirPath(), m_sharedBackup);
-    QVERIFY(QFileInfo(m_sharedBackup).isDir());
-    QCOMPARE(modeOf(m_sharedBackup), mode_t(0700));
-}
-
-void TestFileRestore::restoresReplacedFilesAndDeletesNewOnes()
-{
-    const QString existing = m_target->filePath("existing.txt");
-    const QString readOnly = m_target->filePath("readonly.txt");
-    const QString fresh = m_target->filePath("fresh.txt");
-    TestFiles::writeFileOrFail(existing, "old existing");
-    TestFiles::writeFileOrFail(readOnly, "old read-only");
-    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner));
-    {
-        FileRestore restore;
-        QVERIFY(restore.storeFile(existing));
-        QVERIFY(restore.storeFile(readOnly));
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
-            "[FileRestore::storeFile] Failed to store the file \"%1\"").arg(fresh)));
-        QVERIFY(restore.storeFile(fresh));
-        QCOMPARE(restore.storedFilePaths(), QStringList({existing, readOnly, fresh}));
-        QCOMPARE(restore.backupPaths().size(), 3);
-
-        // The extraction replaces two files, creates one, then fails.
-        TestFiles::writeFileOrFail(existing, "new content");
-        QVERIFY(QFile::remove(readOnly));
-        TestFiles::writeFileOrFail(readOnly, "new read-only");
-        TestFiles::writeFileOrFail(fresh, "brand new");
-
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
-            "[FileRestore::restoreAllFiles] Failed to restore the file \"%1\"").arg(fresh)));
-        QVERIFY(!restore.restoreAllFiles());
-        QCOMPARE(readFile(existing), QByteArray("old existing"));
-        QCOMPARE(readFile(readOnly), QByteArray("old read-only"));
-        QVERIFY(!QFileInfo::exists(fresh));
-        // The pairs stay until the backups are removed.
-        QCOMPARE(restore.storedFilePaths().size(), 3);
+    const QStringList files = {"readme.txt", "Plugin/core.bin", "Plugin/New/fresh.txt", "zlast.txt"};
+    QVERIFY(restore.begin());
+    for (const QString &file : files) {
+        const QString path = m_dir + '/' + file;
+        if (!QFileInfo::exists(path)) {
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+                "[FileRestore::storeFile] Failed to store the file \"%1\"").arg(path)));
+        }
+        if (file == "Plugin/New/fresh.txt")
+            restore.storeNewFolder(m_dir + "/Plugin/New");
+        QVERIFY(restore.storeFile(path));
     }
-    QVERIFY(!QFileInfo::exists(m_sharedBackup));
-}
-
-void TestFileRestore::backupCopiesAreNamedAndPlaceholdersGo()
-{
-    const QString file = m_target->filePath("a.txt");
-    TestFiles::writeFileOrFail(file, "content");
-    FileRestore restore;
-    QVERIFY(restore.storeFile(file));
-    QVERIFY(restore.storeFile(file));
-    const QStringList backups = restore.backupPaths();
-    QCOMPARE(backups.size(), 2);
-    QVERIFY(backups.at(0) != backups.at(1));
-    const QRegularExpression name("^" + QRegularExpression::escape(m_sharedBackup) + "/zfr\\.[^/]{6}_t$");
-    for (const QString &backup : backups) {
-        QVERIFY2(name.match(backup).hasMatch(), qPrintable(backup));
-        QCOMPARE(readFile(backup), QByteArray("content"));
+    if (reached == Reached::Recorded)
+        return;
+    QVERIFY(restore.commit());
+    if (reached == Reached::Committed)
+        return;
+    QVERIFY(QDir().mkpath(m_dir + "/Plugin/New"));
+    for (const QString &file : files) {
+        const QString staging = restore.nextStagingPath(m_dir + '/' + file);
+        QCOMPARE(QFileInfo(staging).absolutePath(), QFileInfo(m_dir + '/' + file).absolutePath());
+        TestFiles::writeFileOrFail(staging, "new " + file.toUtf8());
     }
-    QStringList names = QDir(m_sharedBackup).entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(names.size(), 2);
-    for (const QString &entry : names)
-        QVERIFY(entry.endsWith("_t"));
+    QVERIFY(restore.flushStaged());
+    if (reached == Reached::Staged)
+        return;
+    if (reached == Reached::HalfReplaced) {
+        int calls = 0;
+        static int *counter = nullptr;
+        counter = &calls;
+        QVERIFY(!restore.replaceAll([] { return ++*counter > 2; }));
+        return;
+    }
+    QVERIFY(restore.replaceAll());
 }
 
-void TestFileRestore::removeAllBackupsEmptiesFolderAndLists()
+void TestFileRestore::oldCopiesAreLinksBesideTheTarget()
 {
-    const QString file = m_target->filePath("a.txt");
-    TestFiles::writeFileOrFail(file, "content");
-    FileRestore restore;
-    QVERIFY(restore.storeFile(file));
+    writeOldInstallation();
+    const struct stat before = statOf(m_dir + "/Plugin/core.bin");
+    FileRestore restore(m_dir);
+    install(restore, Reached::Committed);
+    QCOMPARE(restore.backupDirPath(), m_dir + "/.zfrtemp");
+    QCOMPARE(statOf(restore.backupDirPath()).st_mode & 07777, mode_t(0700));
+    QVERIFY(QFileInfo(restore.journalPath()).isFile());
+    // Numbered by the file's place in the journal; the old file itself, not a copy.
+    const struct stat copy = statOf(restore.backupDirPath() + "/1");
+    QCOMPARE(copy.st_ino, before.st_ino);
+    QCOMPARE(copy.st_nlink, nlink_t(2));
+    QCOMPARE(QDir(restore.backupDirPath()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"0", "1", "journal"}));
     restore.removeAllBackups();
-    QVERIFY(restore.storedFilePaths().isEmpty());
-    QVERIFY(restore.backupPaths().isEmpty());
-    QVERIFY(QDir(m_sharedBackup).isEmpty());
-    QCOMPARE(readFile(file), QByteArray("content"));
-    QVERIFY(restore.restoreAllFiles());
 }
 
-void TestFileRestore::restoreWithoutPairsTouchesNothing()
+void TestFileRestore::successLeavesOldCopiesNowhere()
 {
-    const QString file = m_target->filePath("a.txt");
-    TestFiles::writeFileOrFail(file, "content");
-    FileRestore restore;
-    QVERIFY(restore.restoreAllFiles());
-    QCOMPARE(readFile(file), QByteArray("content"));
-}
-
-void TestFileRestore::successLeavesNoBackupFolder()
-{
-    const QString file = m_target->filePath("a.txt");
-    TestFiles::writeFileOrFail(file, "old");
+    writeOldInstallation();
     {
-        FileRestore restore;
-        QVERIFY(restore.storeFile(file));
-        TestFiles::writeFileOrFail(file, "new");
+        FileRestore restore(m_dir);
+        install(restore, Reached::Replaced);
         restore.removeAllBackups();
     }
-    QCOMPARE(readFile(file), QByteArray("new"));
-    QVERIFY(!QFileInfo::exists(m_sharedBackup));
+    QCOMPARE(TestFiles::listing(m_dir),
+             (QStringList{"Plugin/", "Plugin/New/", "Plugin/New/fresh.txt=new Plugin/New/fresh.txt",
+                          "Plugin/core.bin=new Plugin/core.bin", "Plugin/keep.txt=kept",
+                          "readme.txt=new readme.txt", "zlast.txt=new zlast.txt"}));
+    QCOMPARE(statOf(m_dir + "/Plugin/core.bin").st_nlink, nlink_t(1));
 }
 
-void TestFileRestore::leftoverCopiesKeepTheFolder()
+void TestFileRestore::failedInstallationIsRolledBack_data()
 {
-    // Copies of a run that was killed stay where they are; a later run leaves them alone.
-    QVERIFY(QDir().mkdir(m_sharedBackup));
-    QVERIFY(QFile::setPermissions(m_sharedBackup, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    TestFiles::writeFileOrFail(m_sharedBackup + "/zfr.OLD123_t", "left over");
+    QTest::addColumn<int>("reached");
+    QTest::newRow("while recording") << int(Reached::Recorded);
+    QTest::newRow("journal written") << int(Reached::Committed);
+    QTest::newRow("all files staged") << int(Reached::Staged);
+    QTest::newRow("half the files replaced") << int(Reached::HalfReplaced);
+    QTest::newRow("all files replaced") << int(Reached::Replaced);
+}
+
+void TestFileRestore::failedInstallationIsRolledBack()
+{
+    QFETCH(int, reached);
+    writeOldInstallation();
     {
-        FileRestore restore;
-        QCOMPARE(restore.backupDirPath(), m_sharedBackup);
+        FileRestore restore(m_dir);
+        install(restore, Reached(reached));
+        if (Reached(reached) != Reached::Recorded) {
+            for (const char *file : {"/Plugin/New/fresh.txt", "/zlast.txt"})
+                QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+                    "[FileRestore::restoreAllFiles] Failed to restore the file \"%1%2\"").arg(m_dir, file)));
+        }
+        QVERIFY(restore.restoreAllFiles());
     }
-    QCOMPARE(readFile(m_sharedBackup + "/zfr.OLD123_t"), QByteArray("left over"));
+    QCOMPARE(TestFiles::snapshot(m_dir), m_oldSnapshot);
 }
 
-void TestFileRestore::unsafeSharedFolderIsNotUsed_data()
+void TestFileRestore::recoverRollsBackAKilledInstallation_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("symbolic link to a folder") << "link";
-    QTest::newRow("plain file") << "file";
-    QTest::newRow("someone else's folder") << "foreign";
+    failedInstallationIsRolledBack_data();
 }
 
-void TestFileRestore::unsafeSharedFolderIsNotUsed()
+void TestFileRestore::recoverRollsBackAKilledInstallation()
 {
-    QFETCH(QString, kind);
-    const QString planted = m_target->filePath("planted");
-    QVERIFY(QDir().mkdir(planted));
-    if (kind == "link")
-        QVERIFY(QFile::link(planted, m_sharedBackup));
-    else if (kind == "file")
-        TestFiles::writeFileOrFail(m_sharedBackup, "not a folder");
-    else if (!QDir().mkdir(m_sharedBackup)
-             || ::chown(QFile::encodeName(m_sharedBackup).constData(), 65534, 65534) != 0)
-        QSKIP("handing a folder to another user needs root");
-
-    const QString file = m_target->filePath("a.txt");
-    TestFiles::writeFileOrFail(file, "content");
-    QString used;
+    // The object goes as a killed process would leave it: the journal stays after a commit.
+    QFETCH(int, reached);
+    writeOldInstallation();
     {
-        FileRestore restore;
-        used = restore.backupDirPath();
-        QVERIFY(!used.isEmpty());
-        QVERIFY(used != m_sharedBackup);
-        QVERIFY(used.startsWith(m_tmp->path() + "/zfrtemp."));
-        QCOMPARE(modeOf(used), mode_t(0700));
-        QVERIFY(restore.storeFile(file));
-        QVERIFY(restore.backupPaths().first().startsWith(used + "/"));
-        QVERIFY(QDir(planted).isEmpty());
+        FileRestore restore(m_dir);
+        install(restore, Reached(reached));
     }
-    QVERIFY(!QFileInfo::exists(used));
-    QVERIFY(QFileInfo::exists(m_sharedBackup) || QFileInfo(m_sharedBackup).isSymLink());
+    if (Reached(reached) == Reached::Recorded) {
+        QVERIFY(!QFileInfo::exists(m_dir + "/.zfrtemp"));
+    } else {
+        QVERIFY(QFileInfo::exists(m_dir + "/.zfrtemp/journal"));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+            "[FileRestore::recover] Rolling back the interrupted installation recorded in \"%1/.zfrtemp/journal\"").arg(m_dir)));
+    }
+    QVERIFY(FileRestore::recover(m_dir));
+    QCOMPARE(TestFiles::snapshot(m_dir), m_oldSnapshot);
+    // A second look finds nothing more to do.
+    QVERIFY(FileRestore::recover(m_dir));
+}
+
+void TestFileRestore::recoverWithNothingThereTouchesNothing()
+{
+    writeOldInstallation();
+    QVERIFY(FileRestore::recover(m_dir));
+    QVERIFY(FileRestore::recover(m_dir + "/missing"));
+    QCOMPARE(TestFiles::snapshot(m_dir), m_oldSnapshot);
 }
 
 void TestFileRestore::refusesWhatCannotBeBackedUp_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("backup disk full") << "full" << "Failed to back up the existing file";
     QTest::newRow("symbolic link") << "link" << "Refused to replace what is not a regular file:";
     QTest::newRow("named pipe") << "pipe" << "Refused to replace what is not a regular file:";
+    QTest::newRow("inside the backup folder") << "backup" << "Refused to write into the backup folder:";
 }
 
 void TestFileRestore::refusesWhatCannotBeBackedUp()
@@ -243,156 +232,139 @@ void TestFileRestore::refusesWhatCannotBeBackedUp()
     QFETCH(QString, kind);
     QFETCH(QString, warning);
 
-    std::unique_ptr<PrivateMounts::Mount> disk;
-    const QString small = m_target->filePath("small.txt");
-    const QString path = m_target->filePath("target");
+    const QString small = m_dir + "/small.txt";
+    QString path = m_dir + "/target";
     TestFiles::writeFileOrFail(small, "small");
-    if (kind == "full") {
-        if (!PrivateMounts::canMount())
-            QSKIP("a full disk is a tmpfs mounted as root");
-        disk = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::Tmpfs, m_tmp->path(), "size=32k");
-        QVERIFY2(disk->isMounted(), qPrintable(disk->error()));
-        TestFiles::writeFileOrFail(path, QByteArray(100000, 'o'));
-    } else if (kind == "link") {
-        TestFiles::writeFileOrFail(m_target->filePath("elsewhere"), "elsewhere");
-        QVERIFY(QFile::link(m_target->filePath("elsewhere"), path));
-    } else {
+    if (kind == "link") {
+        TestFiles::writeFileOrFail(m_dir + "/elsewhere", "elsewhere");
+        QVERIFY(QFile::link(m_dir + "/elsewhere", path));
+    } else if (kind == "pipe") {
         QVERIFY(TestFiles::makeFifo(path));
+    } else {
+        path = m_dir + "/.zfrtemp/0";
     }
+    const QStringList before = TestFiles::snapshot(m_dir);
+    {
+        FileRestore restore(m_dir);
+        QVERIFY(restore.begin());
+        QVERIFY(restore.storeFile(small));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[FileRestore::storeFile] %1 \"%2\"").arg(warning, path)));
+        QVERIFY(!restore.storeFile(path));
+        // Nothing was replaced: the old copies and the unfinished journal go with the object.
+    }
+    QCOMPARE(TestFiles::snapshot(m_dir), before);
+}
+
+void TestFileRestore::existingBackupFolderIsNotUsed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("symbolic link to a folder") << "link";
+    QTest::newRow("plain file") << "file";
+    QTest::newRow("someone else's folder") << "foreign";
+}
+
+void TestFileRestore::existingBackupFolderIsNotUsed()
+{
+    QFETCH(QString, kind);
+    const QString planted = m_target->path() + "/planted";
+    const QString backup = m_dir + "/.zfrtemp";
+    QVERIFY(QDir().mkdir(planted));
+    if (kind == "link")
+        QVERIFY(QFile::link(planted, backup));
+    else if (kind == "file")
+        TestFiles::writeFileOrFail(backup, "not a folder");
+    else if (!QDir().mkdir(backup) || ::chown(QFile::encodeName(backup).constData(), 65534, 65534) != 0)
+        QSKIP("handing a folder to another user needs root");
+    TestFiles::writeFileOrFail(m_dir + "/a.txt", "content");
     const QStringList before = TestFiles::snapshot(m_target->path());
 
-    FileRestore restore;
-    QVERIFY(restore.storeFile(small));
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[FileRestore::storeFile] %1 \"%2\"").arg(warning, path)));
-    QVERIFY(!restore.storeFile(path));
-    // Nothing is recorded for it, and no partial copy stays beside the good one.
-    QCOMPARE(restore.storedFilePaths(), QStringList{small});
-    QCOMPARE(QDir(restore.backupDirPath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-    QCOMPARE(readFile(restore.backupPaths().first()), QByteArray("small"));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+        "[FileRestore::recover] Refused the backup folder that is not a private folder: \"%1\"").arg(backup)));
+    QVERIFY(!FileRestore::recover(m_dir));
+    {
+        FileRestore restore(m_dir);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+            "[FileRestore::begin] Failed to make the backup folder \"%1\"").arg(backup)));
+        QVERIFY(!restore.begin());
+    }
     QCOMPARE(TestFiles::snapshot(m_target->path()), before);
 }
 
-void TestFileRestore::restoreOnFullDiskGivesOldBytesAndModes()
+void TestFileRestore::rollbackThatCannotFinishKeepsJournalAndCopies()
 {
-    // The installation replaced two files, created one and a folder, and filled the disk
-    // with its last file. The restore needs that space back first.
-    if (!PrivateMounts::canMount())
-        QSKIP("a full disk is a tmpfs mounted as root");
-    PrivateMounts::Mount disk(PrivateMounts::Mount::Tmpfs, m_target->path(), "size=64k");
-    QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
-    const QString replaced = m_target->filePath("replaced.bin");
-    const QString readOnly = m_target->filePath("readonly.txt");
-    const QString fresh = m_target->filePath("fresh.bin");
-    TestFiles::writeFileOrFail(replaced, QByteArray(30000, 'o'));
-    QVERIFY(QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-    TestFiles::writeFileOrFail(readOnly, "old read-only");
-    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner));
-    const QStringList before = TestFiles::snapshot(m_target->path());
+    // After a kill, something stands in the way of a replaced file: a folder with content.
+    // The rollback puts back what it can, keeps the journal and the old copy, and says where;
+    // once the way is clear, the next recovery finishes the job.
+    writeOldInstallation();
     {
-        FileRestore restore;
-        QVERIFY(restore.storeFile(replaced));
-        QVERIFY(restore.storeFile(readOnly));
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
-            "[FileRestore::storeFile] Failed to store the file \"%1\"").arg(fresh)));
-        QVERIFY(restore.storeFile(fresh));
-
-        TestFiles::writeFileOrFail(readOnly, "new");
-        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        TestFiles::writeFileOrFail(replaced, "new");
-        QVERIFY(PrivateMounts::fillDisk(fresh));
-
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
-            "[FileRestore::restoreAllFiles] Failed to restore the file \"%1\"").arg(fresh)));
-        QVERIFY(!restore.restoreAllFiles());
-        QVERIFY(restore.keptBackupPaths().isEmpty());
-        QCOMPARE(TestFiles::snapshot(m_target->path()), before);
+        FileRestore restore(m_dir);
+        install(restore, Reached::Replaced);
     }
-    QVERIFY(!QFileInfo::exists(m_sharedBackup));
+    const QString core = m_dir + "/Plugin/core.bin";
+    QVERIFY(QFile::remove(core));
+    QVERIFY(QDir().mkpath(core + "/inside"));
+
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+        "[FileRestore::recover] Rolling back the interrupted installation recorded in \"%1/.zfrtemp/journal\"").arg(m_dir)));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+        "[FileRestore::restoreAllFiles] Failed to restore the file \"%1\"").arg(core)));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+        "[FileRestore::restoreAllFiles] Kept the backup \"%1/.zfrtemp/1\" of the file \"%2\"").arg(m_dir, core)));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+        "[FileRestore::restoreAllFiles] Kept the journal \"%1/.zfrtemp/journal\" and the old copies in \"%1/.zfrtemp\"").arg(m_dir)));
+    QVERIFY(!FileRestore::recover(m_dir));
+    QCOMPARE(readFile(m_dir + "/.zfrtemp/1"), QByteArray("old core"));
+    QVERIFY(QFileInfo::exists(m_dir + "/.zfrtemp/journal"));
+    QCOMPARE(readFile(m_dir + "/readme.txt"), QByteArray("old readme"));
+    QVERIFY(!QFileInfo::exists(m_dir + "/zlast.txt"));
+
+    QVERIFY(QDir(core).removeRecursively());
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+        "[FileRestore::recover] Rolling back the interrupted installation recorded in \"%1/.zfrtemp/journal\"").arg(m_dir)));
+    QVERIFY(FileRestore::recover(m_dir));
+    QCOMPARE(TestFiles::snapshot(m_dir), m_oldSnapshot);
 }
 
-void TestFileRestore::restoreThatDiskRefusesKeepsTheBackup()
+void TestFileRestore::rollbackOnFullDisk()
 {
-    // Something else fills the disk after the installation: the old file cannot be written
-    // back even in the space of the new one. Its backup is the only good copy and stays.
-    if (!PrivateMounts::canMount())
-        QSKIP("a full disk is a tmpfs mounted as root");
-    PrivateMounts::Mount disk(PrivateMounts::Mount::Tmpfs, m_target->path(), "size=64k");
-    QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
-    const QString big = m_target->filePath("big.bin");
-    const QString untouched = m_target->filePath("untouched.txt");
-    const QByteArray oldBytes(20000, 'o');
-    TestFiles::writeFileOrFail(big, oldBytes);
-    TestFiles::writeFileOrFail(untouched, "untouched");
-    QString backup;
+    // The installation filled the disk; putting the old files back needs no space at all.
+    if (!TestFiles::SmallDisk::canMount())
+        QSKIP(TestFiles::SmallDisk::skipReason());
+    TestFiles::SmallDisk disk(m_dir, 256 * 1024);
+    QVERIFY(disk.isMounted());
+    writeOldInstallation();
     {
-        FileRestore restore;
-        QVERIFY(restore.storeFile(big));
-        QVERIFY(restore.storeFile(untouched));
-        backup = restore.backupPaths().first();
-        TestFiles::writeFileOrFail(big, "new");
-        QVERIFY(PrivateMounts::fillDisk(m_target->filePath("other")));
-
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
-            "[FileRestore::restoreAllFiles] Failed to restore the file \"%1\"").arg(big)));
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
-            "[FileRestore::restoreAllFiles] Kept the backup \"%1\" of the file \"%2\"").arg(backup, big)));
-        QVERIFY(!restore.restoreAllFiles());
-        QCOMPARE(restore.keptBackupPaths(), QStringList{backup});
-        QCOMPARE(readFile(untouched), QByteArray("untouched"));
-        restore.removeAllBackups();
+        FileRestore restore(m_dir);
+        install(restore, Reached::Replaced);
+        QVERIFY(disk.fill("Plugin/New/filler"));
+        for (const char *file : {"/Plugin/New/fresh.txt", "/zlast.txt"})
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+                "[FileRestore::restoreAllFiles] Failed to restore the file \"%1%2\"").arg(m_dir, file)));
+        QVERIFY(restore.restoreAllFiles());
     }
-    // The kept copy holds the old bytes, and its folder stays with it; nothing else is left.
-    QCOMPARE(readFile(backup), oldBytes);
-    QCOMPARE(QDir(m_sharedBackup).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(backup).fileName()});
-    // No temporary file of the restore is left beside the target.
-    QCOMPARE(QDir(m_target->path()).entryList(QDir::Files | QDir::Hidden).filter(".zfr"), QStringList());
+    // The folder the installation made holds what filled the disk, so it stays.
+    QVERIFY(QFile::remove(m_dir + "/Plugin/New/filler"));
+    QVERIFY(QDir().rmdir(m_dir + "/Plugin/New"));
+    QCOMPARE(TestFiles::snapshot(m_dir), m_oldSnapshot);
 }
 
-void TestFileRestore::removesFoldersTheInstallationCreated()
+void TestFileRestore::stagingNameFitsBesideLongestName()
 {
-    const QString kept = m_target->filePath("existing");
-    const QString outer = m_target->filePath("new");
-    const QString inner = m_target->filePath("new/inner");
-    const QString holding = m_target->filePath("holding");
-    QVERIFY(QDir().mkpath(kept));
-    FileRestore restore;
-    restore.storeNewFolder(outer);
-    restore.storeNewFolder(inner);
-    restore.storeNewFolder(holding);
-    QVERIFY(QDir().mkpath(inner));
-    // A folder that holds something the restore did not put there stays.
-    TestFiles::writeFileOrFail(holding + "/someone-else.txt", "x");
-    QVERIFY(restore.restoreAllFiles());
-    QCOMPARE(TestFiles::listing(m_target->path()), (QStringList{"existing/", "holding/", "holding/someone-else.txt=x"}));
-}
-
-void TestFileRestore::restoresFileWithLongestName()
-{
-    // The temporary file beside it must not need a longer name than the file has.
-    const QString file = m_target->filePath(QString(255, 'n'));
+    const QString file = m_dir + '/' + QString(255, 'n');
     TestFiles::writeFileOrFail(file, "old");
-    FileRestore restore;
+    FileRestore restore(m_dir);
+    QVERIFY(restore.begin());
     QVERIFY(restore.storeFile(file));
-    TestFiles::writeFileOrFail(file, "new");
+    QVERIFY(restore.commit());
+    const QString staging = restore.nextStagingPath(file);
+    QVERIFY(QFileInfo(staging).fileName().size() < 40);
+    TestFiles::writeFileOrFail(staging, "new");
+    QVERIFY(restore.flushStaged());
+    QVERIFY(restore.replaceAll());
+    QCOMPARE(readFile(file), QByteArray("new"));
     QVERIFY(restore.restoreAllFiles());
     QCOMPARE(readFile(file), QByteArray("old"));
-    QCOMPARE(QDir(m_target->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-}
-
-void TestFileRestore::noTemporaryFolderStoresNothing()
-{
-    if (!PrivateMounts::canMount())
-        QSKIP("a read-only /tmp is mounted as root");
-    const QString file = m_target->filePath("a.txt");
-    TestFiles::writeFileOrFail(file, "content");
-    qputenv("TMPDIR", QFile::encodeName(m_tmp->filePath("missing")));
-    PrivateMounts::Mount readOnlyTmp(PrivateMounts::Mount::ReadOnlyView, QStringLiteral("/tmp"));
-    QVERIFY2(readOnlyTmp.isMounted(), qPrintable(readOnlyTmp.error()));
-    FileRestore restore;
-    QCOMPARE(restore.backupDirPath(), QString());
-    QTest::ignoreMessage(QtWarningMsg, "[FileRestore::storeFile] Failed to open a temporary file!");
-    QVERIFY(!restore.storeFile(file));
-    QVERIFY(!QFileInfo::exists("/zfrtemp"));
+    QCOMPARE(QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFileRestore)

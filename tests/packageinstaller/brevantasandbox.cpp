@@ -53,8 +53,7 @@ bool BrevantaSandbox::writeDataFile(const QByteArray &package) const
     return writeFile(programDir() + QLatin1String("/data.bin"), package);
 }
 
-int BrevantaSandbox::run(const QString &fileName, const QProcessEnvironment &extra,
-                         QByteArray *standardError) const
+QProcessEnvironment BrevantaSandbox::environment(const QProcessEnvironment &extra) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), tempDir());
@@ -62,11 +61,21 @@ int BrevantaSandbox::run(const QString &fileName, const QProcessEnvironment &ext
     environment.insert(QStringLiteral("ZANDREL_PROGRAM_FILES"), root() + QLatin1String("/programs"));
     environment.insert(QStringLiteral("ZANDREL_TEST_AUTOEXEC_RECORD"), autoExecRecordPath());
     environment.insert(extra);
+    return environment;
+}
 
-    QProcess process;
-    process.setProcessEnvironment(environment);
+void BrevantaSandbox::start(QProcess &process, const QString &fileName, const QProcessEnvironment &extra) const
+{
+    process.setProcessEnvironment(environment(extra));
     process.setWorkingDirectory(root());
     process.start(programDir() + QLatin1Char('/') + fileName, QStringList());
+}
+
+int BrevantaSandbox::run(const QString &fileName, const QProcessEnvironment &extra,
+                         QByteArray *standardError) const
+{
+    QProcess process;
+    start(process, fileName, extra);
     const bool finished = process.waitForFinished(120000);
     if (!finished) {
         process.kill();

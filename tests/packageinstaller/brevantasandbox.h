@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,11 @@ public:
     bool installProgram(const QString &fileName, const QByteArray &appended = QByteArray()) const;
     bool writeDataFile(const QByteArray &package) const;
 
+    // The environment a run gets: the sandbox's folders, then extra.
+    QProcessEnvironment environment(const QProcessEnvironment &extra = QProcessEnvironment()) const;
+    // Starts the program copy in process without waiting.
+    void start(QProcess &process, const QString &fileName,
+               const QProcessEnvironment &extra = QProcessEnvironment()) const;
     // Runs the program copy and returns its exit code (-1 when it did not end normally).
     // standardError, when given, receives what the program wrote there.
     int run(const QString &fileName, const QProcessEnvironment &extra = QProcessEnvironment(),

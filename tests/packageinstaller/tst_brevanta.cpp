@@ -123,7 +123,9 @@ private slots:
 
     void backupFollowsTopLevelChain();
     void plantedBackupLinkIsNotFollowed();
-    void fullTempDiskKeepsReplacedFiles();
+    void fileAndFolderOfOneNameRollBackForGood();
+    void recordWithFinalSeparator();
+    void fullTempDiskNeedsNoRoomForOldCopies();
     void fullTargetDiskRestoresEveryFile();
     void fileWithChildrenTouchesNothing_data();
     void fileWithChildrenTouchesNothing();
@@ -175,13 +177,18 @@ void TestBrevanta::checkRunFrame(const BrevantaSandbox &sandbox)
     const QStringList messages = sandbox.logMessages();
     QCOMPARE(messages.first(), QStringLiteral("Debug: [Molvane.exe] Enter main() "));
     QCOMPARE(messages.last(), QStringLiteral("Debug: [Molvane.exe] Leave main() "));
-    // A planted link may stay where it was; a backup folder of the run may not.
+    // A planted link may stay where it was; a backup folder, journal, old copy or staged file
+    // of the run may not, neither in the temporary folder nor in the Download Manager's.
     const QStringList entries = sandbox.tempEntries();
     for (const QString &entry : entries) {
         QVERIFY2(!entry.startsWith(QLatin1String("zfrtemp"))
                      || QFileInfo(sandbox.tempDir() + QLatin1Char('/') + entry).isSymLink(),
                  qPrintable(entries.join(' ')));
     }
+    const QString backup = sandbox.downloadManagerDir() + QLatin1String("/.zfrtemp");
+    QVERIFY(!QFileInfo::exists(backup) || QFileInfo(backup).isSymLink());
+    const QStringList installed = filesBelow(sandbox.downloadManagerDir());
+    QVERIFY2(installed.filter(QLatin1String(".zfr")).isEmpty(), qPrintable(installed.join(' ')));
 }
 
 void TestBrevanta::programHoldsNoMarker()
@@ -538,34 +545,83 @@ void TestBrevanta::backupFollowsTopLevelChain()
 
 void TestBrevanta::plantedBackupLinkIsNotFollowed()
 {
-    // Someone else's link at the shared backup folder's name: the backups go to a fresh
-    // private folder instead, the link's target gets nothing, and restoring still works.
+    // A link at the backup folder's name in the Download Manager's folder: nothing is
+    // written through it and nothing is installed; the link's target gets nothing.
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
     const QString elsewhere = sandbox.root() + QLatin1String("/elsewhere");
+    const QString da = sandbox.downloadManagerDir();
     QVERIFY(QDir().mkpath(elsewhere));
-    QVERIFY(QFile::link(elsewhere, sandbox.tempDir() + QLatin1String("/zfrtemp")));
+    QVERIFY(QDir().mkpath(da));
+    QVERIFY(QFile::link(elsewhere, da + QLatin1String("/.zfrtemp")));
     QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
     QVERIFY(sandbox.writeInstallRecord());
-    const QString da = sandbox.downloadManagerDir();
     QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
-    QVERIFY(QDir().mkpath(da + QLatin1String("/zlast.txt")));
     QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+    const QStringList before = TestFiles::snapshot(da);
 
     QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
 
     checkRunFrame(sandbox);
-    QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("old readme\n"));
-    QVERIFY(QFileInfo(sandbox.tempDir() + QLatin1String("/zfrtemp")).isSymLink());
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
+                           QStringLiteral("[FileRestore::recover] Refused the backup folder that is not a private folder: \"%1/.zfrtemp\"").arg(da)));
+    QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter openDataFile()")));
+    QCOMPARE(TestFiles::snapshot(da), before);
     QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-    QCOMPARE(sandbox.tempEntries(), QStringList{"zfrtemp"});
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
 }
 
-void TestBrevanta::fullTempDiskKeepsReplacedFiles()
+void TestBrevanta::fileAndFolderOfOneNameRollBackForGood()
 {
-    // The temporary folder holds the tree file and the first backups, then has no room for
-    // the copy of a large file the package replaces: that file must not be touched, so
-    // nothing is written at all.
+    // A new file and a new folder of the same name: the file cannot be renamed over the
+    // folder, the installation is rolled back, and the folder in the way does not keep the
+    // rollback from finishing (no journal stays to stop later runs).
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    const QString da = sandbox.downloadManagerDir();
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    const QStringList before = TestFiles::snapshot(da);
+    QVERIFY(sandbox.writeDataFile(installPackage({TestNode::file(QStringLiteral("readme.txt"), "new readme\n"),
+                                                  TestNode::file(QStringLiteral("twice"), "a file\n"),
+                                                  TestNode::folder(QStringLiteral("twice"), {})})
+                                      .bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+
+    checkRunFrame(sandbox);
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("[FileRestore::replaceAll] Failed to put the file in place \"%1/twice\"").arg(da)));
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("[Molvane.exe extractFiles] Failed to export the tree!")));
+    QCOMPARE(TestFiles::snapshot(da), before);
+    QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
+}
+
+void TestBrevanta::recordWithFinalSeparator()
+{
+    // The wizard records the folder with a final "/": files are still staged beside their
+    // targets and renamed over them.
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    const QString da = sandbox.downloadManagerDir();
+    QVERIFY(sandbox.writeInstallRecord(da + QLatin1Char('/')));
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+
+    checkRunFrame(sandbox);
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
+    QCOMPARE(filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/empty.dat", "Plugin/lib/core.bin", "readme.txt", "zlast.txt"}));
+}
+
+void TestBrevanta::fullTempDiskNeedsNoRoomForOldCopies()
+{
+    // The temporary folder has room for the tree file and nothing more: the old copies of
+    // replaced files do not need it, they stay on the Download Manager's own disk.
     if (!PrivateMounts::canMount())
         QSKIP("a full disk is a tmpfs mounted as root");
     BrevantaSandbox sandbox;
@@ -577,22 +633,14 @@ void TestBrevanta::fullTempDiskKeepsReplacedFiles()
     QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
     const QString da = sandbox.downloadManagerDir();
     QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
-    QVERIFY(QFile::setPermissions(da + QLatin1String("/readme.txt"), QFile::ReadOwner | QFile::ReadGroup));
     QVERIFY(sandbox.writeProductConfig(QStringLiteral("Plugin/DAPlugin.xml"), QStringLiteral("Plugin"), QStringLiteral("4")));
     QVERIFY(TestFiles::writeFile(da + QLatin1String("/Plugin/lib/core.bin"), QByteArray(200000, 'o')));
-    QVERIFY(QFile::setPermissions(da + QLatin1String("/Plugin/lib/core.bin"), QFile::ReadOwner | QFile::WriteOwner));
-    const QStringList before = TestFiles::snapshot(da);
 
-    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
 
     checkRunFrame(sandbox);
-    QVERIFY2(sandbox.logHas(QStringLiteral("Warning"),
-                            QStringLiteral("[FileRestore::storeFile] Failed to back up the existing file \"%1/Plugin/lib/core.bin\"").arg(da)),
-             qPrintable(sandbox.logText()));
-    QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
-                           QStringLiteral("[Molvane.exe extractFiles] Failed to back up the files that the package replaces!")));
-    QCOMPARE(TestFiles::snapshot(da), before);
-    // The copies made before the full disk are gone, with the partial one.
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/Plugin/lib/core.bin")), QByteArray(10000, 'c'));
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
 }
 
@@ -791,9 +839,9 @@ void TestBrevanta::tempTargetRunsProgram()
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QStringList treeFiles = during.filter(TreeFileName);
     QVERIFY2(treeFiles.size() == 1, qPrintable(during.join(' ')));
-    QCOMPARE(during.size(), 4);
+    // Old copies of replaced files live on the target's disk, never here.
+    QCOMPARE(during.size(), 3);
     QVERIFY(during.contains(QFileInfo(folder).fileName() + QLatin1Char('/')));
-    QVERIFY(during.contains(QStringLiteral("zfrtemp/")));
     QVERIFY(during.contains(QStringLiteral("__mvlog.txt")));
     QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] needRestore:  false")));
     QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter backupFiles()")));
