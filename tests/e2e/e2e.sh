@@ -89,6 +89,16 @@ expect_plugin_installed() {
     check "the plug-in's extension tool is installed" test -x "$da/SamplePlugin/Cordelix.exe"
     same_text "the plug-in's country" US "$(element_value "$da/SamplePlugin/SamplePluginConfig.xml" Country)"
     same_text "the plug-in's language" eng "$(element_value "$da/SamplePlugin/SamplePluginConfig.xml" Language)"
+    expect_no_installation_leftovers
+}
+
+# After a run that ended normally no journal, old copy or staged file stays in the Download
+# Manager's folder.
+expect_no_installation_leftovers() {
+    local da
+    da=$(da_folder)
+    check "no journal or old copies stay" test ! -e "$da/.zfrtemp"
+    same_text "staged files left" "" "$(find "$da" -name '.zfr-*')"
 }
 
 # Only the logs and the lock may stay in the temporary folder: no download, no backup.
@@ -250,6 +260,7 @@ case_damaged_package() {
     da=$(da_folder)
     check "nothing of the plug-in is in place" test ! -e "$da/SamplePlugin"
     check "no backup folder stays" test ! -e "$TMPDIR/zfrtemp"
+    expect_no_installation_leftovers
     # Brevanta's exit code 3 is the checksum's.
     check "Orvisto reported Brevanta's code 3" \
         grep -qF '[InstallProdPage::onBrevantaFinished] Failed to install the plugin "Clipvane" "3" "0"' "$SANDBOX/orvisto.log"
