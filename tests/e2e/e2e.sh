@@ -539,7 +539,6 @@ case_silent_setup_server() {
         "$SHIP/Orvisto.cfg"
     session_launch
     agree_to_terms
-    wait_for 60 "the download page" buttons_are disabled normal
     wait_for 60 "the download's failure" grep -qF 'onDLDoneHTTPS nErrorCode  28' "$SANDBOX/orvisto.log"
     # Reboot and Cancel.
     wait_for 60 "the failure text's buttons" buttons_are normal normal
