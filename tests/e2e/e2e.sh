@@ -151,7 +151,7 @@ case_recent_download_manager() {
     session_launch
     agree_to_terms
     # Pages 3 and 6 pass by themselves; the product page runs, then the finish page shows.
-    wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
+    wait_for 60 "the product's extension tool" grep -qs '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
     shot product-installation
     wait_for 60 "the finish page" buttons_are none normal
     shot finish-page
@@ -276,7 +276,7 @@ case_cancel_download() {
     session_launch
     agree_to_terms
     wait_for 60 "the download page" buttons_are disabled normal
-    wait_for 60 "the download to be under way" download_under_way
+    wait_for 60 "the download to be under way" transfer_under_way 60000000
     shot download-page
     cancel_and_confirm
     finish_run
@@ -643,7 +643,7 @@ case_close_asks_on_intro_and_download() {
     check "the wizard stays after No" wizard_window
     agree_to_terms
     wait_for 60 "the download page" buttons_are disabled normal
-    wait_for 60 "the download to be under way" download_under_way
+    wait_for 60 "the download to be under way" transfer_under_way 60000000
     close_asks "the download page"
     shot close-question-download
     click_at "$QUESTION" $YES_X $QUESTION_BUTTONS_Y

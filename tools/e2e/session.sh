@@ -396,16 +396,19 @@ agree_to_terms() {
     click_button 1
 }
 
-# download_under_way: a connection to the server is open: a transfer runs.
-download_under_way() {
-    [ -n "$(ss -tnH state established "( dport = :$HTTPS_PORT )" 2>/dev/null)" ]
+# transfer_under_way MIN_SIZE: Orvisto's download worker has reported received bytes of a
+# transfer of at least MIN_SIZE bytes (its "dltotal N dlnow M" lines go to Orvisto's log; a large
+# total is printed in the short form 6.71089e+07, which awk reads as a number all the same).
+transfer_under_way() {
+    awk -v min="$1" '$1 == "dltotal" && $2 + 0 >= min && $4 + 0 > 0 { found = 1; exit }
+        END { exit !found }' "$SANDBOX/orvisto.log" 2>/dev/null
 }
 
 # The download page is up while its transfer runs, and has been once the server has sent the
 # whole setup program: the page lasts only a few seconds, too short to be caught reliably on the
 # screen of a loaded machine.
 download_page_up_or_passed() {
-    served_once /slow/ZandrelDMSetup.exe || download_under_way
+    served_once /slow/ZandrelDMSetup.exe || transfer_under_way "$(stat -c %s "$BUILD/serve/ZandrelDMSetup.exe")"
 }
 
 # drive_first_installation: clicks through pages 0, 2, 6 and 9 of a first installation,
@@ -424,10 +427,10 @@ drive_first_installation() {
     # while the hold file exists, so that the picture shows page 7 at work.
     : > "$ZANDREL_STANDIN_HOLD"
     click_button 1
-    wait_for 60 "the Download Manager's extension tool" grep -q '/System/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
+    wait_for 60 "the Download Manager's extension tool" grep -qs '/System/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
     shot download-manager-installation
     rm -f "$ZANDREL_STANDIN_HOLD"
-    wait_for 60 "the product's extension tool" grep -q '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
+    wait_for 60 "the product's extension tool" grep -qs '/SamplePlugin/Cordelix.exe$' "$ZANDREL_STANDIN_LOG"
     shot product-installation
     wait_for 60 "the finish page" buttons_are none normal
     shot finish-page
