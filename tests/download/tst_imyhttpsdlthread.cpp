@@ -499,7 +499,10 @@ void tst_iMyHttpsDLThread::destroyingARunningWorkerStopsIt()
     QSignalSpy done(worker.get(), &iMyHttpsDLThread::DLDone);
     QVERIFY(done.isValid());
     bool bodyArrived = false;
-    connect(worker.get(), &iMyHttpsDLThread::S_DLProgress, this, [&bodyArrived](double now, double) {
+    // Queued from the worker thread: reports still posted when the worker goes must die with
+    // this function, not reach a later test and write into a frame that is no longer this one.
+    QObject receiver;
+    connect(worker.get(), &iMyHttpsDLThread::S_DLProgress, &receiver, [&bodyArrived](double now, double) {
         bodyArrived = bodyArrived || now > 0;
     });
     worker->start();
