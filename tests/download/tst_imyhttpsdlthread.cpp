@@ -741,7 +741,9 @@ void tst_iMyHttpsDLThread::resumesABrokenBody()
     }
     QCOMPARE(proxy.connections(), statuses.size());
 
-    // The figures go on from where they were; they only go back when the worker starts over.
+    // The figures go on from where they were; they go back at most once, when the worker
+    // starts over. Whether that step shows depends on how much of the second answer libcurl
+    // has read by its first report, which a loaded machine can make the whole body.
     double previous = 0;
     int wentBack = 0;
     for (const auto &[now, total] : outcome.progress) {
@@ -750,7 +752,7 @@ void tst_iMyHttpsDLThread::resumesABrokenBody()
             ++wentBack;
         previous = now;
     }
-    QCOMPARE(wentBack, ranges ? 0 : 1);
+    QVERIFY2(wentBack <= (ranges ? 0 : 1), qPrintable(QString::number(wentBack)));
     if (code == 0)
         QCOMPARE(outcome.progress.last().first, double(body.size()));
 }
