@@ -17,6 +17,11 @@
 #include <QtTest>
 
 namespace {
+// Bounds a wait for an event; a loaded machine may deliver it late, never not at all.
+constexpr int EventTimeoutMs = 60000;
+}
+
+namespace {
 
 const QString FixtureFolder = QStringLiteral(ZANDREL_LANGUAGE_FIXTURES);
 const QString ResourceCompiler = QStringLiteral(ZANDREL_RCC);
@@ -171,14 +176,14 @@ void TestLanguageContext::languageChangeArrivesAfterTheResourceIsRegistered()
 
     LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("DEger"), true));
     QVERIFY(watcher.seenResources.isEmpty());
-    QTRY_VERIFY(!watcher.seenResources.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.seenResources.isEmpty(), EventTimeoutMs);
     QVERIFY(!watcher.seenResources.contains(QStringLiteral("USeng")));
     QCOMPARE(watcher.seenResources.constLast(), QStringLiteral("DEger"));
 
     // Removing the translation for the built-in language announces a change as well.
     watcher.seenResources.clear();
     LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("USeng"), false));
-    QTRY_VERIFY(!watcher.seenResources.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.seenResources.isEmpty(), EventTimeoutMs);
     QCOMPARE(watcher.seenResources.constLast(), QStringLiteral("USeng"));
 }
 

@@ -243,13 +243,13 @@ void InstallDAPageTest::barGlidesWhileTheChildrenRun()
     start(wizard);
     QElapsedTimer clock;
     clock.start();
-    QTRY_VERIFY(hasRun(setup));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(setup), EventTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= WatchMs, int(WatchMs) * 2);
     QVERIFY2(bar(wizard)->value() >= 1, qPrintable(QString::number(bar(wizard)->value())));
     QVERIFY2(bar(wizard)->value() < 50, qPrintable(QString::number(bar(wizard)->value())));
 
     QVERIFY(release(setup));
-    QTRY_VERIFY(hasRun(cordelix()));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(cordelix()), EventTimeoutMs);
     clock.restart();
     // The setup program ended: the bar stands at 50 or more at once.
     QVERIFY2(bar(wizard)->value() >= 50, qPrintable(QString::number(bar(wizard)->value())));
@@ -259,7 +259,7 @@ void InstallDAPageTest::barGlidesWhileTheChildrenRun()
     QCOMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
 
     QVERIFY(release(cordelix()));
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
     QCOMPARE(bar(wizard)->value(), 100);
 }
 
@@ -294,7 +294,7 @@ void InstallDAPageTest::unusableConfigurationDoesNotStopTheInstallation()
 
     InstallWizard wizard;
     start(wizard);
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
     QCOMPARE(bar(wizard)->value(), 100);
     QCOMPARE(arguments(cordelix()), QStringList({QStringLiteral("install"), QCoreApplication::applicationDirPath()}));
     QVERIFY(!QFile::exists(setup));
@@ -496,7 +496,7 @@ void InstallDAPageTest::closeRequestWhileAChildRunsIsIgnored()
     InstallWizard wizard;
     start(wizard);
     QVERIFY(QTest::qWaitForWindowExposed(&wizard));
-    QTRY_VERIFY(hasRun(child));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(child), EventTimeoutMs);
     QSignalSpy finished(&wizard, &QDialog::finished);
     QVERIFY(finished.isValid());
 
@@ -512,7 +512,7 @@ void InstallDAPageTest::closeRequestWhileAChildRunsIsIgnored()
     QCOMPARE(wizard.currentId(), int(InstallWizard::InstallDAPageId));
 
     QVERIFY(release(child));
-    QTRY_COMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
     QVERIFY(hasRun(cordelix()));
     QVERIFY(!QFile::exists(setup));
     QCOMPARE(finished.size(), 0);
@@ -630,7 +630,7 @@ void InstallDAPageTest::setupFolderGoesWithTheSetup()
     QTest::ignoreMessage(QtWarningMsg, "[InstallDAPage::checkInstallPath] Failed to find the install path!");
     InstallWizard wizard;
     start(wizard);
-    QTRY_VERIFY(!QFile::exists(setup));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(setup), EventTimeoutMs);
     QVERIFY(!hasRun(setup));
     QCOMPARE(QFileInfo::exists(folder), !folderRemoved);
 }

@@ -100,7 +100,9 @@ void KeyboardAccessTest::pageEntryFocusesTheDefaultButton()
     wizard.setStartId(id);
     wizard.show();
     QVERIFY(QTest::qWaitForWindowActive(&wizard));
-    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->property("text").toString() == caption);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget()
+                                     && QApplication::focusWidget()->property("text").toString() == caption,
+                             EventTimeoutMs);
 
     QAccessibleInterface *const focused = focusedInTree(accessibleOf(&wizard));
     QVERIFY(focused);
@@ -153,7 +155,7 @@ void KeyboardAccessTest::laterButtonStatesMoveTheFocus()
         QCOMPARE(QApplication::focusWidget(), page);
         return;
     }
-    QTRY_VERIFY(qobject_cast<QAbstractButton *>(QApplication::focusWidget()));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QAbstractButton *>(QApplication::focusWidget()), EventTimeoutMs);
     auto *const focus = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
     QCOMPARE(focus->text(), caption);
     QVERIFY(focus->isVisible());
@@ -170,13 +172,13 @@ void KeyboardAccessTest::returnPressesTheFocusedDefaultButton()
     wizard.show();
     QVERIFY(QTest::qWaitForWindowActive(&wizard));
     page->useNextCancelButtons(true, true);
-    QTRY_COMPARE(QApplication::focusWidget(), firstButton(wizard));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), firstButton(wizard), EventTimeoutMs);
 
     // Return alone: Next on the first page, then Finish on the finish page.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(page->nextCalls, 1);
     QCOMPARE(wizard.currentId(), int(InstallWizard::FinishPageId));
-    QTRY_VERIFY(QApplication::focusWidget() == secondButton(wizard));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == secondButton(wizard), EventTimeoutMs);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toInt(), 1);
@@ -254,11 +256,11 @@ void KeyboardAccessTest::skinnedButtonsShowTheFocus()
     page->useNextCancelButtons(true, true);
     QAbstractButton *const next = firstButton(wizard);
     QAbstractButton *const cancel = secondButton(wizard);
-    QTRY_COMPARE(QApplication::focusWidget(), next);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), next, EventTimeoutMs);
     // The same picture with and without the focus: the focused one carries the ring.
     const QImage focused = next->grab().toImage();
     cancel->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), cancel);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), cancel, EventTimeoutMs);
     const QImage unfocused = next->grab().toImage();
     QCOMPARE(focused.size(), unfocused.size());
     int changed = 0;

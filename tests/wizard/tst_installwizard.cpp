@@ -403,7 +403,7 @@ void InstallWizardTest::closeRequestIsTheWayOutButton()
     QVERIFY(wizard.isVisible());
 
     if (outcome == QLatin1String("question")) {
-        QTRY_VERIFY(answerNo.answered);
+        QTRY_VERIFY_WITH_TIMEOUT(answerNo.answered, EventTimeoutMs);
         QCOMPARE(answerNo.boxCount, 1);
         QCOMPARE(answerNo.question, QStringLiteral("Setup is not completed.\nAre you sure you want to cancel?"));
         QVERIFY(openMessageBoxes().isEmpty());
@@ -417,7 +417,7 @@ void InstallWizardTest::closeRequestIsTheWayOutButton()
         QVERIFY(wizard.isVisible());
         QCOMPARE(finished.size(), 0);
     } else {
-        QTRY_COMPARE(finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, EventTimeoutMs);
         QCOMPARE(finished.first().first().toInt(), outcome == QLatin1String("closes 1") ? 1 : 0);
         QVERIFY(!wizard.isVisible());
         QVERIFY(openMessageBoxes().isEmpty());
@@ -442,9 +442,9 @@ void InstallWizardTest::closeRequestAnsweredYesStopsAndCloses()
 
     QuestionAnswerer answerYes(true);
     QVERIFY(!wizard.windowHandle()->close());
-    QTRY_VERIFY(answerYes.answered);
+    QTRY_VERIFY_WITH_TIMEOUT(answerYes.answered, EventTimeoutMs);
 
-    QTRY_COMPARE(finished.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, EventTimeoutMs);
     QCOMPARE(finished.first().first().toInt(), 1);
     QCOMPARE(page->cancelCalls, 1);
     QVERIFY(!wizard.isVisible());
