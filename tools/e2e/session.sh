@@ -174,7 +174,10 @@ session_display() {
     command -v xdotool >/dev/null || fail "xdotool is not installed"
     local fifo=$SANDBOX/displayfd number=""
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten unix 3>"$fifo" \
+    # -noreset: by default the server resets when its last client leaves, and a client that
+    # connects during the reset is dropped; xdotool resting the pointer just after a click that
+    # ended the wizard was such a client ("Can't open display"), now and then.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten unix -noreset 3>"$fifo" \
         >"$SANDBOX/xvfb.log" 2>&1 &
     session_xvfb_pid=$!
     echo "$session_xvfb_pid" >>"$SANDBOX/pids"
