@@ -17,11 +17,9 @@
 #include <QtTest>
 
 namespace {
+
 // Bounds a wait for an event; a loaded machine may deliver it late, never not at all.
 constexpr int EventTimeoutMs = 60000;
-}
-
-namespace {
 
 const QString FixtureFolder = QStringLiteral(ZANDREL_LANGUAGE_FIXTURES);
 const QString ResourceCompiler = QStringLiteral(ZANDREL_RCC);
