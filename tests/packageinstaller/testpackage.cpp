@@ -123,3 +123,16 @@ QByteArray TestPackage::bytes() const
 {
     return header() + payload;
 }
+
+TestPackage TestPackage::pluginInstall(const QList<TestNode> &nodes)
+{
+    TestPackage package;
+    package.targetFolder = QStringLiteral("$install");
+    package.versionName = QStringLiteral("Plugin");
+    package.versionNumber = QStringLiteral("5");
+    package.configFile = QStringLiteral("Plugin/DAPlugin.xml");
+    package.autoExecFile = QLatin1String("");
+    package.autoExecArgs = QLatin1String("");
+    package.setTree(rootedTree(nodes));
+    return package;
+}

@@ -28,6 +28,9 @@ public:
     // A tree whose root folder "pkg" holds nodes; the usual shape of a package.
     static QByteArray rootedTree(const QList<TestNode> &nodes);
     static QByteArray marker();
+    // An installation package as the sample plug-in ships it ("$install", "Plugin" 5, its
+    // configuration file, no program to start) holding nodes in a rooted tree.
+    static TestPackage pluginInstall(const QList<TestNode> &nodes);
 
     // The whole package: header, then payload. dataLength and checkSum follow the payload
     // unless set; a null autoExecFile is stored with the null-string count.

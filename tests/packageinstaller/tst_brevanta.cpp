@@ -45,15 +45,7 @@ QList<TestNode> pluginNodes()
 
 TestPackage installPackage(const QList<TestNode> &nodes = pluginNodes())
 {
-    TestPackage package;
-    package.targetFolder = QStringLiteral("$install");
-    package.versionName = QStringLiteral("Plugin");
-    package.versionNumber = QStringLiteral("5");
-    package.configFile = QStringLiteral("Plugin/DAPlugin.xml");
-    package.autoExecFile = QLatin1String("");
-    package.autoExecArgs = QLatin1String("");
-    package.setTree(TestPackage::rootedTree(nodes));
-    return package;
+    return TestPackage::pluginInstall(nodes);
 }
 
 QByteArray recorderProgram()

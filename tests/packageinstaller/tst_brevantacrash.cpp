@@ -86,15 +86,7 @@ QList<TestNode> nodesOf(const QMap<QString, QByteArray> &files, const QString &p
 
 TestPackage packageOf(const QMap<QString, QByteArray> &files)
 {
-    TestPackage package;
-    package.targetFolder = QStringLiteral("$install");
-    package.versionName = QStringLiteral("Plugin");
-    package.versionNumber = QStringLiteral("5");
-    package.configFile = QStringLiteral("Plugin/DAPlugin.xml");
-    package.autoExecFile = QLatin1String("");
-    package.autoExecArgs = QLatin1String("");
-    package.setTree(TestPackage::rootedTree(nodesOf(files)));
-    return package;
+    return TestPackage::pluginInstall(nodesOf(files));
 }
 
 QByteArray damaged(const TestPackage &package)
