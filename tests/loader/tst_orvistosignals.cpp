@@ -48,7 +48,8 @@ public:
             return false;
         binDir = root.filePath(QStringLiteral("bin"));
         if (!QDir().mkpath(binDir) || !QDir().mkpath(root.filePath(QStringLiteral("tmp")))
-            || !QDir().mkpath(root.filePath(QStringLiteral("appdata"))))
+            || !QDir().mkpath(root.filePath(QStringLiteral("appdata")))
+            || !QDir().mkpath(root.filePath(QStringLiteral("run"))))
             return false;
         if (!QFile::copy(OrvistoExe, binDir + QStringLiteral("/Orvisto.exe"))
             || !QFile::copy(LanguageFixtures + QStringLiteral("/OrvistoUSeng.rcc"), binDir + QStringLiteral("/OrvistoUSeng.rcc")))
@@ -73,6 +74,8 @@ public:
         environment.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
         environment.insert(QStringLiteral("ZANDREL_COMMON_APPDATA"), root.filePath(QStringLiteral("appdata")));
         environment.insert(QStringLiteral("ZANDREL_PROGRAM_FILES"), root.filePath(QStringLiteral("programs")));
+        // A private run folder: the machine's own lock may be held by an installation running meanwhile.
+        environment.insert(QStringLiteral("ZANDREL_TEST_RUN_DIR"), root.filePath(QStringLiteral("run")));
         if (advance)
             environment.insert(QStringLiteral("LD_PRELOAD"), WizardAdvancer);
         process->setProcessEnvironment(environment);
