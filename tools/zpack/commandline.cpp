@@ -56,10 +56,6 @@ const char VerifyUsage[] =
     "Checks the checksum, that the payload uncompresses, and that the tree parses and\n"
     "announces exactly the content bytes that follow.\n";
 
-} // namespace
-
-namespace {
-
 // The option a word names, "--level" for "--level" and "--level=9"; empty for any other word.
 QString optionNamed(const QString &word, const QStringList &valued, const QStringList &flags)
 {
