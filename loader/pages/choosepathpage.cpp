@@ -53,17 +53,18 @@ ChoosePathPage::~ChoosePathPage() = default;
 void ChoosePathPage::initializePage()
 {
     removePreviousPages();
-    // Without a setup to run, the Download Manager that page 3 found stays where its record
-    // says, whatever its folder is called: there is nothing to choose and nothing to record.
-    // Only when the product ships without the setup ("NoDASetup") and none is installed either
-    // is a folder still chosen and recorded for the plug-in.
-    recordsFolder = setupWillRun()
+    // A folder is offered (or fixed) when a Download Manager setup will run, and when the
+    // product ships without the setup ("NoDASetup") and none is installed either, so that the
+    // plug-in still has a folder. Otherwise the Download Manager that page 3 found stays
+    // where its record says, and there is nothing to choose.
+    if (setupWillRun()
         || (LoaderSettings::instance()->value(QStringLiteral("NoDASetup")) == QLatin1String("true")
-            && !downloadManagerInstalled());
-    if (recordsFolder)
+            && !downloadManagerInstalled())) {
+        recordsFolder = true;
         computeInitialPath();
-    else
-        userMayChoose = false;
+    } else {
+        keepInstalledFolder();
+    }
     if (!ui) {
         ui = std::make_unique<Ui::ChoosePathPage>();
         ui->setupUi(this);
@@ -118,15 +119,33 @@ void ChoosePathPage::recordFolder()
         qWarning() << "[ChoosePathPage::nextId] Failed to create install path!";
 }
 
-void ChoosePathPage::computeInitialPath()
+// The installed Download Manager's folder is kept. A record in this page's own form (an
+// existing folder whose last name is ManagerDir) is written again as this page writes it,
+// with its final separator; any other record, whatever its folder is called, stays exactly
+// as it is, and nothing is created.
+void ChoosePathPage::keepInstalledFolder()
+{
+    userMayChoose = false;
+    const std::optional<QString> parent = parentOfExistingRecordedFolder();
+    recordsFolder = parent.has_value();
+    if (parent)
+        initialPath = *parent;
+}
+
+std::optional<QString> ChoosePathPage::parentOfExistingRecordedFolder()
 {
     const QString recorded = HZandrelSysInfo::get_install_path();
-    if (!recorded.isEmpty() && QFileInfo(recorded).isDir()) {
-        if (const std::optional<QString> parent = parentOfRecordedFolder(recorded)) {
-            initialPath = *parent;
-            userMayChoose = false;
-            return;
-        }
+    if (recorded.isEmpty() || !QFileInfo(recorded).isDir())
+        return std::nullopt;
+    return parentOfRecordedFolder(recorded);
+}
+
+void ChoosePathPage::computeInitialPath()
+{
+    if (const std::optional<QString> parent = parentOfExistingRecordedFolder()) {
+        initialPath = *parent;
+        userMayChoose = false;
+        return;
     }
     QString programFiles = SysHelper::get_program_files_path();
     if (programFiles.isEmpty())

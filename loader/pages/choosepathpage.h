@@ -1,13 +1,17 @@
 // Page 6: lets the user confirm or change the folder that receives the Download Manager, and
 // records the Download Manager's folder (the chosen folder plus ManagerDir) when the wizard
 // leaves the page. With a recorded Download Manager folder or a fixed folder the page skips
-// itself, still writing the record; when no Download Manager setup will run it skips itself
-// and leaves the record as it is.
+// itself, still writing the record. When no Download Manager setup will run it skips itself
+// too: a record of an existing folder named ManagerDir is written again with its final
+// separator, any other record is left as it is.
 #pragma once
 
 #include "zwizardpage.h"
 
+#include <QString>
+
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class ChoosePathPage;
@@ -32,6 +36,10 @@ private slots:
 private:
     bool setupWillRun() const;
     static bool downloadManagerInstalled();
+    // The folder that holds the recorded Download Manager folder, when the record names an
+    // existing folder whose last name is ManagerDir; nullopt for any other record.
+    static std::optional<QString> parentOfExistingRecordedFolder();
+    void keepInstalledFolder();
     void computeInitialPath();
     void recordFolder();
     void decorate();
@@ -41,6 +49,6 @@ private:
     // The parent folder offered to the user, with native separators.
     QString initialPath;
     bool userMayChoose = true;
-    // False when the installed Download Manager stays where it is: the record is not written.
+    // False when the installed Download Manager's record is kept as it is: nothing is written.
     bool recordsFolder = true;
 };

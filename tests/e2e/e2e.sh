@@ -164,7 +164,9 @@ case_recent_download_manager() {
     expect_plugin_installed
     check "the Download Manager's configuration is untouched" \
         cmp -s "$SANDBOX/da-config-before.xml" "$da/System/DASysConfiguration.xml"
-    check "the record is unchanged" cmp -s "$SANDBOX/record-before.xml" "$(record_file)"
+    # Recorded in the install path page's own form, so written again with its final "/".
+    check "the record names the Download Manager's folder with its final separator" \
+        grep -qxF "<DAInstallationPath>$da/</DAInstallationPath>" "$(record_file)"
     same_text "the recorded command lines" \
         "$(call_record "$da/System/Scourwick.exe" -u
            call_record "$da/SamplePlugin/Cordelix.exe" install

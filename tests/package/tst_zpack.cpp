@@ -7,6 +7,7 @@
 #include "ntreeutil.h"
 #include "packagechecker.h"
 #include "packageinfo.h"
+#include "progressmeter.h"
 #include "smalldisk.h"
 
 #include <QDataStream>
@@ -150,6 +151,12 @@ private slots:
     void treeSizeLimit();
     void progressOnTerminalOnly_data();
     void progressOnTerminalOnly();
+    void progressLine_data();
+    void progressLine();
+    void saysWhatItWrote_data();
+    void saysWhatItWrote();
+    void explainsAValueTheShellAte_data();
+    void explainsAValueTheShellAte();
 
 private:
     void makeSource();
@@ -822,10 +829,125 @@ void TestZpack::progressOnTerminalOnly()
         QCOMPARE(run.exitCode, 0);
         seen = run.err;
     }
-    QCOMPARE(seen.contains(QRegularExpression("zpack: \\d+ MiB of 70 MiB \\(\\d+%\\), \\d+ MiB/s, \\d+:\\d\\d left")),
+    // The last line gives the rate the whole build had.
+    QCOMPARE(seen.contains(QRegularExpression("\rzpack: 70 MiB of 70 MiB \\(100%\\), \\d+(\\.\\d)? [KM]iB/s, "
+                                              "done in \\d+:\\d\\d *\r?\n")),
              shown);
-    QVERIFY2(!shown || seen.contains("70 MiB of 70 MiB (100%)"), qPrintable(seen));
+    QCOMPARE(seen.contains("MiB of 70 MiB"), shown);
     QVERIFY(QFileInfo::exists(output));
+}
+
+void TestZpack::progressLine_data()
+{
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("elapsedMsecs");
+    QTest::addColumn<QString>("line");
+    const qint64 MiB = 1024 * 1024;
+    QTest::newRow("at the start") << qint64(0) << 300 * MiB << qint64(3) << "zpack: 0 MiB of 300 MiB (0%)";
+    // A few bytes in the first moments would give "0 MiB/s, 424:03 left".
+    QTest::newRow("bytes, but less than a second") << 64 * qint64(1024) << 300 * MiB << qint64(180)
+                                                   << "zpack: 0 MiB of 300 MiB (0%)";
+    QTest::newRow("nothing done after seconds") << qint64(0) << 300 * MiB << qint64(5000)
+                                                << "zpack: 0 MiB of 300 MiB (0%)";
+    QTest::newRow("a second measured") << 100 * MiB << 300 * MiB << qint64(2000)
+                                       << "zpack: 100 MiB of 300 MiB (33%), 50 MiB/s, 0:04 left";
+    QTest::newRow("a few MiB/s") << 30 * MiB << 300 * MiB << qint64(10000)
+                                 << "zpack: 30 MiB of 300 MiB (10%), 3.0 MiB/s, 1:30 left";
+    QTest::newRow("below one MiB/s") << 512 * qint64(1024) << 300 * MiB << qint64(2000)
+                                     << "zpack: 0 MiB of 300 MiB (0%), 256 KiB/s, 19:58 left";
+    QTest::newRow("hours left") << MiB << 4000 * MiB << qint64(10000)
+                                << "zpack: 1 MiB of 4000 MiB (0%), 102 KiB/s, 11:06:30 left";
+    QTest::newRow("finished within a second") << 70 * MiB << 70 * MiB << qint64(200)
+                                              << "zpack: 70 MiB of 70 MiB (100%), 350 MiB/s, done in 0:00";
+    QTest::newRow("finished") << 300 * MiB << 300 * MiB << qint64(61500)
+                              << "zpack: 300 MiB of 300 MiB (100%), 4.9 MiB/s, done in 1:02";
+}
+
+void TestZpack::progressLine()
+{
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    QFETCH(qint64, elapsedMsecs);
+    QFETCH(QString, line);
+    QCOMPARE(ProgressMeter::text(done, total, elapsedMsecs), line);
+}
+
+void TestZpack::saysWhatItWrote_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::newRow("a package") << QByteArray();
+    QTest::newRow("appended to a program") << QByteArray("\x7f" "ELF") + QByteArray(5000, '\0');
+}
+
+// The file's size, and the parts it is made of only when there are two.
+void TestZpack::saysWhatItWrote()
+{
+    QFETCH(QByteArray, program);
+    const QString output = m_dir->filePath("data.bin");
+    QStringList arguments = buildArguments(m_source, output);
+    if (!program.isEmpty()) {
+        TestFiles::writeFileOrFail(m_dir->filePath("program"), program);
+        arguments << "--append-to" << m_dir->filePath("program");
+    }
+    const Run run = zpack(arguments);
+    QCOMPARE(run.exitCode, 0);
+    const qint64 size = QFileInfo(output).size();
+    QVERIFY(size > program.size());
+    const QString wrote = program.isEmpty()
+        ? QStringLiteral("zpack: wrote %1 (%2 bytes)\n").arg(output).arg(size)
+        : QStringLiteral("zpack: wrote %1 (%2 bytes: %3 of the program, then %4 of the package)\n")
+              .arg(output)
+              .arg(size)
+              .arg(program.size())
+              .arg(size - program.size());
+    QVERIFY2(run.out.startsWith(wrote), qPrintable(run.out));
+}
+
+void TestZpack::explainsAValueTheShellAte_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QStringList good = buildArguments("src", "out");
+    const qsizetype target = good.indexOf("--target-folder");
+    const QString quoting = QStringLiteral(
+        "zpack: --target-folder has no value: the shell replaces $install and $temp with nothing, unquoted "
+        "or in double quotes; put them in single quotes: --target-folder '$install' or --target-folder "
+        "'$temp'\n");
+    // zpack build ... --target-folder $install --version-name Prod ...
+    QStringList unquoted = good;
+    unquoted.removeAt(target + 1);
+    QTest::newRow("unquoted") << unquoted << quoting;
+    QStringList unquotedLast = good;
+    unquotedLast.removeAt(target + 1);
+    unquotedLast.move(target, unquotedLast.size() - 1);
+    QTest::newRow("unquoted, last") << unquotedLast << quoting;
+    QTest::newRow("before a flag") << QStringList(unquotedLast) + QStringList({"--quiet"}) << quoting;
+    QTest::newRow("in double quotes") << withValue(good, "--target-folder", "") << quoting;
+    QStringList equals = unquoted;
+    equals[target] = "--target-folder=";
+    QTest::newRow("after =") << equals << quoting;
+    // --version-name $NAME with NAME unset.
+    QStringList name = good;
+    name.removeAt(name.indexOf("--version-name") + 1);
+    QTest::newRow("another option") << name
+                                    << "zpack: --version-name needs a value, and the next word is the option "
+                                       "--version-number (a value that is an option's name goes after '=': "
+                                       "--version-name=VALUE)\n";
+    QTest::newRow("a value with blanks") << withValue(good, "--version-name", "My") + QStringList({"Product"})
+                                         << "zpack: unexpected argument Product (a value that holds blanks goes "
+                                            "in quotes)\n";
+}
+
+void TestZpack::explainsAValueTheShellAte()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run run = zpack(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+    QVERIFY(run.err.contains("usage: zpack build"));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("out")));
 }
 
 QTEST_GUILESS_MAIN(TestZpack)

@@ -157,10 +157,15 @@ void CheckDAPageTest::decidesTheNextPage()
     install(installed, number);
     for (const QString &warning : warnings)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
-    // Without a setup to run the install path page leaves the record of an installed Download
-    // Manager alone and moves on to the product page at once, which stands in here.
+    // Without a setup to run the install path page keeps the installed Download Manager's
+    // folder and moves on to the product page at once, which stands in here. Its record names
+    // the default folder, so the page reads it and writes it again with its final separator.
     // With nothing installed there is no record to keep, and the page offers a folder.
     const bool pathPageSkips = expectedId == InstallWizard::ChoosePathPageId && installed != Installed::Nothing;
+    if (pathPageSkips) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(CommonCfgWarning)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(CommonCfgWarning)));
+    }
 
     InstallWizard wizard;
     RecordingPage::standInFor(wizard, InstallWizard::InstallProdPageId);
@@ -188,6 +193,12 @@ void CheckDAPageTest::decidesTheNextPage()
     // The page entered after this one removed it (the product page's stand-in keeps those
     // before it).
     QCOMPARE(wizard.pageIds().first(), expectedId);
+    if (pathPageSkips) {
+        const QString folder = temp.filePath(QStringLiteral("programs/Zandrel/DownloadManager/"));
+        QCOMPARE(TestFiles::readFile(appData + QStringLiteral("/Zandrel/DA/InstallPath/DAInstallationPath.xml")),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DAInstallationPath>" + folder.toUtf8()
+                     + "</DAInstallationPath>\n");
+    }
     QApplication::restoreOverrideCursor();
 }
 

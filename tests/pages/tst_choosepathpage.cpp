@@ -1,5 +1,6 @@
 // The install path page: the folder it offers, when it skips itself, what it records and
-// creates on leaving (and that it records nothing when no Download Manager setup will run),
+// creates on leaving (and, when no Download Manager setup will run, that it keeps the
+// installed one's folder, writing again only a record in its own form),
 // the folder chosen in the dialog, a folder name that holds a backslash, and its texts.
 #include "recordingpage.h"
 #include "wizardtestsupport.h"
@@ -36,6 +37,7 @@ const char CreateFailedWarning[] = "^\\[ChoosePathPage::nextId\\] Failed to crea
 const char TempMark[] = "<temp>";
 const char NoRecord[] = "<no record>";
 
+const QStringList ReadOnly = {CommonCfgWarning};
 const QStringList ReadAndWrite = {CommonCfgWarning, CommonCfgWarning};
 const QStringList ReadWithoutRecordAndWrite = {CommonCfgWarning, NoRecordWarning, CommonCfgWarning};
 
@@ -64,8 +66,8 @@ private slots:
 
     void offersAFolderAndRecordsIt_data();
     void offersAFolderAndRecordsIt();
-    void withoutASetupKeepsTheRecord_data();
-    void withoutASetupKeepsTheRecord();
+    void withoutASetupKeepsTheFolder_data();
+    void withoutASetupKeepsTheFolder();
     void shippedWithoutTheSetupRecordsTheFolder_data();
     void shippedWithoutTheSetupRecordsTheFolder();
     void aBackslashInAFolderNameRoundTrips();
@@ -281,41 +283,62 @@ void ChoosePathPageTest::offersAFolderAndRecordsIt()
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 }
 
-void ChoosePathPageTest::withoutASetupKeepsTheRecord_data()
+void ChoosePathPageTest::withoutASetupKeepsTheFolder_data()
 {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QVariant>("setupExists");
     QTest::addColumn<QString>("record");
     QTest::addColumn<bool>("folderExists");
+    // The folder the record is written again with; null when it is kept to the byte.
+    QTest::addColumn<QString>("rewritten");
 
     const QVariant notSet;
     const QVariant noSetup(false);
-    QTest::newRow("recorded in its default folder")
-        << QByteArray() << notSet << QStringLiteral("<temp>/Tools/Zandrel/DownloadManager") << true;
-    QTest::newRow("recorded with a final separator")
-        << QByteArray() << noSetup << QStringLiteral("<temp>/Tools/Zandrel/DownloadManager/") << true;
+    const QString kept;
+    const QString tools = QStringLiteral("<temp>/Tools/Zandrel/DownloadManager");
+    const QByteArray managersDM("<ManagerDir>Managers/DM</ManagerDir>");
+
+    // The record names an existing folder whose last name is ManagerDir: as this page writes it.
+    QTest::newRow("recorded in its default folder") << QByteArray() << notSet << tools << true << tools + "/";
+    QTest::newRow("recorded with a final separator") << QByteArray() << noSetup << tools + "/" << true << tools + "/";
+    QTest::newRow("recorded with dots")
+        << QByteArray() << notSet << QStringLiteral("<temp>/Tools/./Zandrel/../Zandrel/DownloadManager") << true
+        << tools + "/";
+    QTest::newRow("recorded with its own ManagerDir of two")
+        << managersDM << noSetup << QStringLiteral("<temp>/Apps/Managers/DM") << true
+        << QStringLiteral("<temp>/Apps/Managers/DM/");
+    QTest::newRow("recorded in its default folder, FixedInstallPath true")
+        << QByteArray("<FixedInstallPath>true</FixedInstallPath>") << notSet << tools << true << tools + "/";
+
+    // Any other record stays as the Download Manager's setup left it.
     QTest::newRow("recorded in a folder of another name")
-        << QByteArray() << notSet << QStringLiteral("<temp>/Apps/DM/") << true;
+        << QByteArray() << notSet << QStringLiteral("<temp>/Apps/DM/") << true << kept;
     QTest::newRow("recorded where ManagerDir begins the name")
-        << QByteArray() << noSetup << QStringLiteral("<temp>/Zandrel/DownloadManager2/") << true;
+        << QByteArray() << noSetup << QStringLiteral("<temp>/Zandrel/DownloadManager2/") << true << kept;
+    QTest::newRow("recorded with ManagerDir in another letter case")
+        << QByteArray() << notSet << QStringLiteral("<temp>/Tools/Zandrel/downloadmanager") << true << kept;
     QTest::newRow("recorded with dots and backslashes")
-        << QByteArray() << notSet << QStringLiteral("<temp>/Apps/./DM\\Core") << true;
+        << QByteArray() << notSet << QStringLiteral("<temp>/Apps/./DM\\Core") << true << kept;
+    QTest::newRow("recorded with only the last name of a ManagerDir of two")
+        << managersDM << notSet << QStringLiteral("<temp>/Apps/Other/DM") << true << kept;
     QTest::newRow("FixedInstallPath true")
         << QByteArray("<FixedInstallPath>true</FixedInstallPath>") << notSet << QStringLiteral("<temp>/Apps/DM/")
-        << true;
+        << true << kept;
     QTest::newRow("record names a missing folder")
-        << QByteArray() << notSet << QStringLiteral("<temp>/Gone/DownloadManager/") << false;
-    QTest::newRow("no record") << QByteArray() << noSetup << QString(NoRecord) << false;
+        << QByteArray() << notSet << QStringLiteral("<temp>/Gone/DownloadManager/") << false << kept;
+    QTest::newRow("no record") << QByteArray() << noSetup << QString(NoRecord) << false << kept;
 }
 
-// When page 3 found a recent Download Manager no setup will run: the Download Manager stays
-// where it is, and so does its record, to the byte.
-void ChoosePathPageTest::withoutASetupKeepsTheRecord()
+// When page 3 found a recent Download Manager no setup will run: the page skips itself, and
+// the Download Manager stays where it is. A record in this page's own form is written again
+// with its final separator; any other record stays to the byte. Nothing is created.
+void ChoosePathPageTest::withoutASetupKeepsTheFolder()
 {
     QFETCH(QByteArray, settings);
     QFETCH(QVariant, setupExists);
     QFETCH(QString, record);
     QFETCH(bool, folderExists);
+    QFETCH(QString, rewritten);
 
     useSettings(settings);
     // As the Download Manager's own setup may have written it: no declaration of an
@@ -335,6 +358,11 @@ void ChoosePathPageTest::withoutASetupKeepsTheRecord()
         return found;
     };
     const QStringList before = entries();
+    // The record is read, and written again only in the page's own form.
+    if (record == QLatin1String(NoRecord))
+        expectWarnings({CommonCfgWarning, NoRecordWarning});
+    else
+        expectWarnings(rewritten.isNull() ? ReadOnly : ReadAndWrite);
 
     InstallWizard wizard;
     if (setupExists.isValid())
@@ -353,9 +381,12 @@ void ChoosePathPageTest::withoutASetupKeepsTheRecord()
     QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
     if (record == QLatin1String(NoRecord))
         QVERIFY(!QFileInfo::exists(recordPath()));
-    else
+    else if (rewritten.isNull())
         QCOMPARE(TestFiles::readFile(recordPath()), recordBytes);
-    // Nothing was made: no default folder, no folder of the record's.
+    else
+        QCOMPARE(recordedFolder(), resolved(rewritten));
+    // Nothing was made: no default folder, no folder of the record's, no file left beside the
+    // record.
     QCOMPARE(entries(), before);
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -363,31 +394,40 @@ void ChoosePathPageTest::withoutASetupKeepsTheRecord()
 
 void ChoosePathPageTest::shippedWithoutTheSetupRecordsTheFolder_data()
 {
-    QTest::addColumn<bool>("installed");
-    QTest::newRow("none installed") << false;
-    QTest::newRow("one installed elsewhere") << true;
+    QTest::addColumn<QString>("installedIn");
+    QTest::addColumn<QString>("recorded");
+    QTest::addColumn<QStringList>("warnings");
+    // Read by the check for an installed one, read for the offered folder, then written.
+    QTest::newRow("none installed") << QString() << QStringLiteral("<temp>/programs/Zandrel/DownloadManager/")
+                                    << QStringList({CommonCfgWarning, NoRecordWarning, CommonCfgWarning,
+                                                    NoRecordWarning, CommonCfgWarning});
+    // Read by the check, read again by the page; written again only in the page's own form.
+    QTest::newRow("one installed elsewhere") << QStringLiteral("<temp>/Apps/DM/") << QString()
+                                             << QStringList({CommonCfgWarning, CommonCfgWarning});
+    QTest::newRow("one installed in a folder named ManagerDir")
+        << QStringLiteral("<temp>/Apps/Zandrel/DownloadManager") << QStringLiteral("<temp>/Apps/Zandrel/DownloadManager/")
+        << QStringList({CommonCfgWarning, CommonCfgWarning, CommonCfgWarning});
 }
 
 // A product shipped without the Download Manager's setup ("NoDASetup"): where none is
 // installed, the folder is still offered and recorded for the plug-in; an installed one keeps
-// its record, whatever its folder is called.
+// its folder, and its record too unless it is in the page's own form.
 void ChoosePathPageTest::shippedWithoutTheSetupRecordsTheFolder()
 {
-    QFETCH(bool, installed);
+    QFETCH(QString, installedIn);
+    QFETCH(QString, recorded);
+    QFETCH(QStringList, warnings);
     useSettings("<NoDASetup>true</NoDASetup><FixedInstallPath>true</FixedInstallPath>");
-    const QString elsewhere = root + QStringLiteral("/Apps/DM/");
     QByteArray recordBytes;
-    if (installed) {
-        recordBytes = "<?xml version=\"1.0\"?>\n<DAInstallationPath>" + elsewhere.toUtf8() + "</DAInstallationPath>\n";
+    if (!installedIn.isEmpty()) {
+        const QString folder = resolved(installedIn);
+        recordBytes = "<?xml version=\"1.0\"?>\n<DAInstallationPath>" + folder.toUtf8() + "</DAInstallationPath>\n";
         QVERIFY(writeFile(recordPath(), recordBytes));
-        QVERIFY(writeFile(elsewhere + QStringLiteral("System/DASysConfiguration.xml"),
+        QVERIFY(writeFile(folder + QStringLiteral("/System/DASysConfiguration.xml"),
                           "<DASysConfiguration><AppVersion><key name=\"DownloadManager\"><integer>120</integer>"
                           "</key></AppVersion></DASysConfiguration>"));
-        expectWarnings({CommonCfgWarning});
-    } else {
-        // Read by the check for an installed one, read for the offered folder, then written.
-        expectWarnings({CommonCfgWarning, NoRecordWarning, CommonCfgWarning, NoRecordWarning, CommonCfgWarning});
     }
+    expectWarnings(warnings);
 
     InstallWizard wizard;
     RecordingPage::standInFor(wizard, InstallWizard::InstallDAPageId);
@@ -395,14 +435,14 @@ void ChoosePathPageTest::shippedWithoutTheSetupRecordsTheFolder()
     wizard.setStartId(InstallWizard::ChoosePathPageId);
     wizard.show();
     QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::InstallProdPageId), EventTimeoutMs);
-    if (installed) {
+    if (recorded.isEmpty())
         QCOMPARE(TestFiles::readFile(recordPath()), recordBytes);
+    else
+        QCOMPARE(recordedFolder(), resolved(recorded));
+    if (installedIn.isEmpty())
+        QVERIFY(QFileInfo(resolved(recorded)).isDir());
+    else
         QVERIFY(!QFileInfo::exists(root + QStringLiteral("/programs")));
-    } else {
-        const QString recorded = root + QStringLiteral("/programs/Zandrel/DownloadManager/");
-        QCOMPARE(recordedFolder(), recorded);
-        QVERIFY(QFileInfo(recorded).isDir());
-    }
 }
 
 // A folder whose name holds "\" is recorded as it is named, and the record reads back as that

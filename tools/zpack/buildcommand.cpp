@@ -102,9 +102,22 @@ bool checkOutput(const BuildRequest &request, QString &problem)
     return true;
 }
 
+// The two target folders begin with "$": a shell replaces them, unquoted or in double quotes,
+// by a variable of that name, which is rarely set, so that nothing is left.
+QString shellAteTheTargetFolder()
+{
+    return QStringLiteral("--target-folder has no value: the shell replaces $install and $temp with "
+                          "nothing, unquoted or in double quotes; put them in single quotes: "
+                          "--target-folder '$install' or --target-folder '$temp'");
+}
+
 bool checkSettings(const QMap<QString, QString> &options, BuildRequest &request, QString &problem)
 {
     PackageInfo &info = request.info;
+    if (info.targetFolder.isEmpty()) {
+        problem = shellAteTheTargetFolder();
+        return false;
+    }
     if (info.targetFolder != Install && info.targetFolder != Temp) {
         problem = QStringLiteral("--target-folder must be '$install' or '$temp'");
         return false;
@@ -145,8 +158,12 @@ bool parseBuild(const QStringList &arguments, BuildRequest &request, QString &pr
                                   "--version-number", "--config-file", "--output"};
     const QStringList optional = {"--auto-exec", "--auto-exec-args", "--level", "--threads", "--append-to"};
     QMap<QString, QString> options;
-    if (!CommandLine::parse(arguments, required + optional, {"--quiet"}, options, problem))
+    QString valueless;
+    if (!CommandLine::parse(arguments, required + optional, {"--quiet"}, options, problem, &valueless)) {
+        if (valueless == QLatin1String("--target-folder"))
+            problem = shellAteTheTargetFolder();
         return false;
+    }
     for (const QString &name : required) {
         if (!options.contains(name)) {
             problem = QStringLiteral("missing %1").arg(name);
@@ -282,6 +299,17 @@ QByteArray sha256Of(const QString &path)
     return hash.result().toHex();
 }
 
+// The file's size, and with a program in front of the package, the size of each part.
+QString summary(qint64 fileSize, qint64 programSize)
+{
+    if (programSize == 0)
+        return QStringLiteral(" (%1 bytes)").arg(fileSize);
+    return QStringLiteral(" (%1 bytes: %2 of the program, then %3 of the package)")
+        .arg(fileSize)
+        .arg(programSize)
+        .arg(fileSize - programSize);
+}
+
 // Program bytes (when appending), the header with placeholders, the payload as it is made,
 // then the header's length and checksum.
 int writePackage(const BuildRequest &request, const std::vector<PackageWriter::Entry> &entries, qint64 treeSize)
@@ -315,8 +343,7 @@ int writePackage(const BuildRequest &request, const std::vector<PackageWriter::E
     info.checkSum = sum;
     if (!output.rewrite(headerOffset, headerBytes(info)) || !output.commit(outputMode(request)))
         return CommandLine::failure(output.errorString());
-    QTextStream(stdout) << "zpack: wrote " << request.output << " (" << output.size() << " bytes, "
-                        << output.size() - headerOffset << " of them the package)\n";
+    QTextStream(stdout) << "zpack: wrote " << request.output << summary(output.size(), headerOffset) << '\n';
     if (!request.appendTo.isEmpty()) {
         const QByteArray digest = sha256Of(request.output);
         if (digest.isEmpty())

@@ -16,7 +16,8 @@ const char CommandsUsage[] =
     "  zpack verify FILE\n"
     "  zpack help [COMMAND]      (also --help, -h, and COMMAND --help)\n"
     "  zpack --version\n"
-    "Options take their value as the next word or after '=' (--level=9).\n"
+    "Options take their value as the next word or after '=' (--level=9); a value that is\n"
+    "an option's name goes after '='. Quote '$install' and '$temp' in single quotes.\n"
     "Exit codes: 0 success, 1 failure, 2 bad arguments.\n";
 
 const char BuildUsage[] =
@@ -55,10 +56,18 @@ const char VerifyUsage[] =
     "Checks the checksum, that the payload uncompresses, and that the tree parses and\n"
     "announces exactly the content bytes that follow.\n";
 
+// The option a word names, "--level" for "--level" and "--level=9"; empty for any other word.
+QString optionNamed(const QString &word, const QStringList &valued, const QStringList &flags)
+{
+    const QString name = word.section(QLatin1Char('='), 0, 0);
+    return name.startsWith(QLatin1String("--")) && (valued.contains(name) || flags.contains(name)) ? name
+                                                                                                   : QString();
+}
+
 } // namespace
 
 bool CommandLine::parse(const QStringList &arguments, const QStringList &valued, const QStringList &flags,
-                        QMap<QString, QString> &options, QString &problem)
+                        QMap<QString, QString> &options, QString &problem, QString *valueless)
 {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments.at(i);
@@ -77,15 +86,26 @@ bool CommandLine::parse(const QStringList &arguments, const QStringList &valued,
             }
         } else if (valued.contains(name)) {
             if (!hasValue) {
-                if (i + 1 >= arguments.size()) {
-                    problem = QStringLiteral("%1 needs a value").arg(name);
+                // A shell drops an unquoted variable that is empty or unset, and the option
+                // then meets the next option instead of its value.
+                const QString next = i + 1 < arguments.size() ? optionNamed(arguments.at(i + 1), valued, flags)
+                                                              : QString();
+                if (i + 1 >= arguments.size() || !next.isEmpty()) {
+                    problem = next.isEmpty()
+                        ? QStringLiteral("%1 needs a value").arg(name)
+                        : QStringLiteral("%1 needs a value, and the next word is the option %2 (a value "
+                                         "that is an option's name goes after '=': %1=VALUE)")
+                              .arg(name, next);
+                    if (valueless)
+                        *valueless = name;
                     return false;
                 }
                 value = arguments.at(++i);
             }
         } else {
-            problem = name.startsWith(QLatin1Char('-')) ? QStringLiteral("unknown option %1").arg(name)
-                                                        : QStringLiteral("unexpected argument %1").arg(name);
+            problem = name.startsWith(QLatin1Char('-'))
+                ? QStringLiteral("unknown option %1").arg(name)
+                : QStringLiteral("unexpected argument %1 (a value that holds blanks goes in quotes)").arg(name);
             return false;
         }
         if (options.contains(name)) {

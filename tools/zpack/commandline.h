@@ -10,9 +10,11 @@ class CommandLine
 public:
     // "--name value" and "--name=value" for the options in valued, "--name" alone for those in
     // flags (stored with an empty value). False with a problem for an unknown or repeated
-    // option, a missing value, or a word that is no option.
+    // option, a missing value, or a word that is no option. A word that is itself one of the
+    // options is never taken as the value of the one before it: that one has no value, and
+    // its name goes to valueless when given.
     static bool parse(const QStringList &arguments, const QStringList &valued, const QStringList &flags,
-                      QMap<QString, QString> &options, QString &problem);
+                      QMap<QString, QString> &options, QString &problem, QString *valueless = nullptr);
 
     // True when the arguments ask for help ("--help" or "-h" anywhere).
     static bool asksForHelp(const QStringList &arguments);

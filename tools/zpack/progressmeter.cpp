@@ -1,13 +1,34 @@
 #include "progressmeter.h"
 
-#include <QString>
-
 #include <unistd.h>
 
 namespace {
 
+constexpr qint64 KiB = 1024;
 constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 RedrawMsecs = 250;
+
+// Whole MiB/s from 10 on, tenths below, KiB/s below one MiB/s: never "0 MiB/s" for a rate.
+QString rateText(double bytesPerSecond)
+{
+    if (bytesPerSecond >= 10 * MiB)
+        return QStringLiteral("%1 MiB/s").arg(bytesPerSecond / MiB, 0, 'f', 0);
+    if (bytesPerSecond >= MiB)
+        return QStringLiteral("%1 MiB/s").arg(bytesPerSecond / MiB, 0, 'f', 1);
+    return QStringLiteral("%1 KiB/s").arg(bytesPerSecond / KiB, 0, 'f', 0);
+}
+
+// m:ss, or h:mm:ss from an hour on.
+QString durationText(qint64 seconds)
+{
+    const QLatin1Char zero('0');
+    if (seconds >= 3600)
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / 3600)
+            .arg(seconds / 60 % 60, 2, 10, zero)
+            .arg(seconds % 60, 2, 10, zero);
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, zero);
+}
 
 } // namespace
 
@@ -36,18 +57,30 @@ void ProgressMeter::update(qint64 done)
     draw(done);
 }
 
+QString ProgressMeter::text(qint64 done, qint64 total, qint64 elapsedMsecs)
+{
+    QString line = QStringLiteral("zpack: %1 MiB of %2 MiB (%3%)")
+                       .arg(done / MiB)
+                       .arg(total / MiB)
+                       .arg(total > 0 ? done * 100 / total : 100);
+    const bool finished = done >= total;
+    // Until then there is no rate to base an estimate on.
+    if (done <= 0 || (!finished && elapsedMsecs < RateBasisMsecs))
+        return line;
+    const qint64 msecs = qMax<qint64>(1, elapsedMsecs);
+    const double rate = done * 1000.0 / msecs;
+    line += QStringLiteral(", ") + rateText(rate);
+    if (finished)
+        return line + QStringLiteral(", done in ") + durationText((msecs + 500) / 1000);
+    const qint64 left = qint64((total - done) / rate + 0.5);
+    return line + QStringLiteral(", ") + durationText(left) + QStringLiteral(" left");
+}
+
 void ProgressMeter::draw(qint64 done)
 {
-    const double seconds = qMax<qint64>(1, m_clock.elapsed()) / 1000.0;
-    const double rate = done / seconds;
-    const qint64 left = rate > 0 ? qint64((m_total - done) / rate + 0.5) : 0;
-    const QString line = QStringLiteral("\rzpack: %1 MiB of %2 MiB (%3%), %4 MiB/s, %5:%6 left  ")
-                             .arg(done / MiB)
-                             .arg(m_total / MiB)
-                             .arg(m_total > 0 ? done * 100 / m_total : 100)
-                             .arg(rate / MiB, 0, 'f', 0)
-                             .arg(left / 60)
-                             .arg(left % 60, 2, 10, QLatin1Char('0'));
+    QString line = text(done, m_total, m_clock.elapsed());
+    m_width = qMax(m_width, line.size());
+    line = QLatin1Char('\r') + line.leftJustified(m_width);
     std::fputs(line.toLocal8Bit().constData(), m_stream);
     std::fflush(m_stream);
     m_drawn = true;
