@@ -7,6 +7,7 @@
 #include "languagecontext.h"
 #include "languageenumerator.h"
 #include "logging.h"
+#include "platform.h"
 #include "singleinstancelock.h"
 #include "terminationwatcher.h"
 
@@ -48,6 +49,8 @@ void runDownloadManagerCleanup()
 
 int main(int argc, char *argv[])
 {
+    // Before anything is made.
+    Platform::useStandardCreationMask();
     QApplication app(argc, argv);
 
     SingleInstanceLock instanceLock(InstanceKey);

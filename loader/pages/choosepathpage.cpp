@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QDebug>
+#include "platform.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -114,7 +116,7 @@ void ChoosePathPage::recordFolder()
         + QDir::separator();
     // A record that cannot be written has been logged; the next page stops on it.
     HZandrelSysInfo::set_install_path(managerFolder);
-    if (!QDir().mkpath(managerFolder))
+    if (!Platform::makeFolderPath(managerFolder))
         qWarning() << "[ChoosePathPage::nextId] Failed to create install path!";
 }
 
