@@ -114,6 +114,7 @@ private slots:
     void logFileFailureChangesNothing_data();
     void logFileFailureChangesNothing();
     void logOfAnotherUserIsReplaced();
+    void logNameThatStaysTakenGoesBesideIt();
     void commonCfgOfAnotherUserIsIgnored_data();
     void commonCfgOfAnotherUserIsIgnored();
 
@@ -122,6 +123,7 @@ private:
     {
         int exitCode = -1;
         int orphans = -1;
+        QByteArray errors; // standard error
     };
 
     QString appFolder() const { return m_dir->path() + QStringLiteral("/app"); }
@@ -196,7 +198,6 @@ TestOrvistoWrapper::Run TestOrvistoWrapper::runLauncher(const QString &folder, b
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_dir->path());
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
     if (ignoreChildSignal)
         process.setChildProcessModifier([] { ::signal(SIGCHLD, SIG_IGN); });
     process.start(folder + QStringLiteral("/OrvistoWrapper.exe"), QStringList());
@@ -205,6 +206,7 @@ TestOrvistoWrapper::Run TestOrvistoWrapper::runLauncher(const QString &folder, b
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = process.exitCode();
+    run.errors = process.readAllStandardError();
     run.orphans = reapOrphans();
     return run;
 }
@@ -691,6 +693,36 @@ void TestOrvistoWrapper::logOfAnotherUserIsReplaced()
     QCOMPARE(TestFiles::readFile(kept), QByteArray("planted"));
     struct stat info;
     QVERIFY(::lstat(QFile::encodeName(logPath()).constData(), &info) == 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_uid, ::geteuid());
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    QCOMPARE(info.st_size, off_t(0));
+}
+
+// A folder stands at the log's name, which no one can remove as a file: the log is a fresh
+// private file beside it, named on standard error, and the run goes on as ever.
+void TestOrvistoWrapper::logNameThatStaysTakenGoesBesideIt()
+{
+    QVERIFY(installLauncher(appFolder()));
+    QVERIFY(installMonitor(daFolder(), QStringLiteral("Watchvane.exe")));
+    QVERIFY(writeRecord(daFolder()));
+    QVERIFY(QDir().mkpath(logPath() + QStringLiteral("/inside")));
+
+    const Run run = runLauncher(appFolder());
+    QCOMPARE(run.exitCode, 0);
+    expectWizardRan(appFolder());
+    expectMonitor(daFolder() + QStringLiteral("/System/Watchvane.exe"));
+
+    QCOMPARE(QDir(logPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("inside")});
+    const QStringList besides = QDir(m_tempFolder).entryList({QStringLiteral("__owlog.txt.*")}, QDir::AllEntries | QDir::Hidden);
+    QCOMPARE(besides.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^__owlog\\.txt\\.[A-Za-z0-9]{6}$")).match(besides.constFirst()).hasMatch());
+    const QString fallback = m_tempFolder + QLatin1Char('/') + besides.constFirst();
+    const QByteArray warning = "[OrvistoWrapper] Cannot start the log file \"" + QFile::encodeName(logPath()) + "\"; using \""
+        + QFile::encodeName(fallback) + "\"\n";
+    QVERIFY2(run.errors.contains(warning), run.errors.constData());
+    struct stat info;
+    QVERIFY(::lstat(QFile::encodeName(fallback).constData(), &info) == 0);
     QVERIFY(S_ISREG(info.st_mode));
     QCOMPARE(info.st_uid, ::geteuid());
     QCOMPARE(info.st_mode & 07777, mode_t(0600));
