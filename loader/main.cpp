@@ -2,6 +2,7 @@
 // then the wizard until the user closes it.
 #include "dainterface.h"
 #include "hzandrelsysinfo.h"
+#include "installedplugins.h"
 #include "installrights.h"
 #include "installwizard.h"
 #include "languagecontext.h"
@@ -49,8 +50,9 @@ void runDownloadManagerCleanup()
 
 int main(int argc, char *argv[])
 {
-    // Before anything is made.
+    // Before anything is made, and before Qt loads its first plug-in.
     Platform::useStandardCreationMask();
+    InstalledPlugins::keepToInstalledFolder();
     QApplication app(argc, argv);
 
     SingleInstanceLock instanceLock(InstanceKey);
