@@ -18,6 +18,7 @@ private slots:
     void recordPath_data();
     void recordPath();
     void setInstallPathCreatesFolderChain();
+    void recordAndItsFoldersHaveTheStandardModes_data();
     void recordAndItsFoldersHaveTheStandardModes();
     void getInstallPath_data();
     void getInstallPath();
@@ -116,11 +117,19 @@ void tst_DARecords::setInstallPathCreatesFolderChain()
     QCOMPARE(HZandrelSysInfo::get_install_path(), QStringLiteral("/srv/DA"));
 }
 
+void tst_DARecords::recordAndItsFoldersHaveTheStandardModes_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::newRow("mask 000") << 0;
+    QTest::newRow("mask 077") << 077;
+}
+
 // Root's record under /var/lib is read by every user and written by root alone, whatever mask
 // the process had.
 void tst_DARecords::recordAndItsFoldersHaveTheStandardModes()
 {
-    const mode_t previousMask = ::umask(0);
+    QFETCH(int, mask);
+    const mode_t previousMask = ::umask(mode_t(mask));
     const bool saved = HZandrelSysInfo::set_install_path(QStringLiteral("/opt/Zandrel/DownloadManager"));
     ::umask(previousMask);
     QVERIFY(saved);
