@@ -6,14 +6,13 @@
 #include "installwizard.h"
 #include "loadersettings.h"
 #include "pagelook.h"
+#include "platform.h"
 #include "producttexts.h"
 #include "syshelper.h"
 #include "zfiledialog.h"
 
 #include <QApplication>
 #include <QDebug>
-#include "platform.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
