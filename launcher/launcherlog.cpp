@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,26 +37,48 @@ int openOwnLog(const char *path)
     return -1;
 }
 
+// What became of the log at its name.
+enum class LogName {
+    Opened,  // the descriptor is the log
+    Unusable, // nothing usable at the name and nothing can be made there (no such folder, no
+              // rights in it), or the user's own file there cannot be written to: no log
+    Taken,   // something not the user's stays at the name (another user's file or folder
+             // in a sticky folder, or one put back each time it was removed)
+};
+
 // The log file in the shared temporary folder: the user's own file from an earlier run is
 // kept as it is; anything else at the name (another user's file, a link, a pipe) is removed
 // and the file created anew, exclusively, so that nobody else's file receives a line.
-int openLog(const char *path)
+LogName openLog(const char *path, int *fd)
 {
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
-        const int own = openOwnLog(path);
-        if (own >= 0)
-            return own;
+        *fd = openOwnLog(path);
+        if (*fd >= 0)
+            return LogName::Opened;
         // The user's own file that cannot be written to (read-only) stays as it is.
         struct stat info;
         if (::lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
-            return -1;
+            return LogName::Unusable;
         if (::unlink(path) != 0 && errno != ENOENT)
-            return -1; // not the user's, and it cannot be removed: no log
-        const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+            return LogName::Taken; // not the user's, and it cannot be removed
+        *fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (*fd >= 0)
+            return LogName::Opened;
+        if (errno != EEXIST)
+            return LogName::Unusable;
     }
-    return -1;
+    return LogName::Taken;
+}
+
+// A fresh private file beside the log's name (the name, "." and six random characters),
+// made exclusively with mode 0600, never through a link. -1 when it cannot be made.
+int openFallbackLog(const char *path, std::string &fallback)
+{
+    fallback = std::string(path) + ".XXXXXX";
+    const int fd = ::mkostemp(&fallback[0], O_APPEND | O_CLOEXEC);
+    if (fd >= 0)
+        ::fchmod(fd, 0600);
+    return fd;
 }
 
 // Opened before main so that the file exists even when the launcher ends early.
@@ -76,7 +99,17 @@ LauncherLog::LauncherLog()
     if (!path.appendSeparatorWhenMissing(PathSeparator) || !path.append(LogFileName))
         return; // no room for the name: the log simply stays closed
 
-    m_fd = openLog(path.c_str());
+    if (openLog(path.c_str(), &m_fd) == LogName::Taken) {
+        // Never a run without its log file: one beside it, named on standard error.
+        std::string fallback;
+        m_fd = openFallbackLog(path.c_str(), fallback);
+        if (m_fd >= 0)
+            std::fprintf(stderr, "[OrvistoWrapper] Cannot start the log file \"%s\"; using \"%s\"\n", path.c_str(),
+                         fallback.c_str());
+        else
+            std::fprintf(stderr, "[OrvistoWrapper] Cannot start the log file \"%s\"; no log file\n", path.c_str());
+        std::fflush(stderr);
+    }
 
     const char *testLog = std::getenv(TestLogVariable);
     if (testLog && *testLog)

@@ -2,7 +2,10 @@
 // life of the process, so the file exists after a run, but every message is discarded: the
 // file is created when missing and the user's own existing one is never changed. Anything
 // else at that name (another user's file, a link, a pipe) is removed and the file created
-// anew, privately (mode 0600).
+// anew, privately (mode 0600). When something not the user's stays at the name (another
+// user's file or folder in a sticky folder), the log is a fresh private file beside it (the
+// name, "." and six random characters; mode 0600), named on standard error:
+//   [OrvistoWrapper] Cannot start the log file "<path>"; using "<other path>"
 //
 // Tests read the messages through the test-only setting ZANDREL_TEST_LAUNCHER_LOG: when it
 // names a file, every message is appended to that file as one line.

@@ -2,11 +2,13 @@
 // then the wizard until the user closes it.
 #include "dainterface.h"
 #include "hzandrelsysinfo.h"
+#include "installedplugins.h"
 #include "installrights.h"
 #include "installwizard.h"
 #include "languagecontext.h"
 #include "languageenumerator.h"
 #include "logging.h"
+#include "platform.h"
 #include "singleinstancelock.h"
 #include "terminationwatcher.h"
 
@@ -48,6 +50,9 @@ void runDownloadManagerCleanup()
 
 int main(int argc, char *argv[])
 {
+    // Before anything is made, and before Qt loads its first plug-in.
+    Platform::useStandardCreationMask();
+    InstalledPlugins::keepToInstalledFolder();
     QApplication app(argc, argv);
 
     SingleInstanceLock instanceLock(InstanceKey);

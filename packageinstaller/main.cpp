@@ -2,12 +2,15 @@
 // showing a window. The exit code names the first step that failed.
 #include "logging.h"
 #include "packageinstaller.h"
+#include "platform.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 
 int main(int argc, char *argv[])
 {
+    // Before anything is made: nothing Brevanta makes is writable by the group or by others.
+    Platform::useStandardCreationMask();
     // Every log line asks for the local time. Without TZ the C library looks at the system's
     // zone file again for each one; naming that same file makes it read it once, which
     // matters on packages of a million entries.

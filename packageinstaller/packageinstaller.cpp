@@ -368,7 +368,9 @@ bool PackageInstaller::WritePidToRelatePath(const QString &folder) const
     }
 
     QFile file(folder + QLatin1String("/CurrentPid.cfg"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    constexpr QFileDevice::Permissions Readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, Readable) || !file.setPermissions(Readable))
         return false;
     QXmlStreamWriter writer(&file);
     writer.setAutoFormatting(true);
@@ -396,7 +398,7 @@ bool PackageInstaller::extractFiles()
         qWarning() << "[Molvane.exe extractFiles] Failed to build the tree!";
         return false;
     }
-    if (!QDir(m_targetDir).exists() && !QDir().mkpath(m_targetDir)) {
+    if (!Platform::makeFolderPath(m_targetDir)) {
         qWarning() << "[Molvane.exe extractFiles] Failed to make the destination directory: "
                    << quoted(m_targetDir);
         return false;

@@ -47,7 +47,7 @@ bool HZandrelSysInfo::set_install_path(const QString &installPath)
         return false;
 
     const QString folder = QFileInfo(recordPath).absolutePath();
-    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+    if (!Platform::makeFolderPath(folder)) {
         qWarning() << "[HZandrelSysInfo::set_install_path] Failed to make the installation path record file directory:" << quoted(folder);
         return false;
     }

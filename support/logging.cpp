@@ -81,6 +81,27 @@ int startLogFile(const QByteArray &path)
     return -1;
 }
 
+// A fresh private file beside the log's name, for a run whose log cannot have that name
+// (another user's file or folder stays there): made exclusively, mode 0600, under a name of
+// its own, never through a link. Its path goes to *made.
+int startFallbackLogFile(const QByteArray &path, QByteArray *made)
+{
+    QByteArray pattern = path + ".XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    ::fchmod(fd, 0600);
+    *made = pattern;
+    return fd;
+}
+
+// Written straight to standard error: no handler is in place while the log is being chosen.
+void warnOnStandardError(const QByteArray &line)
+{
+    const QByteArray text = line + '\n';
+    Platform::writeAll(STDERR_FILENO, text.constData(), size_t(text.size()));
+}
+
 } // namespace
 
 QString log_safe_text(const QString &text)
@@ -128,8 +149,18 @@ void install_log_file(const QString &fileName)
     // Without a temporary folder the lines go to standard error rather than to "/".
     const QString folder = Platform::tempPath();
     g_toStandardError = folder.isEmpty();
-    if (!g_toStandardError)
-        g_logFd = startLogFile(QFile::encodeName(folder + QLatin1Char('/') + fileName));
+    if (!g_toStandardError) {
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + fileName);
+        g_logFd = startLogFile(path);
+        if (g_logFd < 0) {
+            // Never a run without a log: a file beside it, or else standard error, named there.
+            QByteArray fallback;
+            g_logFd = startFallbackLogFile(path, &fallback);
+            g_toStandardError = g_logFd < 0;
+            warnOnStandardError("[install_log_file] Cannot start the log file \"" + path + "\"; writing the log to "
+                                + (g_toStandardError ? QByteArray("standard error") : '"' + fallback + '"'));
+        }
+    }
     g_previousHandler = qInstallMessageHandler(log_file_handler);
     g_installed = true;
 }

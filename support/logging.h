@@ -11,7 +11,11 @@
 // and the file is then created anew, exclusively and privately (mode 0600), and kept open
 // for the rest of the run: nothing someone else planted or still holds there receives a
 // line. A second call switches the file without stacking handlers. With no usable temporary
-// folder the lines go to standard error; when the file cannot be made they are dropped.
+// folder the lines go to standard error. When the file cannot be made at its name (another
+// user's file or folder stays there), the log goes to a fresh private file beside it
+// (mode 0600, the name and "." and six random characters), or else to standard error; a
+// warning on standard error names where:
+//   [install_log_file] Cannot start the log file "<path>"; writing the log to "<other path>"
 void install_log_file(const QString &fileName);
 
 // Writes "hh:mm:ss", the level tag, the message (control characters escaped, see

@@ -6,6 +6,7 @@
 #include "installwizard.h"
 #include "loadersettings.h"
 #include "pagelook.h"
+#include "platform.h"
 #include "producttexts.h"
 #include "syshelper.h"
 #include "zfiledialog.h"
@@ -115,7 +116,7 @@ void ChoosePathPage::recordFolder()
         + QDir::separator();
     // A record that cannot be written has been logged; the next page stops on it.
     HZandrelSysInfo::set_install_path(managerFolder);
-    if (!QDir().mkpath(managerFolder))
+    if (!Platform::makeFolderPath(managerFolder))
         qWarning() << "[ChoosePathPage::nextId] Failed to create install path!";
 }
 

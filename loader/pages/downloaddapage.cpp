@@ -100,23 +100,30 @@ void DownloadDAPage::initializePage()
 void DownloadDAPage::useShippedSetup(const QString &name)
 {
     const QString shippedPath = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
-    const QFileInfo info(shippedPath);
-    totalBytes = info.exists() ? info.size() : 0;
+    // A file beside the program: in a folder others may write to, anyone may have put it
+    // there, and it would run with the rights of the installation.
+    QFile shipped(shippedPath);
+    const Platform::BesideFile found = Platform::openFileBeside(shipped);
+    if (found == Platform::BesideFile::OtherUsers)
+        qWarning() << "[DownloadDAPage::useShippedSetup] Ignoring the setup program of another user:"
+                   << quoted(shippedPath);
+    const bool exists = found == Platform::BesideFile::Opened;
+    totalBytes = exists ? shipped.size() : 0;
     makeSetupFolder(QFileInfo(name).fileName());
     // A missing shipped setup is not this page's failure: page 7 finds nothing to run.
-    if (info.exists() && (!copyShippedSetup(shippedPath) || !checkPinnedDigest())) {
+    if (exists && (!copyShippedSetup(shipped) || !checkPinnedDigest())) {
         showFailure();
         return;
     }
     QTimer::singleShot(0, this, &DownloadDAPage::gotoNextPage);
 }
 
-bool DownloadDAPage::copyShippedSetup(const QString &shippedPath)
+bool DownloadDAPage::copyShippedSetup(QFile &source)
 {
-    QFile source(shippedPath);
+    const QString shippedPath = source.fileName();
     QFile copy(daSetupFilePath);
     // Created afresh and exclusively in the private folder.
-    const bool copied = !daSetupFilePath.isEmpty() && Platform::openRegularFile(source, QIODevice::ReadOnly)
+    const bool copied = !daSetupFilePath.isEmpty()
         && copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         && copyContents(source, copy);
     if (copied) {

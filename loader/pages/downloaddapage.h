@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QFile;
 class iMyHttpsDLThread;
 
 namespace Ui {
@@ -49,7 +50,7 @@ private slots:
 private:
     void decorate();
     void useShippedSetup(const QString &name);
-    bool copyShippedSetup(const QString &shippedPath);
+    bool copyShippedSetup(QFile &source);
     void startDownload();
     void makeSetupFolder(const QString &fileName);
     bool saveSetupFile();

@@ -160,9 +160,21 @@ int InstallProdPage::readCurrentProductId() const
 {
     const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + ProductIdFileName;
     qDebug() << "pid file:" << quoted(path);
-    if (!QFile::exists(path))
+    // A file beside the program: in a folder others may write to, anyone may have put it there.
+    QFile file(path);
+    switch (Platform::openFileBeside(file)) {
+    case Platform::BesideFile::Opened:
+        break;
+    case Platform::BesideFile::OtherUsers:
+        qWarning() << "[InstallProdPage::readCurrentProductId] Ignoring the product id file of another user:"
+                   << quoted(path);
         return -1;
-    const QString value = IniXmlReader(path).get_value(QStringLiteral("ProductId"));
+    case Platform::BesideFile::Absent:
+        return -1;
+    }
+    IniXmlReader reader;
+    reader.set_file(file);
+    const QString value = reader.get_value(QStringLiteral("ProductId"));
     if (value.isEmpty())
         return 0;
     bool ok = false;

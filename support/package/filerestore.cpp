@@ -176,7 +176,8 @@ bool FileRestore::begin()
     m_stage = Stage::Recording;
     m_token = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     m_journal.setFileName(m_backupDir + QLatin1Char('/') + QLatin1String(UnfinishedJournalName));
-    if (!m_journal.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    // Private, as the folder that holds it.
+    if (!m_journal.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         qWarning() << "[FileRestore::begin] Failed to open the journal" << quoted(m_journal.fileName());
         return false;
     }

@@ -3,6 +3,7 @@
 #include "fshelper.h"
 #include "logging.h"
 #include "packagestream.h"
+#include "platform.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -87,7 +88,7 @@ bool checkAllNames(const NTreeNode *root)
 bool enterFolder(QDir &current, const QString &name, const char *createFailure)
 {
     const QString path = current.absolutePath() + QLatin1Char('/') + name;
-    if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) {
+    if (!QFileInfo(path).isDir() && !Platform::makeFolder(path)) {
         qWarning() << createFailure << quoted(name);
         return false;
     }

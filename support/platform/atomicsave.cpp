@@ -44,8 +44,8 @@ bool inspect(const QString &path, Existing &existing)
     return true;
 }
 
-// A new file beside target, made exclusively (never through a link planted under the name);
-// the kernel applies the umask to 0666. Returns the descriptor, its name in *name.
+// A new file beside target, made exclusively (never through a link planted under the name).
+// Returns the descriptor, its name in *name.
 int createBeside(const QByteArray &target, QByteArray *name)
 {
     const QFileInfo info(QFile::decodeName(target));
@@ -96,6 +96,9 @@ SaveResult saveFileAtomically(const QString &path, const QByteArray &bytes)
     if (ok && existing.exists) {
         keepOwner(fd, existing);
         ok = ::fchmod(fd, existing.info.st_mode & 07777) == 0;
+    } else if (ok) {
+        // A file made anew is readable by all and writable by its owner, whatever the mask.
+        ok = ::fchmod(fd, 0644) == 0;
     }
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;

@@ -16,7 +16,7 @@ enum class SaveResult {
 };
 
 // Replaces the file at path with bytes. An existing file keeps its permissions and, where
-// the caller may set it, its owner; a new one gets 0666 less the umask, as QFile makes it.
+// the caller may set it, its owner; a new one gets mode 0644, whatever the umask.
 // A symbolic link at the path stays and the file it points to is replaced. A file the caller
 // may not write, or a folder, named pipe or device at the path, is left alone (NotOpened).
 // The temporary file is removed on every failure.

@@ -241,6 +241,42 @@ bool openRegularFile(QFile &file, QIODevice::OpenMode mode)
     return true;
 }
 
+void useStandardCreationMask()
+{
+    ::umask(S_IWGRP | S_IWOTH);
+}
+
+bool makeFolder(const QString &folder)
+{
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (::mkdir(encoded.constData(), 0755) != 0)
+        return false;
+    // Whatever the mask took away, and nothing more; a folder that is not there any more (or is
+    // another one by now) is not this call's.
+    struct stat info;
+    if (::lstat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & 07777) != 0755)
+        ::chmod(encoded.constData(), 0755);
+    return true;
+}
+
+bool makeFolderPath(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    // From the nearest folder that is there down to the last one.
+    QStringList missing;
+    for (QString path = clean; !QFileInfo::exists(path) && path != QLatin1String("/");
+         path = QFileInfo(path).absolutePath())
+        missing.prepend(path);
+    for (const QString &path : std::as_const(missing)) {
+        if (!makeFolder(path) && errno != EEXIST)
+            return false;
+    }
+    return QFileInfo(clean).isDir();
+}
+
 QString makePrivateTempDir(const QString &prefix)
 {
     const QString folder = tempPath();

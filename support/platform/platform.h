@@ -73,6 +73,18 @@ int openForAppendNoFollow(const QString &path);
 // or reader at the other end. The caller reports the failure.
 bool openRegularFile(QFile &file, QIODevice::OpenMode mode);
 
+// Sets the process's file mode creation mask to 022, whatever the user's was: nothing the
+// program (or a program it starts) creates is writable by the group or by others. Orvisto
+// and Brevanta call it first thing.
+void useStandardCreationMask();
+
+// Makes folder and every missing folder above it, each with mode 0755 set explicitly (not
+// left to the mask). True when folder is a folder afterwards.
+bool makeFolderPath(const QString &folder);
+
+// Makes one folder with mode 0755 set explicitly. True when it was made; errno tells why not.
+bool makeFolder(const QString &folder);
+
 // Makes a fresh private folder (mode 0700, mkdtemp semantics) in the temporary folder whose
 // name starts with prefix. Returns its path, or an empty string.
 QString makePrivateTempDir(const QString &prefix);

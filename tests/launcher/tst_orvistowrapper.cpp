@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -114,6 +115,8 @@ private slots:
     void logFileFailureChangesNothing_data();
     void logFileFailureChangesNothing();
     void logOfAnotherUserIsReplaced();
+    void logNameThatStaysTakenGoesBesideIt();
+    void logOfAnotherUserThatStaysGoesBesideIt();
     void commonCfgOfAnotherUserIsIgnored_data();
     void commonCfgOfAnotherUserIsIgnored();
 
@@ -122,6 +125,7 @@ private:
     {
         int exitCode = -1;
         int orphans = -1;
+        QByteArray errors; // standard error
     };
 
     QString appFolder() const { return m_dir->path() + QStringLiteral("/app"); }
@@ -196,7 +200,6 @@ TestOrvistoWrapper::Run TestOrvistoWrapper::runLauncher(const QString &folder, b
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_dir->path());
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
     if (ignoreChildSignal)
         process.setChildProcessModifier([] { ::signal(SIGCHLD, SIG_IGN); });
     process.start(folder + QStringLiteral("/OrvistoWrapper.exe"), QStringList());
@@ -205,6 +208,7 @@ TestOrvistoWrapper::Run TestOrvistoWrapper::runLauncher(const QString &folder, b
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = process.exitCode();
+    run.errors = process.readAllStandardError();
     run.orphans = reapOrphans();
     return run;
 }
@@ -695,6 +699,79 @@ void TestOrvistoWrapper::logOfAnotherUserIsReplaced()
     QCOMPARE(info.st_uid, ::geteuid());
     QCOMPARE(info.st_mode & 07777, mode_t(0600));
     QCOMPARE(info.st_size, off_t(0));
+}
+
+// A folder stands at the log's name, which no one can remove as a file: the log is a fresh
+// private file beside it, named on standard error, and the run goes on as ever.
+void TestOrvistoWrapper::logNameThatStaysTakenGoesBesideIt()
+{
+    QVERIFY(installLauncher(appFolder()));
+    QVERIFY(installMonitor(daFolder(), QStringLiteral("Watchvane.exe")));
+    QVERIFY(writeRecord(daFolder()));
+    QVERIFY(QDir().mkpath(logPath() + QStringLiteral("/inside")));
+
+    const Run run = runLauncher(appFolder());
+    QCOMPARE(run.exitCode, 0);
+    expectWizardRan(appFolder());
+    expectMonitor(daFolder() + QStringLiteral("/System/Watchvane.exe"));
+
+    QCOMPARE(QDir(logPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("inside")});
+    const QStringList besides = QDir(m_tempFolder).entryList({QStringLiteral("__owlog.txt.*")}, QDir::AllEntries | QDir::Hidden);
+    QCOMPARE(besides.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^__owlog\\.txt\\.[A-Za-z0-9]{6}$")).match(besides.constFirst()).hasMatch());
+    const QString fallback = m_tempFolder + QLatin1Char('/') + besides.constFirst();
+    const QByteArray warning = "[OrvistoWrapper] Cannot start the log file \"" + QFile::encodeName(logPath()) + "\"; using \""
+        + QFile::encodeName(fallback) + "\"\n";
+    QVERIFY2(run.errors.contains(warning), run.errors.constData());
+    struct stat info;
+    QVERIFY(::lstat(QFile::encodeName(fallback).constData(), &info) == 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_uid, ::geteuid());
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    QCOMPARE(info.st_size, off_t(0));
+}
+
+// The launcher runs as a second user with the shared temporary folder, where root left a log
+// readable and writable by all, which the sticky folder keeps from being removed: that file
+// stays as it was, and the log is a fresh private file beside it.
+void TestOrvistoWrapper::logOfAnotherUserThatStaysGoesBesideIt()
+{
+    if (!OtherUser::available())
+        QSKIP(OtherUser::skipReason());
+    QVERIFY(installLauncher(appFolder()));
+    QVERIFY(OtherUser::makeShared(m_tempFolder, m_dir->path()));
+    QVERIFY(writeFile(logPath(), "root's\n"));
+    QVERIFY(::chmod(QFile::encodeName(logPath()).constData(), 0666) == 0);
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("TMPDIR"), m_tempFolder);
+    // No pkexec to ask for rights: the launcher ends at once after its log is open.
+    environment.insert(QStringLiteral("PATH"), m_dir->path() + QStringLiteral("/no-programs"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_tempFolder);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(OtherUser::Id) != 0 || ::setuid(OtherUser::Id) != 0)
+            ::_exit(126);
+    });
+    process.start(appFolder() + QStringLiteral("/OrvistoWrapper.exe"), QStringList());
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray errors = process.readAllStandardError();
+    reapOrphans();
+
+    QCOMPARE(TestFiles::readFile(logPath()), QByteArray("root's\n"));
+    const QStringList besides = QDir(m_tempFolder).entryList({QStringLiteral("__owlog.txt.*")}, QDir::AllEntries | QDir::Hidden);
+    QCOMPARE(besides.size(), 1);
+    const QString fallback = m_tempFolder + QLatin1Char('/') + besides.constFirst();
+    QVERIFY2(errors.contains("[OrvistoWrapper] Cannot start the log file \"" + QFile::encodeName(logPath()) + "\"; using \""
+                             + QFile::encodeName(fallback) + "\"\n"),
+             errors.constData());
+    struct stat info;
+    QVERIFY(::lstat(QFile::encodeName(fallback).constData(), &info) == 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_uid, uid_t(OtherUser::Id));
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
 }
 
 void TestOrvistoWrapper::commonCfgOfAnotherUserIsIgnored_data()

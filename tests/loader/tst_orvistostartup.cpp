@@ -28,6 +28,8 @@ const QString LanguageFixtures = QStringLiteral(ZANDREL_LANGUAGE_FIXTURES);
 const QString WizardCloser = QStringLiteral(ZANDREL_WIZARD_CLOSER);
 // Preloaded, it reports the skinned message box's text and buttons and closes it.
 const QString MessageBoxReader = QStringLiteral(ZANDREL_MESSAGE_BOX_READER);
+// A plug-in that appends "loaded" to the file PLANTED_PLUGIN_MARKER names when it is loaded.
+const QString PlantedPlugin = QStringLiteral(ZANDREL_PLANTED_PLUGIN);
 // Written by Orvisto right before its event loop starts, that is once the wizard is shown.
 const QByteArray WizardRunning("[main] Run the install wizard");
 const QByteArray ScourwickRan("[Scourwick fixture] ran with 1 argument(s)");
@@ -116,19 +118,23 @@ public:
         environment.insert(QStringLiteral("SCOURWICK_EXIT_CODE"), QString::fromLatin1(scourwickExitCode));
         if (!scourwickWaitFile.isEmpty())
             environment.insert(QStringLiteral("SCOURWICK_WAIT_FILE"), scourwickWaitFile);
+        for (const QString &name : extraEnvironment.keys())
+            environment.insert(name, extraEnvironment.value(name));
         if (closedByTheUser)
             environment.insert(QStringLiteral("LD_PRELOAD"), WizardCloser);
         else if (messageBoxRead)
             environment.insert(QStringLiteral("LD_PRELOAD"), MessageBoxReader);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
-        if (runAsUser >= 0) {
-            const uid_t user = uid_t(runAsUser);
-            process->setChildProcessModifier([user] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(user) != 0)
-                    ::_exit(126);
-            });
-        }
+        const int user = runAsUser;
+        const int mask = creationMask;
+        process->setChildProcessModifier([user, mask] {
+            if (mask >= 0)
+                ::umask(mode_t(mask));
+            if (user >= 0
+                && (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(uid_t(user)) != 0))
+                ::_exit(126);
+        });
         process->start(orvistoPath(), QStringList());
         return process;
     }
@@ -173,6 +179,10 @@ public:
 
     // -1: the user running the test.
     int runAsUser = -1;
+    // The file mode creation mask Orvisto starts with; -1: the test's own.
+    int creationMask = -1;
+    // Set for the copies started, over everything else.
+    QProcessEnvironment extraEnvironment;
     // The wizard is closed through Cancel and Yes once it shows.
     bool closedByTheUser = false;
     // The message box is read and closed through its button once it shows.
@@ -231,7 +241,11 @@ private slots:
     void closedWizardEndsWithZero();
     void secondCopyEndsWithOne();
     void newCopyStartsAfterTheFirstWasKilled();
+    void plantedLinkAtTheLockIsNotFollowed_data();
     void plantedLinkAtTheLockIsNotFollowed();
+    void startsWithTheStandardCreationMask();
+    void filesForQtBesideTheProgramChangeNothing_data();
+    void filesForQtBesideTheProgramChangeNothing();
     void lockLeftByAnotherUserDoesNotBlock_data();
     void lockLeftByAnotherUserDoesNotBlock();
     void lockHeldByAnotherUserDoesNotBlock();
@@ -328,9 +342,19 @@ void TestOrvistoStartup::newCopyStartsAfterTheFirstWasKilled()
     stop(*next);
 }
 
+void TestOrvistoStartup::plantedLinkAtTheLockIsNotFollowed_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("link to nothing") << false;
+    QTest::newRow("link to a file everyone may read") << true;
+}
+
 // Without a private folder the lock lies in the temporary folder, where a link may be planted.
+// The lock is not taken through it: its target is neither made nor locked, and Orvisto ends
+// as it does when another copy runs.
 void TestOrvistoStartup::plantedLinkAtTheLockIsNotFollowed()
 {
+    QFETCH(bool, targetExists);
     Sandbox sandbox;
     QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
     if (::geteuid() == 0) {
@@ -339,15 +363,123 @@ void TestOrvistoStartup::plantedLinkAtTheLockIsNotFollowed()
         sandbox.runAsUser = OtherUser::Id;
     }
     const QString target = sandbox.tempDir + QStringLiteral("/planted-target");
+    if (targetExists) {
+        QVERIFY(writeFile(target, "kept\n"));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+    }
     QVERIFY(QFile::link(target, sandbox.tempDir + QLatin1Char('/') + LockKey));
 
     const auto orvisto = sandbox.start();
-    const QByteArray output = finish(*orvisto);
+    QByteArray output;
+    // Through the link, the lock would be taken and the wizard shown.
+    const bool wizardShown = waitForOutput(*orvisto, WizardRunning, output);
+    if (wizardShown)
+        stop(*orvisto);
+    output += finish(*orvisto);
+    QVERIFY2(!wizardShown, output.constData());
 
     QCOMPARE(orvisto->exitCode(), 1);
     QVERIFY2(output.contains(programWarning(sandbox, "[main] Other instance is already running!")),
              output.constData());
-    QVERIFY(!QFile::exists(target));
+    QCOMPARE(QFile::exists(target), targetExists);
+    if (targetExists)
+        QCOMPARE(TestFiles::readFile(target), QByteArray("kept\n"));
+}
+
+// Whatever mask the user had, Orvisto and the programs it starts make nothing that the group
+// or others may write: its lock, its folder and the cleanup tool's file.
+void TestOrvistoStartup::startsWithTheStandardCreationMask()
+{
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    QVERIFY(sandbox.installDownloadManager(true));
+    sandbox.creationMask = 0;
+
+    const auto orvisto = sandbox.start();
+    QByteArray output;
+    QVERIFY2(waitForOutput(*orvisto, WizardRunning, output), output.constData());
+    const QByteArray status = TestFiles::readFile(QStringLiteral("/proc/%1/status").arg(orvisto->processId()));
+    stop(*orvisto);
+
+    QVERIFY2(status.contains("\nUmask:\t0022\n"), status.constData());
+    const auto modeOf = [](const QString &path) {
+        struct stat info;
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    QCOMPARE(modeOf(sandbox.lockFile()), 0644);
+    if (::geteuid() == 0)
+        QCOMPARE(modeOf(sandbox.runDir + QStringLiteral("/zandrel")), 0755);
+    // Made by the cleanup tool with the C library's 0666, less the mask it was given.
+    QCOMPARE(modeOf(sandbox.recordFile), 0644);
+}
+
+void TestOrvistoStartup::filesForQtBesideTheProgramChangeNothing_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::addColumn<int>("user"); // -1: the test's own
+    QTest::addColumn<bool>("expectLoaded");
+
+    const int nobody = OtherUser::Id;
+    QTest::newRow("qt.conf naming a plug-in folder") << "qt.conf plugins" << -1 << false;
+    QTest::newRow("qt6.conf naming a plug-in folder") << "qt6.conf plugins" << -1 << false;
+    QTest::newRow("qt.conf naming a prefix") << "qt.conf prefix" << -1 << false;
+    QTest::newRow("platform theme folder beside the program") << "themes beside" << -1 << false;
+    QTest::newRow("root's QT_PLUGIN_PATH") << "QT_PLUGIN_PATH" << 0 << false;
+    QTest::newRow("root's QT_QPA_PLATFORM_PLUGIN_PATH") << "QT_QPA_PLATFORM_PLUGIN_PATH" << 0 << false;
+    QTest::newRow("platform theme folder beside the program, run by a user") << "themes beside" << nobody << false;
+    // The user's own settings steer only the user's own copy; it also shows that the planted
+    // plug-in is one that Qt loads where it is allowed to look.
+    QTest::newRow("a user's own QT_PLUGIN_PATH") << "QT_PLUGIN_PATH" << nobody << true;
+}
+
+// Another user puts a qt.conf, a qt6.conf or a plug-in folder beside Orvisto.exe in a folder
+// everyone may write to, or root's environment names a plug-in folder: Orvisto loads plug-ins
+// from Qt's installed folder alone, and runs as ever.
+void TestOrvistoStartup::filesForQtBesideTheProgramChangeNothing()
+{
+    QFETCH(QString, plant);
+    QFETCH(int, user);
+    QFETCH(bool, expectLoaded);
+    if (user >= 0 && !OtherUser::available())
+        QSKIP(OtherUser::skipReason());
+    Sandbox sandbox;
+    QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
+    if (::geteuid() == 0 && !sandbox.shareWithEveryUser())
+        QSKIP("a folder above the test's temporary folder keeps other users out");
+    sandbox.runAsUser = user;
+
+    const QString planted = QFileInfo(sandbox.binDir).absolutePath() + QStringLiteral("/planted");
+    const QString themes = planted + QStringLiteral("/plugins/platformthemes");
+    QVERIFY(QDir().mkpath(themes));
+    QVERIFY(QFile::copy(PlantedPlugin, themes + QStringLiteral("/libplantedtheme.so")));
+    QVERIFY(OtherUser::makeShared(planted, QFileInfo(planted).absolutePath(), 0755));
+    for (const QString &folder : {planted + QStringLiteral("/plugins"), themes})
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    const QString marker = sandbox.tempDir + QStringLiteral("/planted-plugin-loaded");
+    sandbox.extraEnvironment.insert(QStringLiteral("PLANTED_PLUGIN_MARKER"), marker);
+
+    if (plant == QLatin1String("qt.conf plugins") || plant == QLatin1String("qt6.conf plugins")) {
+        const QString name = plant.section(QLatin1Char(' '), 0, 0);
+        QVERIFY(writeFile(sandbox.binDir + QLatin1Char('/') + name,
+                          "[Paths]\nPlugins=" + QFile::encodeName(planted) + "/plugins\n"));
+    } else if (plant == QLatin1String("qt.conf prefix")) {
+        QVERIFY(writeFile(sandbox.binDir + QStringLiteral("/qt.conf"), "[Paths]\nPrefix=" + QFile::encodeName(planted) + "\n"));
+    } else if (plant == QLatin1String("themes beside")) {
+        QVERIFY(QDir().mkpath(sandbox.binDir + QStringLiteral("/platformthemes")));
+        QVERIFY(QFile::copy(PlantedPlugin, sandbox.binDir + QStringLiteral("/platformthemes/libplantedtheme.so")));
+    } else if (plant == QLatin1String("QT_PLUGIN_PATH")) {
+        sandbox.extraEnvironment.insert(plant, planted + QStringLiteral("/plugins"));
+    } else {
+        // Qt loads a platform's plug-ins straight from this folder.
+        sandbox.extraEnvironment.insert(plant, themes);
+    }
+
+    const auto orvisto = sandbox.start();
+    QByteArray output;
+    QVERIFY2(waitForOutput(*orvisto, WizardRunning, output), output.constData());
+    stop(*orvisto);
+
+    QCOMPARE(QFile::exists(marker), expectLoaded);
 }
 
 void TestOrvistoStartup::lockLeftByAnotherUserDoesNotBlock_data()

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -123,6 +124,7 @@ private slots:
     void fileWithChildrenTouchesNothing();
     void noTemporaryFolder();
 
+    void createsWithTheStandardModes();
     void tempTargetRunsProgram_data();
     void tempTargetRunsProgram();
 
@@ -770,6 +772,46 @@ void TestBrevanta::noTemporaryFolder()
     QCOMPARE(QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              rootBefore);
     QCOMPARE(TestFiles::snapshot(sandbox.root()), before);
+}
+
+// Whatever mask the user had: the folders Brevanta makes get 0755, the package's files the
+// 0755 of every extracted file, the product id file 0644, and the program it runs the mask 022.
+void TestBrevanta::createsWithTheStandardModes()
+{
+    const auto modeOf = [](const QString &path) {
+        struct stat info;
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("setup_pid_0042.exe")));
+    QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+    // The recorded folder and the one above it are not there yet.
+    const QString da = sandbox.root() + QStringLiteral("/new/DA");
+    QVERIFY(sandbox.writeInstallRecord(da));
+    const mode_t previousMask = ::umask(0);
+    const int installed = sandbox.run(QStringLiteral("setup_pid_0042.exe"));
+    ::umask(previousMask);
+    QCOMPARE(installed, 0);
+
+    for (const QString &folder : {sandbox.root() + QStringLiteral("/new"), da, da + QStringLiteral("/Plugin"),
+                                  da + QStringLiteral("/Plugin/lib")})
+        QCOMPARE(modeOf(folder), 0755);
+    for (const QString &file : {QStringLiteral("/readme.txt"), QStringLiteral("/Plugin/lib/core.bin")})
+        QCOMPARE(modeOf(da + file), 0755);
+    QCOMPARE(modeOf(sandbox.tempDir() + QStringLiteral("/__mvlog.txt")), 0600);
+
+    BrevantaSandbox tempRun;
+    QVERIFY(tempRun.isValid());
+    QVERIFY(tempRun.installProgram(QStringLiteral("setup_pid_0042.exe")));
+    QVERIFY(tempRun.writeDataFile(tempPackage().bytes()));
+    ::umask(0);
+    const int ran = tempRun.run(QStringLiteral("setup_pid_0042.exe"));
+    ::umask(previousMask);
+    QCOMPARE(ran, 0);
+    QCOMPARE(TestFiles::readFile(tempRun.autoExecRecordPath() + QLatin1String(".umask")), QByteArray("22"));
+    QCOMPARE(TestFiles::readFile(tempRun.autoExecRecordPath() + QLatin1String(".pidmode")), QByteArray("644"));
+    QCOMPARE(TestFiles::readFile(tempRun.autoExecRecordPath() + QLatin1String(".mode")), QByteArray("700"));
 }
 
 void TestBrevanta::tempTargetRunsProgram_data()

@@ -26,6 +26,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace WizardTest;
@@ -77,6 +78,7 @@ private slots:
     void failsWhenTheSetupCannotBeSaved();
     void usesTheShippedSetup_data();
     void usesTheShippedSetup();
+    void shippedSetupOfAnotherUserIsIgnored();
     void downloadsTheSetup_data();
     void downloadsTheSetup();
     void failureShowsTheRebootAdvice_data();
@@ -394,6 +396,36 @@ void DownloadDAPageTest::usesTheShippedSetup()
     }
     // Page 7 never ran: the copy and its folder go with the wizard.
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+// Orvisto's folder is one everyone may create files in: a setup program there that another
+// user put under the shipped name is not taken (it would run with the installation's
+// rights); the page goes on as with no shipped setup.
+void DownloadDAPageTest::shippedSetupOfAnotherUserIsIgnored()
+{
+    if (::geteuid() != 0)
+        QSKIP("a file of another user needs root to make");
+    const QByteArray folder = QFile::encodeName(QCoreApplication::applicationDirPath());
+    struct stat before;
+    QVERIFY(::stat(folder.constData(), &before) == 0);
+    const auto restoreMode = qScopeGuard([&] { ::chmod(folder.constData(), before.st_mode & 07777); });
+    QVERIFY(::chmod(folder.constData(), 01777) == 0);
+    QVERIFY(writeFile(shipped, "planted"));
+    QVERIFY(::chown(QFile::encodeName(shipped).constData(), 65534, 65534) == 0);
+    useSettings("<LocalDASetup>" + QByteArray(ShippedSetup) + "</LocalDASetup>");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("[DownloadDAPage::useShippedSetup] Ignoring the setup program of "
+                                                  "another user: \"" + shipped + "\""));
+
+    InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
+    wizard.setStartId(InstallWizard::DownloadDAPageId);
+    wizard.show();
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::ChoosePathPageId), EventTimeoutMs);
+    QCOMPARE(wizard.wizardValue(QStringLiteral("DMSize")).toDouble(), 0.0);
+    const QString path = wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString();
+    QVERIFY(!path.isEmpty());
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(TestFiles::readFile(shipped), QByteArray("planted"));
 }
 
 void DownloadDAPageTest::downloadsTheSetup_data()

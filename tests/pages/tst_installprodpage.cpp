@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -71,6 +72,7 @@ private slots:
     void fullDiskOffersOnlyOk();
     void productSpecificConfiguration_data();
     void productSpecificConfiguration();
+    void productIdFileOfAnotherUserIsIgnored();
     void copyOnAFullDiskKeepsTheConfiguration();
     void copyKeepsTheModeAndOwner();
     void waitsForTheBarAfterQuickWork_data();
@@ -398,6 +400,34 @@ void InstallProdPageTest::productSpecificConfiguration()
         QCOMPARE(rootValue(configPath(), QStringLiteral("Country")), QStringLiteral("US"));
         QCOMPARE(rootValue(configPath(), QStringLiteral("Language")), QStringLiteral("eng"));
     }
+}
+
+// Orvisto's folder is one everyone may create files in: a CurrentPid.cfg that another user put
+// there names no product, and the page looks for -1.xml as when there is none.
+void InstallProdPageTest::productIdFileOfAnotherUserIsIgnored()
+{
+    if (::geteuid() != 0)
+        QSKIP("a file of another user needs root to make");
+    const QByteArray folder = QFile::encodeName(QCoreApplication::applicationDirPath());
+    struct stat before;
+    QVERIFY(::stat(folder.constData(), &before) == 0);
+    const auto restoreMode = qScopeGuard([&] { ::chmod(folder.constData(), before.st_mode & 07777); });
+    QVERIFY(::chmod(folder.constData(), 01777) == 0);
+    QVERIFY(writeFile(ownFile("CurrentPid.cfg"), "<Product><ProductId>1234</ProductId></Product>"));
+    QVERIFY(::chown(QFile::encodeName(ownFile("CurrentPid.cfg")).constData(), 65534, 65534) == 0);
+    const QByteArray chosen = configuration("DAAppConfiguration", "1.0", "product 1234");
+    const QByteArray none = configuration("DAAppConfiguration", "1.0", "product -1");
+    QVERIFY(writeFile(configFolder() + "/Config/1234.xml", chosen));
+    QVERIFY(writeFile(configFolder() + "/Config/-1.xml", none));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("pid file: \"" + ownFile("CurrentPid.cfg") + "\""));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("[InstallProdPage::readCurrentProductId] Ignoring the product id file "
+                                                  "of another user: \"" + ownFile("CurrentPid.cfg") + "\""));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("ProdConfigPath: \"" + configFolder() + "/Config/-1.xml\""));
+
+    InstallWizard wizard;
+    start(wizard);
+    QTRY_VERIFY_WITH_TIMEOUT(hasRun(cordelix()), EventTimeoutMs);
+    QCOMPARE(readFile(configPath()), none);
 }
 
 void InstallProdPageTest::copyOnAFullDiskKeepsTheConfiguration()

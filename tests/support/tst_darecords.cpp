@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 // The install-path record, the Download Manager's version item and its configuration editor.
 class tst_DARecords : public QObject
 {
@@ -16,6 +18,8 @@ private slots:
     void recordPath_data();
     void recordPath();
     void setInstallPathCreatesFolderChain();
+    void recordAndItsFoldersHaveTheStandardModes_data();
+    void recordAndItsFoldersHaveTheStandardModes();
     void getInstallPath_data();
     void getInstallPath();
     void recordRoundTrips_data();
@@ -111,6 +115,33 @@ void tst_DARecords::setInstallPathCreatesFolderChain()
     // A later write replaces the record.
     QVERIFY(HZandrelSysInfo::set_install_path(QStringLiteral("/srv/DA")));
     QCOMPARE(HZandrelSysInfo::get_install_path(), QStringLiteral("/srv/DA"));
+}
+
+void tst_DARecords::recordAndItsFoldersHaveTheStandardModes_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::newRow("mask 000") << 0;
+    QTest::newRow("mask 077") << 077;
+}
+
+// Root's record under /var/lib is read by every user and written by root alone, whatever mask
+// the process had.
+void tst_DARecords::recordAndItsFoldersHaveTheStandardModes()
+{
+    QFETCH(int, mask);
+    const mode_t previousMask = ::umask(mode_t(mask));
+    const bool saved = HZandrelSysInfo::set_install_path(QStringLiteral("/opt/Zandrel/DownloadManager"));
+    ::umask(previousMask);
+    QVERIFY(saved);
+
+    const auto modeOf = [](const QString &path) {
+        struct stat info;
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    QCOMPARE(modeOf(recordFile()), 0644);
+    for (const QString &folder : {QStringLiteral("/Zandrel"), QStringLiteral("/Zandrel/DA"),
+                                  QStringLiteral("/Zandrel/DA/InstallPath")})
+        QCOMPARE(modeOf(m_appData + folder), 0755);
 }
 
 void tst_DARecords::getInstallPath_data()

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Brevanta's log file. The handler runs in the probe program, as it does in Brevanta, or is
@@ -35,6 +36,8 @@ private slots:
     void theFileOpenedAtStartTakesEveryLine();
     void logPlantedByAnotherUserReceivesNothing_data();
     void logPlantedByAnotherUserReceivesNothing();
+    void logNameThatStaysTakenGoesBesideIt_data();
+    void logNameThatStaysTakenGoesBesideIt();
     void controlCharactersInAMessageAreEscaped_data();
     void controlCharactersInAMessageAreEscaped();
     void quotedShowsTheTextAsItIs_data();
@@ -280,6 +283,77 @@ void tst_Logging::logPlantedByAnotherUserReceivesNothing()
                                       | QFileDevice::WriteOther),
              QFileDevice::Permissions());
     const QByteArray content = TestSupport::readFile(log);
+    QCOMPARE(content.count('\n'), 2);
+    QVERIFY2(content.contains("Enter main()") && content.contains("Leave main()"), content.constData());
+}
+
+void tst_Logging::logNameThatStaysTakenGoesBesideIt_data()
+{
+    QTest::addColumn<bool>("runAsOtherUser");
+    QTest::addColumn<QString>("plant"); // "file" or "folder", made by the test's user
+    // Only someone who may not remove it meets a file at the name: root may remove any.
+    QTest::newRow("file readable and writable by all, kept by the sticky folder") << true << "file";
+    QTest::newRow("folder of another user") << true << "folder";
+    QTest::newRow("folder, run by the folder's owner") << false << "folder";
+}
+
+// Whatever stays at the log's name, the run has a log: a private file of its own beside it,
+// named on standard error. What stays at the name receives nothing.
+void tst_Logging::logNameThatStaysTakenGoesBesideIt()
+{
+    QFETCH(bool, runAsOtherUser);
+    QFETCH(QString, plant);
+    if (runAsOtherUser && !OtherUser::available())
+        QSKIP(OtherUser::skipReason());
+    const QString tmp = m_dir->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(tmp));
+    const QString log = tmp + QStringLiteral("/__mvlog.txt");
+    if (plant == QLatin1String("file")) {
+        QVERIFY(TestSupport::writeFile(log, QByteArray()));
+        QVERIFY(::chmod(QFile::encodeName(log).constData(), 0666) == 0);
+    } else {
+        // A folder with something in it cannot be removed by anyone but through its content.
+        QVERIFY(QDir().mkpath(log + QStringLiteral("/inside")));
+    }
+
+    QString errors;
+    uid_t writer = ::geteuid();
+    if (runAsOtherUser) {
+        // The shared folder lets every user through the test's folder to the probe.
+        QVERIFY(OtherUser::makeShared(tmp, m_dir->path()));
+        const QString probe = m_dir->filePath(QStringLiteral("support_probe"));
+        QVERIFY(QFile::copy(QStringLiteral(SUPPORT_PROBE), probe));
+        QByteArray output;
+        QCOMPARE(OtherUser::run(QStringLiteral("TMPDIR=%1 %2 log __mvlog.txt")
+                                    .arg(OtherUser::shellQuoted(tmp), OtherUser::shellQuoted(probe)),
+                                &output),
+                 0);
+        errors = QString::fromLocal8Bit(output);
+        writer = OtherUser::Id;
+    } else {
+        const auto result = runLog(tmp);
+        QCOMPARE(result.exitStatus, QProcess::NormalExit);
+        QCOMPARE(result.exitCode, 0);
+        errors = result.err;
+    }
+
+    if (plant == QLatin1String("file"))
+        QCOMPARE(QFileInfo(log).size(), 0);
+    else
+        QCOMPARE(QDir(log).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("inside")});
+    const QStringList besides = QDir(tmp).entryList({QStringLiteral("__mvlog.txt.*")}, QDir::AllEntries | QDir::Hidden);
+    QCOMPARE(besides.size(), 1);
+    const QString fallback = tmp + QLatin1Char('/') + besides.constFirst();
+    QVERIFY(QRegularExpression(QStringLiteral("^__mvlog\\.txt\\.[A-Za-z0-9]{6}$")).match(besides.constFirst()).hasMatch());
+    QVERIFY2(errors.contains(QStringLiteral("[install_log_file] Cannot start the log file \"%1\"; writing the log to \"%2\"")
+                                 .arg(log, fallback)),
+             qPrintable(errors));
+    struct stat info;
+    QVERIFY(::lstat(QFile::encodeName(fallback).constData(), &info) == 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_uid, writer);
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    const QByteArray content = TestSupport::readFile(fallback);
     QCOMPARE(content.count('\n'), 2);
     QVERIFY2(content.contains("Enter main()") && content.contains("Leave main()"), content.constData());
 }
