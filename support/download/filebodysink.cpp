@@ -107,8 +107,13 @@ bool FileBodySink::clear()
 
 bool FileBodySink::prepareFor(quint64 bytes)
 {
+    return diskHasRoom(m_fd, bytes);
+}
+
+bool FileBodySink::diskHasRoom(int fd, quint64 bytes)
+{
     struct statvfs disk;
-    if (m_fd < 0 || ::fstatvfs(m_fd, &disk) != 0)
+    if (fd < 0 || ::fstatvfs(fd, &disk) != 0)
         return false;
     return quint64(disk.f_bavail) * quint64(disk.f_frsize) >= bytes;
 }

@@ -30,6 +30,8 @@ public:
     bool clear() override;
     // False when the disk of the file has less than bytes free.
     bool prepareFor(quint64 bytes) override;
+    // The same for any file open on fd: whether its disk has bytes free.
+    static bool diskHasRoom(int fd, quint64 bytes);
 
     // Flushes the file to its disk and closes it. False when a byte could not be written.
     bool finish();

@@ -49,6 +49,7 @@ private slots:
 private:
     bool start_request(const QString &url, const QString &filePath);
     bool status_accepted();
+    bool room_for_body();
     void abort_request(const QString &reason);
     void drop_reply();
     void fail(const QString &reason);
