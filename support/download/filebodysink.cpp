@@ -11,14 +11,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-namespace {
-
-// The disk starts writing a large body out while it still arrives, so that the final flush
-// finds little left to write and the memory of the page cache is not held all at once.
-constexpr quint64 WriteBackStep = quint64(8) << 20;
-
-} // namespace
-
 struct FileBodySink::Sha256
 {
     Sha256() { reset(); }
@@ -77,16 +69,7 @@ bool FileBodySink::append(const char *bytes, std::size_t length)
     if (m_hash)
         m_hash->add(bytes, length);
     m_size += length;
-    if (m_size - m_writeBackFrom >= WriteBackStep)
-        startWriteBack();
     return true;
-}
-
-void FileBodySink::startWriteBack()
-{
-    // Only starts the writing; it neither waits nor fails the transfer.
-    ::sync_file_range(m_fd, off64_t(m_writeBackFrom), off64_t(m_size - m_writeBackFrom), SYNC_FILE_RANGE_WRITE);
-    m_writeBackFrom = m_size;
 }
 
 quint64 FileBodySink::size() const
@@ -99,7 +82,6 @@ bool FileBodySink::clear()
     if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0)
         return false;
     m_size = 0;
-    m_writeBackFrom = 0;
     if (m_hash)
         m_hash->reset();
     return true;

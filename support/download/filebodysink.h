@@ -42,13 +42,9 @@ public:
 private:
     struct Sha256;
 
-    void startWriteBack();
-
     const QString m_path;
     int m_fd = -1;
     quint64 m_size = 0;
-    // Where the write-back that the next startWriteBack() asks for begins.
-    quint64 m_writeBackFrom = 0;
     // OpenSSL's: Qt's own SHA-256 is several times slower than a fast network.
     std::unique_ptr<Sha256> m_hash;
 };

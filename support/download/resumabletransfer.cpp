@@ -33,6 +33,8 @@ constexpr std::array<int, 3> RetryDelaysMs{1000, 2000, 4000};
 // this is refused, so that an endless page cannot hold the transfer.
 constexpr quint64 MaxRedirectPage = quint64(1) << 20;
 
+constexpr long ReceiveBufferBytes = 128 * 1024;
+
 // A bundle of authorities is a few hundred KiB; anything far larger is not one.
 constexpr qint64 MaxAuthoritiesSize = 16 * 1024 * 1024;
 
@@ -310,6 +312,9 @@ void setUp(CURL *curl, const QByteArray &url, Run &run)
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
     // A server that takes the connection and then stays silent, or trickles the body out,
     // must not hold the caller for ever: both end the transfer with 28 (timed out).
+    // Blocks of this size, as the curl tool reads them: a large body costs fewer calls into
+    // the sink (and fewer writes into a file).
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, ReceiveBufferBytes);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(TransferLimits::connectTimeoutSeconds()));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, long(TransferLimits::lowSpeedBytesPerSecond()));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(TransferLimits::lowSpeedSeconds()));
