@@ -642,7 +642,9 @@ void DownloadDAPageTest::streamsALargeSetupToItsFile()
     wizard.show();
     QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::ChoosePathPageId), EventTimeoutMs);
     const qint64 peak = memoryKiB("VmHWM");
-    QVERIFY2(peak - idle < MemoryBoundKiB, qPrintable(QStringLiteral("%1 KiB idle, %2 KiB at the peak").arg(idle).arg(peak)));
+    const QString figures = QStringLiteral("%1 KiB idle, %2 KiB at the peak").arg(idle).arg(peak);
+    QVERIFY2(peak - idle < MemoryBoundKiB, qPrintable(figures));
+    qInfo().noquote() << "The wizard's memory for a 1 GiB setup:" << figures;
     const QString path = wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString();
     QCOMPARE(QFileInfo(path).size(), Size);
     QCOMPARE(sha256Of(path), digest);
