@@ -221,7 +221,7 @@ void GetTCDataPageTest::tricklingServerEndsAtTheTimeLimit()
     QVERIFY(!firstButton(wizard)->isEnabled());
     QVERIFY(!secondButton(wizard)->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::NetworkErrorPageId), EventTimeoutMs);
-    QCOMPARE(code, 28);
+    QTRY_COMPARE_WITH_TIMEOUT(code, 28, EventTimeoutMs);
     // Tried once: a time limit is not a broken network.
     QCOMPARE(trickle.connections(), 1);
 }
