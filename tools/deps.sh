@@ -3,7 +3,7 @@ ZANDREL_PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libqt6dbus6 libgl-dev libxkbcommon-dev qt6-qpa-plugins
-    libcurl4-openssl-dev zlib1g-dev libtinyxml-dev libisal-dev
+    libcurl4-openssl-dev libssl-dev zlib1g-dev libtinyxml-dev libisal-dev
     fonts-liberation fontconfig xvfb xdotool x11-utils libx11-dev openssl imagemagick curl nginx
     pigz time procps iproute2 tinyproxy strace
     pkexec polkitd dbus libglib2.0-bin shared-mime-info

@@ -2,6 +2,7 @@
 
 #include "ui_downloaddapage.h"
 
+#include "filebodysink.h"
 #include "imyhttpsdlthread.h"
 #include "installwizard.h"
 #include "loadersettings.h"
@@ -70,7 +71,7 @@ DownloadDAPage::DownloadDAPage(QWidget *parent)
 
 DownloadDAPage::~DownloadDAPage()
 {
-    // The worker writes into m_vtData: it must have ended before the vector goes.
+    // The worker writes into the setup file: it must have ended before the file goes.
     stopWorker();
     // Page 7 has run and removed the setup program, or the run ended before it could.
     removeSetupFolder();
@@ -147,6 +148,8 @@ void DownloadDAPage::makeSetupFolder(const QString &fileName)
 
 void DownloadDAPage::removeSetupFolder()
 {
+    stopWorker();
+    setupFile.reset();
     if (setupFolder.isEmpty())
         return;
     if (!daSetupFilePath.isEmpty())
@@ -189,25 +192,50 @@ void DownloadDAPage::decorate()
 void DownloadDAPage::startDownload()
 {
     const QString url = LoaderSettings::instance()->value(QStringLiteral("DASetupUrl"));
-    makeSetupFolder(downloadedSetupName(url));
-
     stopWorker();
     delete worker;
-    m_vtData.clear();
-    worker = new iMyHttpsDLThread(url, &m_vtData, false, this);
-    // Without an announced length a complete body cannot be told from a cut one, and an
-    // endless one would fill the memory: such an answer is refused as soon as it shows.
-    worker->set_length_required(true);
-    connect(worker, &iMyHttpsDLThread::DLDone, this, &DownloadDAPage::onDLDoneHTTPS);
-    connect(worker, &iMyHttpsDLThread::S_DLProgress, this, &DownloadDAPage::onDLHTTPSProgress);
-    worker->start();
+    makeSetupFolder(downloadedSetupName(url));
 
     ui->hintLabel->setText(tr("The Setup Wizard is downloading the %1. Please wait...")
                                .arg(systemName()));
     doneBytes = 0;
     totalBytes = 0;
+    // Without a file to write to there is nothing to download into.
+    if (!openSetupFile()) {
+        onDaSetupDownloadDone(true);
+        return;
+    }
+    worker = new iMyHttpsDLThread(url, setupFile.get(), false, this);
+    // Without an announced length a complete body cannot be told from a cut one, and an
+    // endless one would fill the disk: such an answer is refused as soon as it shows. The
+    // download has no time limit: it goes on while it makes progress, and can be cancelled.
+    worker->set_length_required(true);
+    connect(worker, &iMyHttpsDLThread::DLDone, this, &DownloadDAPage::onDLDoneHTTPS);
+    connect(worker, &iMyHttpsDLThread::S_DLProgress, this, &DownloadDAPage::onDLHTTPSProgress);
+    worker->start();
+
     elapsedClock.start();
     refreshTimer.start(1000);
+}
+
+// The file the body goes to as it arrives, made afresh and exclusively in the private folder:
+// a link or file planted at the name is neither followed nor reused. Its SHA-256 is computed
+// on the way when the setup program's digest is pinned.
+bool DownloadDAPage::openSetupFile()
+{
+    setupFile.reset();
+    if (daSetupFilePath.isEmpty()) {
+        qWarning() << "daSetupFilePath File path is empry!";
+        return false;
+    }
+    const bool pinned = !LoaderSettings::instance()->daSetupSha256().isEmpty();
+    setupFile = std::make_unique<FileBodySink>(daSetupFilePath, pinned ? FileBodySink::Digest::Sha256
+                                                                       : FileBodySink::Digest::None);
+    if (setupFile->isOpen())
+        return true;
+    qWarning() << " Failed to open the target file " << quoted(daSetupFilePath);
+    setupFile.reset();
+    return false;
 }
 
 void DownloadDAPage::stopWorker()
@@ -247,7 +275,7 @@ void DownloadDAPage::showProgress(qint64 elapsedMs)
 void DownloadDAPage::onDLDoneHTTPS(int nErrorCode)
 {
     qWarning() << "onDLDoneHTTPS nErrorCode " << nErrorCode;
-    onDaSetupDownloadDone(nErrorCode != 0 || !saveSetupFile() || !checkPinnedDigest());
+    onDaSetupDownloadDone(nErrorCode != 0 || !finishSetupFile() || !checkPinnedDigest());
 }
 
 // With DASetupSha256 set, only a setup program of that digest is ever run: any other is a
@@ -257,11 +285,18 @@ bool DownloadDAPage::checkPinnedDigest()
     const QString pinned = LoaderSettings::instance()->daSetupSha256();
     if (pinned.isEmpty())
         return true;
-    QFile file(daSetupFilePath);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const bool read = Platform::openRegularFile(file, QIODevice::ReadOnly) && hash.addData(&file);
-    file.close();
-    const QString actual = read ? QString::fromLatin1(hash.result().toHex()) : QString();
+    // A download's digest was computed as it arrived; a shipped setup's copy is read back.
+    QString actual;
+    bool read = true;
+    if (setupFile) {
+        actual = setupFile->sha256Hex();
+    } else {
+        QFile file(daSetupFilePath);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        read = Platform::openRegularFile(file, QIODevice::ReadOnly) && hash.addData(&file);
+        if (read)
+            actual = QString::fromLatin1(hash.result().toHex());
+    }
     if (actual == pinned)
         return true;
     qWarning().noquote() << QStringLiteral("[DownloadDAPage::checkPinnedDigest] The setup program's SHA-256 is %1, "
@@ -271,30 +306,14 @@ bool DownloadDAPage::checkPinnedDigest()
     return false;
 }
 
-bool DownloadDAPage::saveSetupFile()
+// The body is whole in its file: it is flushed to the disk before anything may run it.
+bool DownloadDAPage::finishSetupFile()
 {
-    qWarning() << "totalBytes: " << totalBytes << "m_vtData.size() is:" << m_vtData.size();
+    const quint64 received = setupFile ? setupFile->size() : 0;
+    qWarning() << "totalBytes: " << totalBytes << "m_vtData.size() is:" << received;
     // Without an announced size nothing tells a complete body from a cut one, and an empty
     // body is no setup program.
-    if (totalBytes <= 0 || quint64(m_vtData.size()) != quint64(totalBytes))
-        return false;
-    if (daSetupFilePath.isEmpty()) {
-        qWarning() << "daSetupFilePath File path is empry!";
-        return false;
-    }
-    if (QFile::exists(daSetupFilePath)) {
-        QFile::setPermissions(daSetupFilePath, QFile::permissions(daSetupFilePath) | QFileDevice::WriteOwner);
-        QFile::remove(daSetupFilePath);
-    }
-    // Created afresh and exclusively: a link or file planted at the name meanwhile is
-    // neither followed nor reused.
-    QFile file(daSetupFilePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        qWarning() << " Failed to open the target file " << quoted(daSetupFilePath);
-        return false;
-    }
-    const qint64 size = qint64(m_vtData.size());
-    if (file.write(reinterpret_cast<const char *>(m_vtData.data()), size) != size || !file.flush())
+    if (!setupFile || totalBytes <= 0 || received != quint64(totalBytes) || !setupFile->finish())
         return false;
     qDebug() << " save data OK  target file " << quoted(daSetupFilePath);
     doneBytes = totalBytes;

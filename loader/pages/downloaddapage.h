@@ -1,7 +1,8 @@
 // Page 5: obtains the Download Manager's setup program, either a copy of the file named by
 // "LocalDASetup" beside the loader or a download from "DASetupUrl", shown with a live
-// progress display. Either way the program lies in a private folder made for it, so that
-// nothing it reads beside itself can come from someone else. Leaves "DMSize",
+// progress display and written to its file as it arrives, so that its size costs no memory.
+// Either way the program lies in a private folder made for it, so that nothing it reads
+// beside itself can come from someone else. Leaves "DMSize",
 // "DASetupFilePath" and "DASetupExists" in the wizard's value store; a failed download ends
 // on a message chosen by the free space of the disk.
 #pragma once
@@ -13,8 +14,8 @@
 #include <QTimer>
 
 #include <memory>
-#include <vector>
 
+class FileBodySink;
 class QFile;
 class iMyHttpsDLThread;
 
@@ -53,7 +54,8 @@ private:
     bool copyShippedSetup(QFile &source);
     void startDownload();
     void makeSetupFolder(const QString &fileName);
-    bool saveSetupFile();
+    bool openSetupFile();
+    bool finishSetupFile();
     bool checkPinnedDigest();
     void showFailure();
     void stopWorker();
@@ -63,8 +65,9 @@ private:
     QString daSetupFilePath;
     // The private folder made for the setup program; empty when none could be made.
     QString setupFolder;
-    // Filled by the worker on its own thread; read only once it has signalled the end.
-    std::vector<unsigned char> m_vtData;
+    // The downloaded setup program, written by the worker on its own thread as the bytes
+    // arrive; read only once it has signalled the end, and dropped only once it has ended.
+    std::unique_ptr<FileBodySink> setupFile;
     qint64 doneBytes = 0;
     qint64 totalBytes = 0;
     QElapsedTimer elapsedClock;

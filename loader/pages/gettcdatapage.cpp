@@ -6,6 +6,7 @@
 #include "imyhttpsdlthread.h"
 #include "installwizard.h"
 #include "loadersettings.h"
+#include "transferlimits.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -84,6 +85,9 @@ void GetTCDataPage::downloadTCHTTPS()
     worker = new iMyHttpsDLThread(url, &termsBytes, true, this);
     // A terms document is a page of text; a server sending more must not fill the memory.
     worker->set_max_body_size(MaxTermsBytes);
+    // Both buttons are disabled while the terms arrive: a server that trickles them out
+    // must not hold the wizard, so the whole fetch has a time limit.
+    worker->set_time_limit(TransferLimits::overallSeconds());
     connect(worker, &iMyHttpsDLThread::DLDone, this, &GetTCDataPage::onDLDoneHTTPS);
     worker->start();
 }

@@ -1,6 +1,7 @@
 #include "httpdownloadhelper.h"
 
 #include "environmentproxy.h"
+#include "filebodysink.h"
 #include "logging.h"
 #include "platform.h"
 #include "transferlimits.h"
@@ -201,7 +202,7 @@ bool HttpDownloadHelper::status_accepted()
     m_headerChecked = true;
     switch (status.toInt()) {
     case 200:
-        return true;
+        return room_for_body();
     case 301:
     case 302:
     case 303:
@@ -214,6 +215,17 @@ bool HttpDownloadHelper::status_accepted()
     qWarning() << "[HttpDownloadHelper::response_header_received] HTTP Download failed:" << status.toInt()
                << quoted(m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
     abort_request(QStringLiteral("Request aborted"));
+    return false;
+}
+
+// The bound the HTTPS worker keeps for a file: a body whose announced length its disk cannot
+// hold ends as soon as the header shows it, as a full disk would end it later.
+bool HttpDownloadHelper::room_for_body()
+{
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid() || FileBodySink::diskHasRoom(m_file->handle(), length.toULongLong()))
+        return true;
+    abort_request(QString::fromLocal8Bit(std::strerror(ENOSPC)));
     return false;
 }
 

@@ -18,7 +18,8 @@ class QNetworkReply;
 // download_file fails with 24. Error codes, see last_error():
 //  0 done with status 200, 5 empty file path, 6 target not writable, 24 busy,
 //  25 invalid URL, 26 scheme not "http", 27 empty URL path, 28 transfer failed (also one
-//  that cannot connect in time or trickles, see TransferLimits).
+//  that cannot connect in time or trickles, see TransferLimits, or whose announced length
+//  the target's disk cannot hold).
 class HttpDownloadHelper : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,7 @@ private slots:
 private:
     bool start_request(const QString &url, const QString &filePath);
     bool status_accepted();
+    bool room_for_body();
     void abort_request(const QString &reason);
     void drop_reply();
     void fail(const QString &reason);

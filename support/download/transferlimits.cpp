@@ -6,6 +6,7 @@ namespace {
 
 constexpr int ConnectTimeoutSeconds = 30;
 constexpr int LowSpeedSeconds = 60;
+constexpr int OverallSeconds = 120;
 
 // A test may shorten a bound, never lengthen it or turn it off.
 int shortenedBy(const char *testSetting, int seconds)
@@ -25,4 +26,9 @@ int TransferLimits::connectTimeoutSeconds()
 int TransferLimits::lowSpeedSeconds()
 {
     return shortenedBy("ZANDREL_TEST_LOW_SPEED_TIME", LowSpeedSeconds);
+}
+
+int TransferLimits::overallSeconds()
+{
+    return shortenedBy("ZANDREL_TEST_OVERALL_TIME", OverallSeconds);
 }

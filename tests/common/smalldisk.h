@@ -19,13 +19,16 @@ class SmallDisk
 {
 public:
     // Mounts a tmpfs of bytes (rounded up to whole pages by the kernel) on mountPoint, which
-    // is made when missing. Check isMounted() before use.
-    SmallDisk(const QString &mountPoint, qint64 bytes)
+    // is made when missing; with inodes, at most that many files and folders, its own root
+    // folder counted. Check isMounted() before use.
+    SmallDisk(const QString &mountPoint, qint64 bytes, int inodes = 0)
         : m_path(mountPoint)
     {
         if (!canMount() || !QDir().mkpath(mountPoint))
             return;
-        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+        QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+        if (inodes > 0)
+            options += ",nr_inodes=" + QByteArray::number(inodes);
         m_mounted = ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs",
                             MS_NOSUID | MS_NODEV, options.constData())
             == 0;

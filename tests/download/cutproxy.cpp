@@ -1,14 +1,16 @@
 // A loopback relay that stands in for a flaky network: it passes each connection on to a
 // port on 127.0.0.1 and cuts the connections the command line names after a given number of
-// bytes of the answer (TLS and all, as a broken network would).
+// bytes of the answer (TLS and all, as a broken network would), or lets them stall there.
 //
 //   cutproxy TARGET_PORT PORT_FILE [CUT...]
 //
 // The k-th CUT applies to the k-th connection: the number of answer bytes passed on before
-// both sides are closed, or "-" for none. Later connections pass untouched. Once it listens,
-// the proxy writes its port to PORT_FILE (through a rename, so a reader never sees half of
-// it). Standard output tells "connection K" for each connection and "cut K after N bytes"
-// for each cut. It runs until it is ended by a signal.
+// both sides are closed, "sN" for N bytes after which nothing more is passed on while the
+// connection stays open (a network gone silent), or "-" for none. Later connections pass
+// untouched. Once it listens, the proxy writes its port to PORT_FILE (through a rename, so a
+// reader never sees half of it). Standard output tells "connection K" for each connection,
+// "cut K after N bytes" for each cut and "stall K after N bytes" for each stall. It runs
+// until it is ended by a signal.
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
@@ -24,11 +26,12 @@ namespace {
 class Relay : public QObject
 {
 public:
-    Relay(QTcpSocket *client, quint16 target, qint64 cut, int number, QObject *parent)
+    Relay(QTcpSocket *client, quint16 target, qint64 cut, bool stall, int number, QObject *parent)
         : QObject(parent)
         , m_client(client)
         , m_upstream(new QTcpSocket(this))
         , m_cut(cut)
+        , m_stall(stall)
         , m_number(number)
     {
         m_client->setParent(this);
@@ -51,6 +54,10 @@ private:
 
     void forwardAnswer()
     {
+        if (m_stalled) {
+            m_upstream->readAll();
+            return;
+        }
         QByteArray bytes = m_upstream->readAll();
         if (m_cut >= 0)
             bytes.truncate(qMax<qint64>(m_cut - m_passed, 0));
@@ -58,6 +65,12 @@ private:
         m_passed += bytes.size();
         if (m_cut < 0 || m_passed < m_cut)
             return;
+        if (m_stall) {
+            m_stalled = true;
+            std::printf("stall %d after %lld bytes\n", m_number, static_cast<long long>(m_passed));
+            std::fflush(stdout);
+            return;
+        }
         std::printf("cut %d after %lld bytes\n", m_number, static_cast<long long>(m_passed));
         std::fflush(stdout);
         finish();
@@ -82,7 +95,9 @@ private:
     QTcpSocket *const m_client;
     QTcpSocket *const m_upstream;
     const qint64 m_cut;
+    const bool m_stall;
     const int m_number;
+    bool m_stalled = false;
     qint64 m_passed = 0;
     bool m_finished = false;
 };
@@ -104,13 +119,17 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: cutproxy TARGET_PORT PORT_FILE [CUT...]\n");
+        std::fprintf(stderr, "usage: cutproxy TARGET_PORT PORT_FILE [CUT|sSTALL|-]...\n");
         return 2;
     }
     const quint16 target = quint16(arguments.at(1).toUInt());
     QList<qint64> cuts;
-    for (qsizetype i = 3; i < arguments.size(); ++i)
-        cuts << (arguments.at(i) == QLatin1String("-") ? -1 : arguments.at(i).toLongLong());
+    QList<bool> stalls;
+    for (qsizetype i = 3; i < arguments.size(); ++i) {
+        const QString cut = arguments.at(i);
+        stalls << cut.startsWith(QLatin1Char('s'));
+        cuts << (cut == QLatin1String("-") ? -1 : cut.mid(stalls.last() ? 1 : 0).toLongLong());
+    }
 
     QTcpServer server;
     if (!server.listen(QHostAddress::LocalHost) || !writePortFile(arguments.at(2), server.serverPort())) {
@@ -124,7 +143,8 @@ int main(int argc, char **argv)
             std::printf("connection %d\n", connections);
             std::fflush(stdout);
             const qint64 cut = connections <= cuts.size() ? cuts.at(connections - 1) : -1;
-            new Relay(client, target, cut, connections, &server);
+            const bool stall = connections <= stalls.size() && stalls.at(connections - 1);
+            new Relay(client, target, cut, stall, connections, &server);
         }
     });
     return app.exec();

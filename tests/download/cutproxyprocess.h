@@ -18,7 +18,8 @@ class CutProxyProcess
 {
 public:
     // cuts: for the first connections in turn, the answer bytes passed on before the
-    // connection is cut ("-" for none); later connections pass untouched.
+    // connection is cut, "sN" for N bytes after which it stalls, open and silent ("-" for
+    // none); later connections pass untouched.
     CutProxyProcess(int targetPort, const QStringList &cuts)
     {
         const QString portFile = m_dir.filePath(QStringLiteral("port"));

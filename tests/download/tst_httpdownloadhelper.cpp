@@ -61,6 +61,7 @@ private slots:
     void secondDownloadIsRefused_data();
     void secondDownloadIsRefused();
     void destroyingARunningHelperKeepsThePartialFile();
+    void fullDiskFailsTheTransfer_data();
     void fullDiskFailsTheTransfer();
     void boundedTransfers_data();
     void boundedTransfers();
@@ -373,22 +374,44 @@ void tst_HttpDownloadHelper::destroyingARunningHelperKeepsThePartialFile()
     QVERIFY(size < 64 * 1024 * 1024);
 }
 
+// A body that does not fit ends the transfer: as soon as its header announces a length the
+// disk cannot hold, before any of it is written, or when a write fails once the disk is full.
+void tst_HttpDownloadHelper::fullDiskFailsTheTransfer_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("refusedAtHeader");
+    QTest::addColumn<qint64>("diskBytes");
+    // 64 MiB served slowly: the first MiB that fits on the disk would be received and
+    // reported first.
+    QTest::newRow("announced beyond the disk: refused at the header")
+            << QStringLiteral("/slow/big.bin") << true << qint64(1024 * 1024);
+    QTest::newRow("no length: the disk runs full") << QStringLiteral("/chunked") << false << qint64(32 * 1024);
+}
+
 void tst_HttpDownloadHelper::fullDiskFailsTheTransfer()
 {
+    QFETCH(QString, path);
+    QFETCH(bool, refusedAtHeader);
+    QFETCH(qint64, diskBytes);
     const QString folder = m_dir->filePath(QStringLiteral("small"));
-    const TestFiles::SmallDisk disk(folder, 32 * 1024);
+    const TestFiles::SmallDisk disk(folder, diskBytes);
     if (!disk.isMounted())
         QSKIP("mounting a small tmpfs needs root");
-    const QString path = folder + QStringLiteral("/download.bin");
+    const QString target = folder + QStringLiteral("/download.bin");
     HttpDownloadHelper helper;
     QSignalSpy done(&helper, &HttpDownloadHelper::done);
+    QSignalSpy progress(&helper, &HttpDownloadHelper::progress);
     QTest::ignoreMessage(QtWarningMsg,
                          "[HttpDownloadHelper::request_finished] HTTP Download failed: \"No space left on device\"");
-    QVERIFY(helper.download_file(m_server->httpUrl(QStringLiteral("/ok.bin")), path));
+    QVERIFY(helper.download_file(m_server->httpUrl(path), target));
     QVERIFY(done.wait(30000));
     QCOMPARE(done.first().first().toBool(), true);
     QCOMPARE(helper.last_error(), 28);
-    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFile::exists(target));
+    if (!refusedAtHeader)
+        return;
+    for (const QList<QVariant> &report : std::as_const(progress))
+        QCOMPARE(report.first().toInt(), 0);
 }
 
 

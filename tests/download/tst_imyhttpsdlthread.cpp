@@ -1,9 +1,11 @@
 #include "cannedhttpserver.h"
 #include "cutproxyprocess.h"
 #include "imyhttpsdlthread.h"
+#include "memorybodysink.h"
 #include "testfiles.h"
 #include "testhttpsserver.h"
 #include "tinyproxyprocess.h"
+#include "tricklehttpserver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -96,6 +98,26 @@ QByteArray randomBody(qsizetype size)
     return body;
 }
 
+// The caller's bytes, and the most of them ever held at once.
+class PeakSink : public MemoryBodySink
+{
+public:
+    explicit PeakSink(std::vector<unsigned char> *data)
+        : MemoryBodySink(data)
+    {
+    }
+    bool append(const char *bytes, std::size_t length) override
+    {
+        const bool taken = MemoryBodySink::append(bytes, length);
+        m_peak = qMax(m_peak, size());
+        return taken;
+    }
+    quint64 peak() const { return m_peak; }
+
+private:
+    quint64 m_peak = 0;
+};
+
 // The retry warning of a try (2, 3 or 4) after a break with this code, of a body this long.
 QRegularExpression brokeOff(int code, qint64 total, int attempt)
 {
@@ -139,12 +161,14 @@ private slots:
     void resumeNeedsTheSameDocument_data();
     void resumeNeedsTheSameDocument();
     void stopDuringAWaitEndsAtOnce();
+    void timeLimitEndsATricklingTransfer_data();
+    void timeLimitEndsATricklingTransfer();
     void proxyOfTheEnvironment_data();
     void proxyOfTheEnvironment();
 
 private:
     Outcome fetch(const QString &url, std::vector<unsigned char> *data, bool progressOff,
-                  const std::function<void(iMyHttpsDLThread &)> &whileRunning = {});
+                  const std::function<void(iMyHttpsDLThread &)> &whileRunning = {}, BodySink *sink = nullptr);
     void useBundle(const QStringList &authorities);
     void keepStatusPages();
 
@@ -206,13 +230,17 @@ void tst_iMyHttpsDLThread::useBundle(const QStringList &authorities)
     QVERIFY(TestFiles::writeFile(m_bundle, pem));
 }
 
+// Into data, or into sink when one is given.
 Outcome tst_iMyHttpsDLThread::fetch(const QString &url, std::vector<unsigned char> *data,
                                     bool progressOff,
-                                    const std::function<void(iMyHttpsDLThread &)> &whileRunning)
+                                    const std::function<void(iMyHttpsDLThread &)> &whileRunning,
+                                    BodySink *sink)
 {
     Outcome outcome;
     QObject receiver;
-    iMyHttpsDLThread worker(url, data, progressOff, nullptr);
+    std::unique_ptr<iMyHttpsDLThread> owned = sink ? std::make_unique<iMyHttpsDLThread>(url, sink, progressOff, nullptr)
+                                                   : std::make_unique<iMyHttpsDLThread>(url, data, progressOff, nullptr);
+    iMyHttpsDLThread &worker = *owned;
     // Connected as a page connects: delivered queued on this thread.
     connect(&worker, &iMyHttpsDLThread::S_DLProgress, &receiver, [&outcome](double now, double total) {
         outcome.progressAfterDone = outcome.progressAfterDone || outcome.doneCount > 0;
@@ -667,29 +695,38 @@ void tst_iMyHttpsDLThread::resumesABrokenBody_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("statuses");  // of the requests nginx saw, in turn
     QTest::addColumn<bool>("ranges");           // the server resumes (else it sends all again)
+    QTest::addColumn<int>("breakCode");         // of each break: 18 a cut, 28 a stall
 
     // The body is 1,000,000 bytes: the cuts fall at about 30 % and 70 % of it (the first
     // connection also carries the TLS handshake and the header).
     const QStringList twice{QStringLiteral("300000"), QStringLiteral("400000")};
     QTest::newRow("cut at 30 % and 70 %, over TLS")
             << QStringLiteral("https") << QStringLiteral("/resume.bin") << twice << 0
-            << QStringList{"200", "206", "206"} << true;
+            << QStringList{"200", "206", "206"} << true << 18;
     QTest::newRow("cut at 30 % and 70 %, plain HTTP")
             << QStringLiteral("http") << QStringLiteral("/resume.bin") << twice << 0
-            << QStringList{"200", "206", "206"} << true;
+            << QStringList{"200", "206", "206"} << true << 18;
     QTest::newRow("a server without ranges: started over")
             << QStringLiteral("https") << QStringLiteral("/noranges/resume.bin") << QStringList{"300000"} << 0
-            << QStringList{"200", "200"} << false;
+            << QStringList{"200", "200"} << false << 18;
+    // The network goes silent in the middle of the body, the connection open: the low-speed
+    // bound (shortened to 2 s here) ends the try, and the rest is asked for.
+    QTest::newRow("a stall in mid-body, over TLS")
+            << QStringLiteral("https") << QStringLiteral("/resume.bin") << QStringList{"s300000"} << 0
+            << QStringList{"200", "206"} << true << 28;
+    QTest::newRow("two stalls in mid-body, plain HTTP")
+            << QStringLiteral("http") << QStringLiteral("/resume.bin") << QStringList{"s300000", "s300000"} << 0
+            << QStringList{"200", "206", "206"} << true << 28;
     // The connection closes without TLS's own closing message: libcurl reports the partial
     // body either way.
     QTest::newRow("four cuts in a row: the last break's code")
             << QStringLiteral("https") << QStringLiteral("/resume.bin")
             << QStringList{"300000", "200000", "200000", "200000"} << 18
-            << QStringList{"200", "206", "206", "206"} << true;
+            << QStringList{"200", "206", "206", "206"} << true << 18;
     QTest::newRow("four cuts in a row, plain HTTP: a partial body")
             << QStringLiteral("http") << QStringLiteral("/resume.bin")
             << QStringList{"300000", "200000", "200000", "200000"} << 18
-            << QStringList{"200", "206", "206", "206"} << true;
+            << QStringList{"200", "206", "206", "206"} << true << 18;
 }
 
 void tst_iMyHttpsDLThread::resumesABrokenBody()
@@ -700,13 +737,16 @@ void tst_iMyHttpsDLThread::resumesABrokenBody()
     QFETCH(int, code);
     QFETCH(QStringList, statuses);
     QFETCH(bool, ranges);
+    QFETCH(int, breakCode);
 
+    qputenv("ZANDREL_TEST_LOW_SPEED_TIME", "2");
+    const auto unset = qScopeGuard([] { qunsetenv("ZANDREL_TEST_LOW_SPEED_TIME"); });
     const QByteArray body = randomBody(1000000);
     QVERIFY(TestFiles::writeFile(m_server->wwwPath(QStringLiteral("resume.bin")), body));
     CutProxyProcess proxy(scheme == QLatin1String("https") ? m_server->httpsPort() : m_server->httpPort(), cuts);
     QVERIFY(proxy.port() > 0);
     for (int attempt = 2; attempt <= statuses.size(); ++attempt) {
-        QTest::ignoreMessage(QtWarningMsg, brokeOff(18, body.size(), attempt));
+        QTest::ignoreMessage(QtWarningMsg, brokeOff(breakCode, body.size(), attempt));
         if (!ranges)
             QTest::ignoreMessage(QtWarningMsg, WholeAgain);
     }
@@ -761,37 +801,61 @@ void tst_iMyHttpsDLThread::resumesABrokenBody()
 // asked for anew from its first byte.
 void tst_iMyHttpsDLThread::resumeNeedsTheSameDocument_data()
 {
-    QTest::addColumn<QByteArray>("second");  // the answer to the Range request
+    QTest::addColumn<QByteArray>("validators");  // the first answer's own
+    QTest::addColumn<QByteArray>("second");      // the answer to the Range request
     QTest::addColumn<bool>("resumed");
 
+    const QByteArray etag = "ETag: \"a\"\r\n";
     const QByteArray rest = "56789";
-    QTest::newRow("206 with the rest") << QByteArray("HTTP/1.1 206 Partial Content\r\nETag: \"a\"\r\n"
-                                                     "Content-Range: bytes 5-9/10\r\nContent-Length: 5\r\n\r\n") + rest
+    const QByteArray partial = "HTTP/1.1 206 Partial Content\r\n";
+    QTest::newRow("206 with the rest") << etag << partial + "ETag: \"a\"\r\n"
+                                                  "Content-Range: bytes 5-9/10\r\nContent-Length: 5\r\n\r\n" + rest
                                        << true;
-    QTest::newRow("206 starting elsewhere") << QByteArray("HTTP/1.1 206 Partial Content\r\nETag: \"a\"\r\n"
-                                                          "Content-Range: bytes 4-9/10\r\nContent-Length: 6\r\n\r\n4") + rest
+    QTest::newRow("206 starting elsewhere") << etag << partial + "ETag: \"a\"\r\n"
+                                                       "Content-Range: bytes 4-9/10\r\nContent-Length: 6\r\n\r\n4" + rest
                                             << false;
-    QTest::newRow("206 of another size") << QByteArray("HTTP/1.1 206 Partial Content\r\nETag: \"a\"\r\n"
-                                                       "Content-Range: bytes 5-9/11\r\nContent-Length: 5\r\n\r\n") + rest
+    QTest::newRow("206 of another size") << etag << partial + "ETag: \"a\"\r\n"
+                                                    "Content-Range: bytes 5-9/11\r\nContent-Length: 5\r\n\r\n" + rest
                                          << false;
-    QTest::newRow("206 of another ETag") << QByteArray("HTTP/1.1 206 Partial Content\r\nETag: \"b\"\r\n"
-                                                       "Content-Range: bytes 5-9/10\r\nContent-Length: 5\r\n\r\n") + rest
+    QTest::newRow("206 of another ETag") << etag << partial + "ETag: \"b\"\r\n"
+                                                    "Content-Range: bytes 5-9/10\r\nContent-Length: 5\r\n\r\n" + rest
                                          << false;
-    QTest::newRow("206 without Content-Range") << QByteArray("HTTP/1.1 206 Partial Content\r\nETag: \"a\"\r\n"
-                                                             "Content-Length: 5\r\n\r\n") + rest
+    QTest::newRow("206 without Content-Range") << etag << partial + "ETag: \"a\"\r\nContent-Length: 5\r\n\r\n" + rest
                                                << false;
+    // The right range, but a length far beyond the rest, with the bytes to match: read on,
+    // they would push the body past its whole length.
+    QTest::newRow("206 longer than the rest") << etag << partial + "ETag: \"a\"\r\n"
+                                                         "Content-Range: bytes 5-9/10\r\nContent-Length: 100000\r\n\r\n"
+                                                         + rest + QByteArray(99995, 'x')
+                                              << false;
+    QTest::newRow("206 shorter than the rest") << etag << partial + "ETag: \"a\"\r\n"
+                                                          "Content-Range: bytes 5-9/10\r\nContent-Length: 4\r\n\r\n5678"
+                                               << false;
+    // Without an ETag the first answer's Last-Modified is what tells the same document.
+    const QByteArray monday = "Last-Modified: Mon, 07 Dec 2026 10:00:00 GMT\r\n";
+    const QByteArray tuesday = "Last-Modified: Tue, 08 Dec 2026 10:00:00 GMT\r\n";
+    QTest::newRow("Last-Modified without an ETag, the same")
+            << monday << partial + monday + "Content-Range: bytes 5-9/10\r\nContent-Length: 5\r\n\r\n" + rest << true;
+    QTest::newRow("Last-Modified without an ETag, changed")
+            << monday << partial + tuesday + "Content-Range: bytes 5-9/10\r\nContent-Length: 5\r\n\r\n" + rest << false;
+    QTest::newRow("Last-Modified without an ETag, missing")
+            << monday << partial + "Content-Range: bytes 5-9/10\r\nContent-Length: 5\r\n\r\n" + rest << false;
+    QTest::newRow("neither validator: the range alone decides")
+            << QByteArray() << partial + tuesday + "Content-Range: bytes 5-9/10\r\nContent-Length: 5\r\n\r\n" + rest
+            << true;
 }
 
 void tst_iMyHttpsDLThread::resumeNeedsTheSameDocument()
 {
+    QFETCH(QByteArray, validators);
     QFETCH(QByteArray, second);
     QFETCH(bool, resumed);
 
     // The first answer breaks off after five of ten bytes; the second is the row's; a third
     // (the fresh start) is the whole document.
     const QByteArray whole = "0123456789";
-    const QList<QByteArray> answers{"HTTP/1.1 200 OK\r\nETag: \"a\"\r\nContent-Length: 10\r\n\r\n01234", second,
-                                    "HTTP/1.1 200 OK\r\nETag: \"a\"\r\nContent-Length: 10\r\n\r\n" + whole};
+    const QList<QByteArray> answers{"HTTP/1.1 200 OK\r\n" + validators + "Content-Length: 10\r\n\r\n01234", second,
+                                    "HTTP/1.1 200 OK\r\n" + validators + "Content-Length: 10\r\n\r\n" + whole};
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     QList<QByteArray> requests;
@@ -814,9 +878,12 @@ void tst_iMyHttpsDLThread::resumeNeedsTheSameDocument()
         QTest::ignoreMessage(QtWarningMsg, "[iMyHttpsDLThread::download_to_buffer] The answer does not continue the "
                                            "5 bytes held; starting over from the first byte");
     std::vector<unsigned char> data;
-    const Outcome outcome = fetch(QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(server.serverPort()), &data, true);
+    PeakSink sink(&data);
+    const Outcome outcome = fetch(QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(server.serverPort()), nullptr,
+                                  true, {}, &sink);
     QCOMPARE(outcome.code, 0);
     QCOMPARE(bytes(data), whole);
+    QVERIFY2(sink.peak() <= quint64(whole.size()), qPrintable(QString::number(sink.peak())));
     QCOMPARE(requests.size(), resumed ? 2 : 3);
     QVERIFY(requests.at(1).contains("\r\nRange: bytes=5-\r\n"));
     QVERIFY(!requests.value(2).contains("Range:"));
@@ -849,6 +916,52 @@ void tst_iMyHttpsDLThread::stopDuringAWaitEndsAtOnce()
     QCOMPARE(outcome.code, 42);  // as a stop during a transfer
     QVERIFY2(stopToDone < 3000, qPrintable(QString::number(stopToDone)));
     QCOMPARE(proxy.connections(), 3);
+}
+
+// A server that trickles its body out keeps above the low-speed bound; only the time limit of
+// the whole transfer ends it, and it is not tried again. Without a limit it goes on.
+void tst_iMyHttpsDLThread::timeLimitEndsATricklingTransfer_data()
+{
+    QTest::addColumn<int>("limit");  // seconds, 0: none
+    QTest::addColumn<QList<int>>("codes");
+    QTest::newRow("limited to 3 s: timed out") << 3 << QList<int>{28};
+    QTest::newRow("no limit: still going, then stopped") << 0 << QList<int>{23, 42};
+}
+
+void tst_iMyHttpsDLThread::timeLimitEndsATricklingTransfer()
+{
+    QFETCH(int, limit);
+    QFETCH(QList<int>, codes);
+
+    TrickleHttpServer server;
+    QVERIFY(server.isListening());
+    std::vector<unsigned char> data;
+    Outcome outcome;
+    int doneAtStop = -1;
+    {
+        QObject receiver;
+        iMyHttpsDLThread worker(server.url(QStringLiteral("/terms.html")), &data, true, nullptr);
+        worker.set_time_limit(limit);
+        connect(&worker, &iMyHttpsDLThread::DLDone, &receiver, [&outcome](int done) {
+            ++outcome.doneCount;
+            outcome.code = done;
+        });
+        worker.start();
+        if (limit == 0) {
+            // Well past where a limit of 3 s would have ended it, and still receiving.
+            QTest::qWait(6000);
+            doneAtStop = outcome.doneCount;
+            worker.request_stop();
+        }
+        QVERIFY(QTest::qWaitFor([&outcome] { return outcome.doneCount > 0; }, 60000));
+        QVERIFY(worker.wait(10000));
+    }
+    QCOMPARE(outcome.doneCount, 1);
+    QVERIFY2(codes.contains(outcome.code), qPrintable(QString::number(outcome.code)));
+    if (limit == 0)
+        QCOMPARE(doneAtStop, 0);
+    QCOMPARE(server.connections(), 1);
+    QVERIFY(!data.empty() && data.size() < 100000);
 }
 
 // libcurl takes the proxy from the usual variables; the capital HTTP_PROXY it leaves alone.

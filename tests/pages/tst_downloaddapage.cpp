@@ -15,15 +15,17 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
+#include <QProcess>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -38,6 +40,43 @@ const char RebootAdvice[] = "An error occurred when trying to initiate the downl
 const char SpaceMessage[] = "There is not enough space in the location you've chosen for the installation. Please "
                             "free up some space and try again.";
 const char ShippedSetup[] = "local-setup.exe";
+const char NoRoom[] = "[iMyHttpsDLThread::download_to_buffer] There is no room for the %1 bytes the answer announces; "
+                      "the transfer ends";
+const char BreakWarning[] = "[DownloadDAPage::onDaSetupDownloadDone] Download progress has been break!";
+
+// A line of /proc/self/status in KiB: "VmRSS" now, "VmHWM" the peak since the last reset.
+qint64 memoryKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The peak from now on: the kernel sets it back to the memory held now.
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// The SHA-256 of a file by OpenSSL's own tool, not by the code under test.
+QString sha256Of(const QString &path)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-r"), path});
+    if (!openssl.waitForFinished(EventTimeoutMs) || openssl.exitCode() != 0)
+        return QString();
+    return QString::fromLatin1(openssl.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0);
+}
+
+// The wizard's memory may grow by this much while it downloads a setup of any size.
+constexpr qint64 MemoryBoundKiB = 64 * 1000;
 
 struct Labels
 {
@@ -83,7 +122,9 @@ private slots:
     void downloadsTheSetup();
     void failureShowsTheRebootAdvice_data();
     void failureShowsTheRebootAdvice();
+    void fullDiskShowsTheSpaceMessage_data();
     void fullDiskShowsTheSpaceMessage();
+    void streamsALargeSetupToItsFile();
     void cancelEndsTheTransferFirst_data();
     void cancelEndsTheTransferFirst();
     void hasTheSlotsOfItsInterface();
@@ -284,65 +325,61 @@ void DownloadDAPageTest::showsTheTransferByTheClock()
 
 void DownloadDAPageTest::failsWhenTheSetupCannotBeSaved_data()
 {
-    QTest::addColumn<bool>("readOnlyFromTheStart");
+    QTest::addColumn<bool>("noFolder");
     QTest::addColumn<QString>("warning");
 
-    // No file can be made for the download: the page has no path to write to.
+    // No folder can be made for the download: the page has no path to write to.
     QTest::newRow("file path empty") << true << QStringLiteral("^daSetupFilePath File path is empry!$");
-    // The file was made, but by the time the body has arrived nothing may be written there.
+    // The folder was made, but no file can be made in it (the disk has no inode left).
     QTest::newRow("cannot be opened for writing") << false << QStringLiteral("^ Failed to open the target file  \".+\"$");
 }
 
-// The temporary folder is made read-only, for root too, by a read-only view of it: before the
-// page starts, or once the transfer runs. Wherever below it the page keeps the download, it
-// cannot be written, and the whole body has arrived.
+// The setup program is written as it arrives, so its file is made before the transfer: where
+// it cannot be, the download fails at once, before anything is fetched.
 void DownloadDAPageTest::failsWhenTheSetupCannotBeSaved()
 {
-    QFETCH(bool, readOnlyFromTheStart);
+    QFETCH(bool, noFolder);
     QFETCH(QString, warning);
-    if (!PrivateMounts::canMount())
-        QSKIP("A read-only view of a folder needs root");
+    if (!PrivateMounts::canMount() || !TestFiles::SmallDisk::canMount())
+        QSKIP("A read-only view of a folder and a small disk need root");
     QTemporaryDir temporary;
     QVERIFY(temporary.isValid());
     const QByteArray oldTemporary = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     const auto restoreTemporary = qScopeGuard([&] { qputenv("TMPDIR", oldTemporary); });
     useUrl(server->httpsUrl(QStringLiteral("/ok.bin")));
     std::unique_ptr<PrivateMounts::Mount> readOnly;
-    const auto makeReadOnly = [&] {
-        readOnly = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::ReadOnlyView, temporary.path());
-        return readOnly->isMounted();
-    };
-    // Where the temporary folder cannot take new files the platform's own (/tmp) stands in:
-    // with both read-only, no folder can be made for the download at all.
     std::unique_ptr<PrivateMounts::Mount> fallbackReadOnly;
-    if (readOnlyFromTheStart) {
-        QVERIFY2(makeReadOnly(), qPrintable(readOnly->error()));
+    std::unique_ptr<TestFiles::SmallDisk> disk;
+    if (noFolder) {
+        // Where the temporary folder cannot take new files the platform's own (/tmp) stands
+        // in: with both read-only, no folder can be made for the download at all.
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        readOnly = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::ReadOnlyView, temporary.path());
+        QVERIFY2(readOnly->isMounted(), qPrintable(readOnly->error()));
         fallbackReadOnly = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::ReadOnlyView, QStringLiteral("/tmp"));
         QVERIFY2(fallbackReadOnly->isMounted(), qPrintable(fallbackReadOnly->error()));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[TemporaryDir::open\\] Failed to make the temporary directory ")));
+    } else {
+        // Its own folder and the setup's folder: no third file or folder.
+        disk = std::make_unique<TestFiles::SmallDisk>(temporary.filePath(QStringLiteral("disk")), 1 << 20, 2);
+        QVERIFY(disk->isMounted());
+        qputenv("TMPDIR", QFile::encodeName(disk->path()));
     }
-    QTest::ignoreMessage(QtWarningMsg, "onDLDoneHTTPS nErrorCode  0");
-    QTest::ignoreMessage(QtWarningMsg, "totalBytes:  100000 m_vtData.size() is: 100000");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    const qsizetype logged = server->accessLog().size();
 
     InstallWizard wizard;
     RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::DownloadDAPageId);
     wizard.show();
-    // The body is read only once the event loop runs.
-    if (!readOnlyFromTheStart)
-        QVERIFY2(makeReadOnly(), qPrintable(readOnly->error()));
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
     QTRY_COMPARE_WITH_TIMEOUT(labelsOf(page).hint->text(), QLatin1String(RebootAdvice), EventTimeoutMs);
     QCOMPARE(wizard.currentId(), int(InstallWizard::DownloadDAPageId));
     QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Reboot"));
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));
     QVERIFY(wizard.wizardValue(QStringLiteral("DASetupExists")).isNull());
-    // Nothing of the body was written anywhere below the temporary folder.
-    QDirIterator files(temporary.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        QCOMPARE(QFileInfo(files.next()).size(), qint64(0));
+    QVERIFY(wizard.findChildren<iMyHttpsDLThread *>().isEmpty());
+    QCOMPARE(server->requestsSince(logged), QStringList());
 }
 
 void DownloadDAPageTest::usesTheShippedSetup_data()
@@ -535,23 +572,48 @@ void DownloadDAPageTest::failureShowsTheRebootAdvice()
     QVERIFY(wizard.wizardValue(QStringLiteral("DASetupExists")).isNull());
 }
 
+// The announced length is checked against the free space of the setup's disk as soon as the
+// header shows it: a setup that cannot fit ends at once with the space message, before its
+// body is held anywhere, however fast the server sends.
+void DownloadDAPageTest::fullDiskShowsTheSpaceMessage_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("announced");
+    QTest::addColumn<qint64>("diskBytes");
+
+    QTest::newRow("100,000 bytes for a 64 KiB disk") << QStringLiteral("/ok.bin") << qint64(100000) << qint64(64 * 1024);
+    // A sparse file on the server's disk: nginx announces 1 TiB and sends zeros as fast as it can.
+    QTest::newRow("1 TiB announced") << QStringLiteral("/tera.bin") << (qint64(1) << 40) << qint64(1 << 20);
+}
+
 void DownloadDAPageTest::fullDiskShowsTheSpaceMessage()
 {
-    if (::geteuid() != 0)
-        QSKIP("Mounting the small disk needs root; run as root to test a full disk.");
+    QFETCH(QString, path);
+    QFETCH(qint64, announced);
+    QFETCH(qint64, diskBytes);
+    if (!TestFiles::SmallDisk::canMount())
+        QSKIP(TestFiles::SmallDisk::skipReason());
     const QString small = temp.filePath(QStringLiteral("small"));
-    TestFiles::SmallDisk disk(small, 64 * 1024);
+    TestFiles::SmallDisk disk(small, diskBytes);
     QVERIFY2(disk.isMounted(), "mount -t tmpfs failed");
     qputenv("TMPDIR", small.toLocal8Bit());
     const auto restore = qScopeGuard([this] { qputenv("TMPDIR", temp.filePath(QStringLiteral("tmp")).toLocal8Bit()); });
+    if (path == QLatin1String("/tera.bin")) {
+        QFile tera(server->wwwPath(QStringLiteral("tera.bin")));
+        QVERIFY(tera.open(QIODevice::WriteOnly) && tera.resize(announced));
+    }
+    const auto removeTera = qScopeGuard([this] { QFile::remove(server->wwwPath(QStringLiteral("tera.bin"))); });
 
-    // 100,000 bytes arrive whole and do not fit on the 64 KiB disk.
-    useUrl(server->httpsUrl(QStringLiteral("/ok.bin")));
-    QTest::ignoreMessage(QtWarningMsg, "onDLDoneHTTPS nErrorCode  0");
-    QTest::ignoreMessage(QtWarningMsg, "totalBytes:  100000 m_vtData.size() is: 100000");
+    useUrl(server->httpsUrl(path));
+    const qsizetype logged = server->accessLog().size();
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QString::fromLatin1(NoRoom).arg(announced)));
+    QTest::ignoreMessage(QtWarningMsg, "onDLDoneHTTPS nErrorCode  23");
+    QTest::ignoreMessage(QtWarningMsg, BreakWarning);
     InstallWizard wizard;
     RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
     wizard.setStartId(InstallWizard::DownloadDAPageId);
+    const qint64 idle = memoryKiB("VmRSS");
+    QVERIFY(idle > 0 && resetPeakMemory());
     wizard.show();
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
     QTRY_COMPARE_WITH_TIMEOUT(labelsOf(page).hint->text(), QLatin1String(SpaceMessage), EventTimeoutMs);
@@ -560,6 +622,65 @@ void DownloadDAPageTest::fullDiskShowsTheSpaceMessage()
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("OK"));
     QVERIFY(secondButton(wizard)->isVisible());
     QVERIFY(wizard.wizardValue(QStringLiteral("DASetupExists")).isNull());
+    // The size was known and shown; nothing of the body was kept.
+    QVERIFY2(labelsOf(page).download->text().endsWith(QStringLiteral("/%1 MB").arg(announced / 1048576.0, 0, 'f', 1)),
+             qPrintable(labelsOf(page).download->text()));
+    const QStringList folders = QDir(small).entryList({QStringLiteral("qt_temp.*")}, QDir::Dirs);
+    QCOMPARE(folders.size(), 1);
+    const QFileInfoList files = QDir(small + QLatin1Char('/') + folders.first()).entryInfoList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.first().size(), qint64(0));
+    const qint64 peak = memoryKiB("VmHWM");
+    QVERIFY2(peak - idle < MemoryBoundKiB, qPrintable(QStringLiteral("%1 KiB idle, %2 KiB at the peak").arg(idle).arg(peak)));
+    // The transfer ended at the header: the server could send only what the connection buffers.
+    const QString line = QStringLiteral("\"GET %1 HTTP/1.1\" 200 ").arg(path);
+    QTRY_VERIFY_WITH_TIMEOUT(server->accessLog().mid(logged).filter(line).size() == 1, EventTimeoutMs);
+    const qint64 sent = server->accessLog().mid(logged).filter(line).first().section(QLatin1Char(' '), -1).toLongLong();
+    QVERIFY2(sent < 64 * 1048576, qPrintable(QString::number(sent)));
+}
+
+// A setup of 1 GiB goes to its file as it arrives: the wizard's memory stays within its bound,
+// and the pinned digest, computed on the way, is that of the file as it lies on the disk.
+void DownloadDAPageTest::streamsALargeSetupToItsFile()
+{
+    constexpr qint64 Size = qint64(1) << 30;
+    constexpr qint64 Block = 1 << 20;
+    // Each MiB differs from the others: a block lost, doubled or out of place changes the digest.
+    const QString served = server->wwwPath(QStringLiteral("large.bin"));
+    const auto removeServed = qScopeGuard([&served] { QFile::remove(served); });
+    {
+        QFile file(served);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray block(Block, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), Block / 4);
+        for (qint64 written = 0; written < Size; written += Block) {
+            const qint64 index = written / Block;
+            std::memcpy(block.data(), &index, sizeof index);
+            QCOMPARE(file.write(block), Block);
+        }
+    }
+    const QString digest = sha256Of(served);
+    QCOMPARE(digest.size(), 64);
+    useSettings("<DASetupUrl>" + server->httpsUrl(QStringLiteral("/large.bin")).toUtf8() + "</DASetupUrl><DASetupSha256>"
+                + digest.toLatin1() + "</DASetupSha256>");
+    QTest::ignoreMessage(QtWarningMsg, "onDLDoneHTTPS nErrorCode  0");
+    QTest::ignoreMessage(QtWarningMsg, "totalBytes:  1073741824 m_vtData.size() is: 1073741824");
+
+    InstallWizard wizard;
+    RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
+    wizard.setStartId(InstallWizard::DownloadDAPageId);
+    const qint64 idle = memoryKiB("VmRSS");
+    QVERIFY(idle > 0 && resetPeakMemory());
+    wizard.show();
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::ChoosePathPageId), EventTimeoutMs);
+    const qint64 peak = memoryKiB("VmHWM");
+    const QString figures = QStringLiteral("%1 KiB idle, %2 KiB at the peak").arg(idle).arg(peak);
+    QVERIFY2(peak - idle < MemoryBoundKiB, qPrintable(figures));
+    qInfo().noquote() << "The wizard's memory for a 1 GiB setup:" << figures;
+    const QString path = wizard.wizardValue(QStringLiteral("DASetupFilePath")).toString();
+    QCOMPARE(QFileInfo(path).size(), Size);
+    QCOMPARE(sha256Of(path), digest);
+    QCOMPARE(labelsOf(wizard.page(InstallWizard::DownloadDAPageId)).download->text(), QStringLiteral("1024.0/1024.0 MB"));
 }
 
 void DownloadDAPageTest::cancelEndsTheTransferFirst_data()
@@ -607,9 +728,12 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
     // The refresh timer shows the transfer under way.
     QTRY_VERIFY_WITH_TIMEOUT(labels.download->text().endsWith(total) && !labels.download->text().startsWith(QLatin1String("0.0/")), EventTimeoutMs);
     QVERIFY(worker->isRunning());
-    // The program's private folder, still empty: the body is written once it is whole.
+    // The program's private folder, where the body is written as it arrives.
     const QStringList folders = QDir(temporary.path()).entryList(setupPattern, QDir::Dirs);
     QCOMPARE(folders.size(), 1);
+    const QString setup = temporary.filePath(folders.first() + QLatin1Char('/') + QFileInfo(path).fileName());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(setup).size() > 0, EventTimeoutMs);
+    QVERIFY(QFileInfo(setup).size() < size);
 
     bool endedBeforeClosing = false;
     connect(&wizard, &QDialog::finished, this, [&] { endedBeforeClosing = worker->isFinished(); });

@@ -1,5 +1,6 @@
 // The terms page against a real HTTPS server on 127.0.0.1: what it fetches, where the
 // wizard goes next, and what the licence page then shows.
+#include "../download/tricklehttpserver.h"
 #include "wizardtestsupport.h"
 
 #include "gettcdatapage.h"
@@ -8,6 +9,7 @@
 #include "loadersettings.h"
 #include "testhttpsserver.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -39,6 +41,7 @@ private slots:
     void fetchesTheTerms_data();
     void fetchesTheTerms();
     void waitsWithoutButtons();
+    void tricklingServerEndsAtTheTimeLimit();
     void hasTheSlotsOfItsInterface();
 
 private:
@@ -194,6 +197,33 @@ void GetTCDataPageTest::waitsWithoutButtons()
     // The fetch begins once the page is on screen, and the page moves on by itself.
     QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::LicensePageId), EventTimeoutMs);
     QCOMPARE(wizard.wizardValue(QStringLiteral("tcHTMLData")).toString(), QString::fromUtf8(AccentsDocument));
+}
+
+// A server that trickles the terms out, two bytes a second, keeps above the low-speed bound:
+// the fetch's time limit (shortened here to 3 s) ends it, and page 1 goes on to the network
+// error page with the buttons it disabled.
+void GetTCDataPageTest::tricklingServerEndsAtTheTimeLimit()
+{
+    qputenv("ZANDREL_TEST_OVERALL_TIME", "3");
+    const auto unset = qScopeGuard([] { qunsetenv("ZANDREL_TEST_OVERALL_TIME"); });
+    TrickleHttpServer trickle;
+    QVERIFY(trickle.isListening());
+    useSettings("<TCHtmlUrl>" + trickle.url(QStringLiteral("/terms.html")).toUtf8() + "</TCHtmlUrl>");
+    QTest::ignoreMessage(QtWarningMsg, BreakWarning);
+
+    InstallWizard wizard;
+    wizard.setStartId(InstallWizard::GetTCDataPageId);
+    wizard.show();
+    iMyHttpsDLThread *worker = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((worker = wizard.findChild<iMyHttpsDLThread *>()) != nullptr, EventTimeoutMs);
+    int code = -1;
+    connect(worker, &iMyHttpsDLThread::DLDone, this, [&code](int done) { code = done; });
+    QVERIFY(!firstButton(wizard)->isEnabled());
+    QVERIFY(!secondButton(wizard)->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::NetworkErrorPageId), EventTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(code, 28, EventTimeoutMs);
+    // Tried once: a time limit is not a broken network.
+    QCOMPARE(trickle.connections(), 1);
 }
 
 // Other parts of the loader reach the page's slots by their meta-object names.
