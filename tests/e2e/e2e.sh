@@ -991,6 +991,55 @@ case_ordinary_user_no_agent() {
     check "nothing was installed" test ! -e /opt/Zandrel
 }
 
+# as_user PROGRAM ARGUMENTS...: runs a program as user 65534 with the user's environment alone.
+as_user() {
+    env -i /bin/bash -c 'set -a; . "$1"; set +a; shift; exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups "$@"' \
+        as_user "$SANDBOX/user.env" "$@"
+}
+
+# user_accessibility: the user's own session bus with the accessibility bus on it, both run by
+# the user, and the toolkit told to publish its tree there, as for a screen reader.
+user_accessibility() {
+    printf '%s\n' "DBUS_SESSION_BUS_ADDRESS=unix:path=$USER_RUNTIME/bus" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+        >>"$SANDBOX/user.env"
+    as_user /usr/bin/dbus-daemon --session --nofork --nopidfile --address="unix:path=$USER_RUNTIME/bus" \
+        >"$SANDBOX/dbus.log" 2>&1 &
+    keep_pid $!
+    wait_for 60 "the user's session bus" test -S "$USER_RUNTIME/bus"
+    as_user /usr/libexec/at-spi-bus-launcher --launch-immediately >"$SANDBOX/atspi.log" 2>&1 &
+    keep_pid $!
+    wait_for 60 "the user's accessibility bus" user_a11y_bus_answers
+}
+
+user_a11y_bus_answers() {
+    as_user /usr/bin/dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress >/dev/null 2>&1
+}
+
+user_a11y_has() { # ROLE NAME
+    as_user /usr/bin/python3 "$ROOT/tools/e2e/atspi.py" objects 2>/dev/null | grep -qxF "$1	$2"
+}
+
+# The wizard the user started through the launcher is in the accessibility tree of the user's
+# own session, where a screen reader finds it; the rights helper changes nothing there.
+case_ordinary_user_accessibility() {
+    [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed (tools/deps.sh)"; exit 77; }
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed (tools/deps.sh)"; exit 77; }
+    start_run_as_user yes
+    user_accessibility
+    launch_as_user
+    wait_for 60 "the wizard's window" wizard_window
+    wait_for 60 "the intro page's buttons" buttons_are normal normal
+    wait_for 60 "Next in the user's accessibility tree" user_a11y_has "push button" Next
+    check "the language list in the user's accessibility tree" \
+        user_a11y_has "combo box" "Change the language for the installation."
+    check "the helper runs for the user" grep -qF "[OrvistoHelper] Ready for the user $USER_ID" "$SANDBOX/orvisto.log"
+    shot intro-page
+    cancel_and_confirm
+    session_wait_launcher 30
+    same_text "helpers left" "" "$(pgrep -f "$SHIP/OrvistoHelper.exe" || true)"
+}
+
 CASE=${1:?usage: e2e.sh CASE}
 declare -F "case_${CASE//-/_}" >/dev/null || fail "no case $CASE"
 "case_${CASE//-/_}"
