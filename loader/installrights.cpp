@@ -2,9 +2,9 @@
 
 #include "hzandrelsysinfo.h"
 #include "loadersettings.h"
+#include "logging.h"
 #include "privilegedsteps.h"
 #include "rightshelperclient.h"
-#include "logging.h"
 #include "singlelinemsgbox.h"
 #include "syshelper.h"
 

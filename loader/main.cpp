@@ -42,7 +42,8 @@ int main(int argc, char *argv[])
 
     // An installed Download Manager gets to tidy up before anything is shown; the wizard waits
     // for it. As root that happens first. An ordinary user's copy has no rights before the
-    // helper runs, and the helper's prompt speaks the language: its cleanup follows them.
+    // helper runs, which comes after the language (the no-rights box speaks it): its cleanup
+    // follows the helper.
     const bool root = ::geteuid() == 0;
     if (root)
         PrivilegedSteps::runCleanupTool();
@@ -54,7 +55,7 @@ int main(int argc, char *argv[])
         return NoLanguageFound;
     }
     LanguageContext::setLanguage(language);
-    // Declared after the helper, so that the wizard, which may still ask it to stop a
+    // Declared before the wizard, so that the wizard, which may still ask the helper to stop a
     // program, goes first.
     std::unique_ptr<RightsHelperClient> rightsHelper;
     switch (InstallRights::acquire(rightsHelper)) {

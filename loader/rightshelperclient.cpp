@@ -116,10 +116,7 @@ std::optional<RightsProtocol::Message> RightsHelperClient::ask(const QByteArray 
     }
     if (m_answers.isEmpty())
         return std::nullopt;
-    const RightsProtocol::Message answer = m_answers.takeFirst();
-    if (answer.word == RightsProtocol::Started)
-        m_programRuns = true;
-    return answer;
+    return m_answers.takeFirst();
 }
 
 void RightsHelperClient::stopProgram()
@@ -183,9 +180,12 @@ void RightsHelperClient::handleLine(const QByteArray &line)
     const bool answer = message->word == Ready || message->word == Busy || message->word == Done
         || message->word == Started || message->word == NotStarted;
     if (!answer) {
-        breakChannel(QStringLiteral("an unexpected answer"));
+        breakChannel(QStringLiteral("an unexpected answer: ") + QString::fromLatin1(message->word));
         return;
     }
+    // A program that ends at once sends its end in the same read as its start.
+    if (message->word == Started)
+        m_programRuns = true;
     m_answers << *message;
 }
 
