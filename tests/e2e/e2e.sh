@@ -791,6 +791,7 @@ private_system() {
         mount -t tmpfs -o mode=0755 zandrel-e2e "$folder" || fail "mounting a tmpfs on $folder"
     done
     mkdir -p /run/dbus /var/lib/xkb
+    [ "${2:-}" = syslog ] && private_system_log
     local result=YES
     [ "$1" = auth ] && result=AUTH_ADMIN
     cat >/etc/polkit-1/rules.d/10-zandrel-e2e.rules <<RULE
@@ -824,6 +825,33 @@ CONF
     /usr/lib/polkit-1/polkitd --no-debug >"$SANDBOX/polkitd.log" 2>&1 &
     keep_pid $!
     wait_for 60 "polkitd on the system bus" polkit_answers
+}
+
+# private_system_log: a /dev of this mount table's own (the machine's devices bound into a
+# tmpfs) with a system log socket at /dev/log whose messages go to $SANDBOX/syslog: what pkexec
+# writes to the system log can be read.
+private_system_log() {
+    mkdir -p "$SANDBOX/machine-dev"
+    mount --bind /dev "$SANDBOX/machine-dev" || fail "binding /dev"
+    mount -t tmpfs -o mode=0755 zandrel-e2e /dev || fail "mounting a tmpfs on /dev"
+    local node
+    for node in null zero full random urandom tty ptmx; do
+        [ -e "$SANDBOX/machine-dev/$node" ] || continue
+        : >"/dev/$node"
+        mount --bind "$SANDBOX/machine-dev/$node" "/dev/$node" || fail "binding /dev/$node"
+    done
+    for node in pts shm mqueue; do
+        [ -d "$SANDBOX/machine-dev/$node" ] || continue
+        mkdir "/dev/$node"
+        mount --bind "$SANDBOX/machine-dev/$node" "/dev/$node" || fail "binding /dev/$node"
+    done
+    ln -s /proc/self/fd /dev/fd
+    ln -s /proc/self/fd/0 /dev/stdin
+    ln -s /proc/self/fd/1 /dev/stdout
+    ln -s /proc/self/fd/2 /dev/stderr
+    /usr/bin/python3 "$ROOT/tests/e2e/fixtures/syslogcatcher.py" /dev/log "$SANDBOX/syslog" &
+    keep_pid $!
+    wait_for 20 "the system log socket" test -S /dev/log
 }
 
 polkit_answers() {
@@ -907,13 +935,13 @@ no_program_of_the_user_run() {
     ! pgrep -f "^[^ ]*($SHIP/|/opt/|/tmp/zandrel-rights-)" >/dev/null
 }
 
-start_run_as_user() { # RULE
+start_run_as_user() { # RULE [syslog]
     session_begin "$BUILD/e2e/$CASE"
     # Nothing of the run's own settings reaches the user: the system's folders count.
     unset ZANDREL_COMMON_APPDATA ZANDREL_PROGRAM_FILES ZANDREL_STANDIN_LOG ZANDREL_STANDIN_HOLD
     session_start_server
     session_stage
-    private_system "$1"
+    private_system "$1" "${2:-}"
     user_session
 }
 
@@ -921,7 +949,7 @@ start_run_as_user() { # RULE
 # the wizard shows on a display that needs the user's cookie, and only the rights helper and
 # what it starts run as root.
 case_ordinary_user_installation() {
-    start_run_as_user yes
+    start_run_as_user yes syslog
     start_watching
     launch_as_user
     wait_for 60 "the wizard's window" wizard_window
@@ -971,6 +999,9 @@ case_ordinary_user_installation() {
         "$(cd "$USER_TMP" && find . -mindepth 1 -maxdepth 1 ! -name '__*' -printf '%f\n')"
     check "the helper was seen at work, as root" grep -q 'OrvistoHelper.exe umask=0022$' "$SANDBOX/root-processes"
     same_text "what no process may show" "" "$(cat "$SANDBOX/violations")"
+    # pkexec told the system log what it ran: the helper's path, and nothing of the user's.
+    check "pkexec's entry in the system log" grep -qF "COMMAND=$SHIP/OrvistoHelper.exe" "$SANDBOX/syslog"
+    same_text "secrets in the system log" "" "$(grep -Ff "$SANDBOX/secrets" "$SANDBOX/syslog" || true)"
     same_text "helpers left" "" "$(pgrep -f "$SHIP/OrvistoHelper.exe" || true)"
 }
 
