@@ -2,7 +2,6 @@
 
 #include "ui_installprodpage.h"
 
-#include "atomicsave.h"
 #include "dainterface.h"
 #include "hdasysconfigreader.h"
 #include "hzandrelsysinfo.h"
@@ -11,7 +10,6 @@
 #include "installwizard.h"
 #include "logging.h"
 #include "packagechecker.h"
-#include "platform.h"
 #include "producttexts.h"
 #include "syshelper.h"
 
