@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
-#include <memory>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -16,49 +15,6 @@ extern char **environ;
 namespace LauncherPlatform {
 
 namespace {
-
-// pkexec is looked up in PATH; the environment tool is named by its full path, since pkexec
-// would look it up in the caller's PATH and run whatever it found there as root.
-constexpr char RightsPromptProgram[] = "pkexec";
-constexpr char EnvironmentProgram[] = "/usr/bin/env";
-
-// pkexec ends with 126 when the user dismissed the prompt and with 127 when polkit refused;
-// env, which pkexec runs, ends with the same codes when it cannot start the program.
-constexpr int PromptDismissed = 126;
-constexpr int NotAuthorized = 127;
-
-// What the wizard needs to reach the user's display, speak the user's language, find its
-// settings and reach the network through the user's proxy.
-bool isPassedThroughRightsPrompt(const std::string &name)
-{
-    static const char *const names[] = {
-        "DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "LANG", "LANGUAGE",
-        "https_proxy", "http_proxy", "all_proxy", "no_proxy",
-        "HTTPS_PROXY", "HTTP_PROXY", "ALL_PROXY", "NO_PROXY",
-    };
-    static const char *const prefixes[] = {"LC_", "ZANDREL_"};
-    // Test-only settings redirect what root writes (the reboot request, the lock's folder) to
-    // wherever a test points them: an ordinary user must not hand them to root's wizard.
-    static const char TestOnlyPrefix[] = "ZANDREL_TEST_";
-    if (name.compare(0, std::strlen(TestOnlyPrefix), TestOnlyPrefix) == 0)
-        return false;
-    for (const char *passed : names) {
-        if (name == passed)
-            return true;
-    }
-    for (const char *prefix : prefixes) {
-        if (name.size() > std::strlen(prefix) && name.compare(0, std::strlen(prefix), prefix) == 0)
-            return true;
-    }
-    return false;
-}
-
-// The launcher's current folder, or empty when it cannot be read (it was removed).
-std::string currentFolder()
-{
-    const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
-    return folder ? std::string(folder.get()) : std::string();
-}
 
 bool isBlank(char c)
 {
@@ -247,59 +203,23 @@ int runAndWait(const char *verb, const std::vector<std::string> &arguments)
 {
     if (!verb)
         return -1;
-    const bool elevated = std::strcmp(verb, "runas") == 0;
-    if (!elevated && std::strcmp(verb, "open") != 0)
+    // "runas" starts the program as the user too: rights belong to the steps that need them,
+    // which the wizard has its rights helper perform, never to a window.
+    if (std::strcmp(verb, "runas") != 0 && std::strcmp(verb, "open") != 0)
         return -1;
     if (arguments.empty() || arguments.front().empty())
         return -1;
     restoreChildSignal();
-    const std::vector<std::string> command = elevated ? rightsPromptCommand(arguments) : arguments;
-    std::vector<char *> argv = toArgv(command);
+    std::vector<char *> argv = toArgv(arguments);
     pid_t pid = 0;
-    const int spawned = elevated
-        ? ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
-        : ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (spawned != 0)
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
     int status = 0;
     if (!waitFor(pid, &status))
         return -2;
     if (!WIFEXITED(status))
         return -3;
-    const int exitCode = WEXITSTATUS(status);
-    if (elevated && (exitCode == PromptDismissed || exitCode == NotAuthorized))
-        return -1;
-    return exitCode;
-}
-
-std::vector<std::string> rightsPromptCommand(const std::vector<std::string> &argv)
-{
-    std::vector<std::string> command{RightsPromptProgram, EnvironmentProgram};
-
-    // pkexec starts its program in root's home folder; env moves back to the folder the
-    // launcher was started in, as a program started directly would be.
-    std::string folder = currentFolder();
-    std::string program = argv.empty() ? std::string() : argv.front();
-    // env takes every argument with a "=" in front of the program for a variable, so a
-    // program whose folder holds one is named from inside that folder instead.
-    const std::size_t separator = program.rfind('/');
-    if (program.find('=') != std::string::npos && separator != std::string::npos) {
-        folder = separator == 0 ? std::string("/") : program.substr(0, separator);
-        program = "./" + program.substr(separator + 1);
-    }
-    if (!folder.empty())
-        command.push_back("--chdir=" + folder);
-
-    for (char **entry = environ; entry && *entry; ++entry) {
-        const char *equals = std::strchr(*entry, '=');
-        if (equals && isPassedThroughRightsPrompt(std::string(*entry, static_cast<std::size_t>(equals - *entry))))
-            command.emplace_back(*entry);
-    }
-
-    command.push_back(program);
-    if (!argv.empty())
-        command.insert(command.end(), argv.begin() + 1, argv.end());
-    return command;
+    return WEXITSTATUS(status);
 }
 
 bool isVistaOrLater()

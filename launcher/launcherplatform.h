@@ -40,26 +40,20 @@ std::vector<std::string> splitCommandLine(const char *commandLine);
 // Splits blank-separated arguments by the same rules as the arguments of a command line.
 std::vector<std::string> splitArguments(const char *arguments);
 
-// Runs argv[0] with the arguments and waits for it: its exit code, or -1 when it could not
-// be started, -2 when waiting failed, -3 when it ended without an exit code (a signal).
-// The verb "open" runs it with the launcher's rights; "runas" runs it as root through
-// pkexec, which asks polkit (and so the user) for the rights: a refusal, a dismissed prompt
-// or a missing pkexec is -1.
+// Runs argv[0] with the arguments and the launcher's environment, in its current folder, and
+// waits for it: its exit code, or -1 when it could not be started, -2 when waiting failed, -3
+// when it ended without an exit code (a signal). Both verbs, "open" and "runas", run it with
+// the launcher's rights, as the user who started it: the wizard asks for root's rights itself,
+// for its windowless rights helper alone.
 int runAndWait(const char *verb, const std::vector<std::string> &argv);
-
-// The command that runs argv as root through pkexec: "pkexec", env, the launcher's current
-// folder, then "NAME=value" for each set variable that a graphical program, the wizard's
-// settings or its downloads need (pkexec clears the environment), then argv. Each value is
-// an argument of its own; nothing passes through a shell.
-std::vector<std::string> rightsPromptCommand(const std::vector<std::string> &argv);
 
 // Starts argv[0] with the arguments without waiting. The program runs on as an orphan, so
 // no zombie is left behind whether it ends before or after the launcher. False when it
 // could not be started.
 bool startDetached(const std::vector<std::string> &argv);
 
-// Whether the wizard must be run through the rights prompt: true when the launcher does not
-// run as root. Read once and kept for the life of the process.
+// Whether the system must ask for rights to install: true when the launcher does not run as
+// root. Read once and kept for the life of the process.
 bool isVistaOrLater();
 
 } // namespace LauncherPlatform

@@ -9,7 +9,9 @@
 
 namespace OrvistoWrapper {
 
-// Runs Orvisto.exe from the launcher's folder and waits; true only when it ended with 0.
+// Runs Orvisto.exe from the launcher's folder as the user who started the launcher, and
+// waits; true only when it ended with 0. The wizard asks for root's rights itself, for its
+// windowless rights helper alone.
 bool startOrvisto();
 
 // Starts the monitor program with argument (may be empty) without waiting.
@@ -50,7 +52,8 @@ int launchAndWait(const char *file, const char *parameters);
 // Starts a command line (a double-quoted program path, then arguments) without waiting.
 bool launchDetached(const char *commandLine);
 
-// Whether programs must be run with an elevation request.
+// Whether the system must ask for rights to install (the launcher does not run as root). The
+// verb it picks ("runas") still starts the wizard as the user.
 bool isVistaOrLater();
 
 } // namespace OrvistoWrapper

@@ -6,6 +6,8 @@ target_sources(loader PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/producttexts.h ${CMAKE_CURRENT_LIST_DIR}/producttexts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/singleinstancelock.h ${CMAKE_CURRENT_LIST_DIR}/singleinstancelock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/installrights.h ${CMAKE_CURRENT_LIST_DIR}/installrights.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rightshelperclient.h ${CMAKE_CURRENT_LIST_DIR}/rightshelperclient.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/privilegedsteps.h ${CMAKE_CURRENT_LIST_DIR}/privilegedsteps.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminationwatcher.h ${CMAKE_CURRENT_LIST_DIR}/terminationwatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/installedplugins.h ${CMAKE_CURRENT_LIST_DIR}/installedplugins.cpp
 )

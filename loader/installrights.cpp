@@ -3,6 +3,8 @@
 #include "hzandrelsysinfo.h"
 #include "loadersettings.h"
 #include "logging.h"
+#include "privilegedsteps.h"
+#include "rightshelperclient.h"
 #include "singlelinemsgbox.h"
 #include "syshelper.h"
 
@@ -82,6 +84,44 @@ bool InstallRights::confirmOrExplain()
     const QString denied = deniedFolder();
     if (denied.isEmpty())
         return true;
+    explainMissingRights(denied);
+    return false;
+}
+
+InstallRights::Outcome InstallRights::acquire(std::unique_ptr<RightsHelperClient> &helper)
+{
+    const QString denied = deniedFolder();
+    if (denied.isEmpty())
+        return Outcome::Granted;
+    if (::geteuid() != 0) {
+        QString why;
+        if (!QFileInfo(RightsHelperClient::helperPath()).isFile()) {
+            why = QStringLiteral("the rights helper is missing");
+        } else {
+            auto client = std::make_unique<RightsHelperClient>();
+            switch (client->start(&why)) {
+            case RightsHelperClient::StartResult::Ready:
+                // The helper works in the system's folders; so does Orvisto from now on, or
+                // it would offer and read folders the helper never writes.
+                qunsetenv("ZANDREL_COMMON_APPDATA");
+                qunsetenv("ZANDREL_PROGRAM_FILES");
+                helper = std::move(client);
+                PrivilegedSteps::setHelper(helper.get());
+                return Outcome::Granted;
+            case RightsHelperClient::StartResult::Busy:
+                return Outcome::OtherInstance;
+            case RightsHelperClient::StartResult::NoRights:
+                break;
+            }
+        }
+        qWarning().noquote() << "[InstallRights::acquire] The rights helper did not start:" << why;
+    }
+    explainMissingRights(denied);
+    return Outcome::Denied;
+}
+
+void InstallRights::explainMissingRights(const QString &denied)
+{
     qWarning() << "[InstallRights::confirmOrExplain] No rights to write the folder" << quoted(denied);
 
     SingleLineMsgBox box;
@@ -96,5 +136,4 @@ bool InstallRights::confirmOrExplain()
     if (QPushButton *no = box.findChild<QPushButton *>(QStringLiteral("noBtn")))
         no->hide();
     box.exec();
-    return false;
 }

@@ -1,7 +1,5 @@
 // Orvisto, the setup wizard: one running copy, the Download Manager's cleanup, the language,
 // then the wizard until the user closes it.
-#include "dainterface.h"
-#include "hzandrelsysinfo.h"
 #include "installedplugins.h"
 #include "installrights.h"
 #include "installwizard.h"
@@ -9,14 +7,16 @@
 #include "languageenumerator.h"
 #include "logging.h"
 #include "platform.h"
+#include "privilegedsteps.h"
+#include "rightshelperclient.h"
 #include "singleinstancelock.h"
 #include "terminationwatcher.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QProcess>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -29,22 +29,6 @@ enum ExitCode {
     // SIGTERM, SIGHUP or SIGINT: the setup did not complete, so the launcher starts no monitor.
     EndedBySignal = 3,
 };
-
-// An installed Download Manager gets to tidy up before anything is shown; the wizard waits
-// for it. Its output goes to Orvisto's own channels and its exit code does not matter.
-void runDownloadManagerCleanup()
-{
-    QString versionName;
-    QString versionNumber;
-    if (!HZandrelSysInfo::get_system_version(versionName, versionNumber))
-        return;
-    // The folder comes from the install-path record, so it is passed as the program itself
-    // and never re-split from a command string, where a quote in it could add arguments.
-    const QString program = HZandrelSysInfo::get_install_path() + QLatin1Char('/')
-        + QLatin1String(DAInterface::SystemFolder) + QLatin1Char('/')
-        + QLatin1String(DAInterface::CleanupToolName);
-    QProcess::execute(program, QStringList(QString::fromLatin1(DAInterface::CleanupArguments).trimmed()));
-}
 
 } // namespace
 
@@ -61,7 +45,13 @@ int main(int argc, char *argv[])
         return OtherInstanceRunning;
     }
 
-    runDownloadManagerCleanup();
+    // An installed Download Manager gets to tidy up before anything is shown; the wizard waits
+    // for it. As root that happens first. An ordinary user's copy has no rights before the
+    // helper runs, which comes after the language (the no-rights box speaks it): its cleanup
+    // follows the helper.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        PrivilegedSteps::runCleanupTool();
 
     const LanguageRecord language = LanguageEnumerator::instance()->current();
     if (!language.valid) {
@@ -70,10 +60,22 @@ int main(int argc, char *argv[])
         return NoLanguageFound;
     }
     LanguageContext::setLanguage(language);
-    if (!InstallRights::confirmOrExplain()) {
+    // Declared before the wizard, so that the wizard, which may still ask the helper to stop a
+    // program, goes first.
+    std::unique_ptr<RightsHelperClient> rightsHelper;
+    switch (InstallRights::acquire(rightsHelper)) {
+    case InstallRights::Outcome::Granted:
+        break;
+    case InstallRights::Outcome::OtherInstance:
+        qWarning() << quoted(QCoreApplication::applicationFilePath()) << "[main] Other instance is already running!";
+        instanceLock.release();
+        return OtherInstanceRunning;
+    case InstallRights::Outcome::Denied:
         instanceLock.release();
         return NoInstallRights;
     }
+    if (!root)
+        PrivilegedSteps::runCleanupTool();
 
     auto wizard = std::make_unique<InstallWizard>(nullptr);
     TerminationWatcher termination;
@@ -87,5 +89,6 @@ int main(int argc, char *argv[])
     const int result = app.exec();
     instanceLock.release();
     wizard.reset();
+    PrivilegedSteps::setHelper(nullptr);
     return result;
 }

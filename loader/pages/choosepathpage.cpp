@@ -6,7 +6,7 @@
 #include "installwizard.h"
 #include "loadersettings.h"
 #include "pagelook.h"
-#include "platform.h"
+#include "privilegedsteps.h"
 #include "producttexts.h"
 #include "syshelper.h"
 #include "zfiledialog.h"
@@ -115,8 +115,7 @@ void ChoosePathPage::recordFolder()
     const QString managerFolder = parentFolder + QDir::separator() + LoaderSettings::instance()->managerDir()
         + QDir::separator();
     // A record that cannot be written has been logged; the next page stops on it.
-    HZandrelSysInfo::set_install_path(managerFolder);
-    if (!Platform::makeFolderPath(managerFolder))
+    if (!PrivilegedSteps::recordInstallPath(managerFolder))
         qWarning() << "[ChoosePathPage::nextId] Failed to create install path!";
 }
 

@@ -34,7 +34,8 @@ InstallDAPage::InstallDAPage(QWidget *parent)
 InstallDAPage::~InstallDAPage()
 {
     // A child still running goes with the page, and its end reaches no half-destroyed page.
-    InstallSteps::stop(process.get());
+    if (process)
+        process->stop(InstallSteps::StopGraceMs);
 }
 
 void InstallDAPage::initializePage()
@@ -68,7 +69,8 @@ int InstallDAPage::nextId() const
 
 void InstallDAPage::onCancel()
 {
-    InstallSteps::stop(process.get());
+    if (process)
+        process->stop(InstallSteps::StopGraceMs);
     // The setup program goes on every way out, a cancel included.
     removeDaSetupFile();
 }
@@ -109,12 +111,12 @@ bool InstallDAPage::checkDiskSpace()
 
 void InstallDAPage::startDaSetup()
 {
-    process = InstallSteps::makeProcess();
-    connect(process.get(), &QProcess::finished, this, &InstallDAPage::onDaSetupFinished);
+    process = std::make_unique<ChildProgram>();
+    connect(process.get(), &ChildProgram::finished, this, &InstallDAPage::onDaSetupFinished);
     // Only its owner may run it.
     QFile::setPermissions(setupFilePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // By its full path: a bare name would be looked up along the search path.
-    if (!InstallSteps::start(*process, QFileInfo(setupFilePath).absoluteFilePath())) {
+    if (!process->start(ChildProgram::Kind::DownloadManagerSetup, QFileInfo(setupFilePath).absoluteFilePath())) {
         qWarning() << "[InstallDAPage::startDaSetup] Failed to initialize the DA installation!";
         showInstallError();
     }
@@ -150,7 +152,7 @@ void InstallDAPage::startCordelix()
         return;
     }
     process->disconnect();
-    connect(process.get(), &QProcess::finished, this, &InstallDAPage::onCordelixFinished);
+    connect(process.get(), &ChildProgram::finished, this, &InstallDAPage::onCordelixFinished);
     const QString orvistoFolder = QCoreApplication::applicationDirPath();
     // The log keeps the tool's traditional command line. The folder itself is handed over
     // as one argument of its own, so blanks and letters beyond ASCII reach the tool intact.
@@ -158,7 +160,7 @@ void InstallDAPage::startCordelix()
         + QLatin1String(DAInterface::ExtensionArguments) + QLatin1String("\t ") + orvistoFolder;
     qWarning() << quoted(commandLine);
     const QStringList arguments = {QString::fromLatin1(DAInterface::ExtensionArguments).trimmed(), orvistoFolder};
-    if (!InstallSteps::start(*process, cordelixPath, arguments)) {
+    if (!process->start(ChildProgram::Kind::DownloadManagerExtension, cordelixPath, arguments)) {
         qWarning() << "[InstallDAPage::startCordelix] Failed to initialize the execution for the extension!";
         showInstallError();
     }

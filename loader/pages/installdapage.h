@@ -5,6 +5,7 @@
 // outcome, and that folder with it.
 #pragma once
 
+#include "privilegedsteps.h"
 #include "zprogressbar.h"
 #include "zwizardpage.h"
 
@@ -49,6 +50,6 @@ private:
     QString setupFilePath;
     QString configFilePath;
     QString cordelixPath;
-    std::unique_ptr<QProcess> process;
+    std::unique_ptr<ChildProgram> process;
     ZProgressBar progress;
 };

@@ -2,7 +2,6 @@
 
 #include "ui_installprodpage.h"
 
-#include "atomicsave.h"
 #include "dainterface.h"
 #include "hdasysconfigreader.h"
 #include "hzandrelsysinfo.h"
@@ -38,7 +37,8 @@ InstallProdPage::InstallProdPage(QWidget *parent)
 InstallProdPage::~InstallProdPage()
 {
     // A child still running goes with the page, and its end reaches no half-destroyed page.
-    InstallSteps::stop(process.get());
+    if (process)
+        process->stop(InstallSteps::StopGraceMs);
 }
 
 void InstallProdPage::initializePage()
@@ -69,7 +69,8 @@ int InstallProdPage::nextId() const
 
 void InstallProdPage::onCancel()
 {
-    InstallSteps::stop(process.get());
+    if (process)
+        process->stop(InstallSteps::StopGraceMs);
 }
 
 QString InstallProdPage::brevantaPath()
@@ -128,9 +129,9 @@ bool InstallProdPage::checkDiskSpace()
 
 void InstallProdPage::startBrevanta()
 {
-    process = InstallSteps::makeProcess();
-    connect(process.get(), &QProcess::finished, this, &InstallProdPage::onBrevantaFinished);
-    if (!InstallSteps::start(*process, brevantaPath())) {
+    process = std::make_unique<ChildProgram>();
+    connect(process.get(), &ChildProgram::finished, this, &InstallProdPage::onBrevantaFinished);
+    if (!process->start(ChildProgram::Kind::ProductInstaller, brevantaPath())) {
         qWarning() << "[InstallProdPage::startBrevanta] Failed to initialize the prod installation!";
         showInstallError();
     }
@@ -184,23 +185,11 @@ int InstallProdPage::readCurrentProductId() const
 
 void InstallProdPage::restoreProductConfig()
 {
-    const QString sourcePath = configFolder + QLatin1String("/Config/") + QString::number(readCurrentProductId())
+    const int productId = readCurrentProductId();
+    const QString sourcePath = configFolder + QLatin1String("/Config/") + QString::number(productId)
         + QLatin1String(".xml");
     qDebug() << "ProdConfigPath:" << quoted(sourcePath);
-    // Only a configuration that is there gets replaced.
-    if (!QFile::exists(sourcePath) || !QFile::exists(configFilePath))
-        return;
-    // The product-specific copy replaces the file, language values included. It is written
-    // beside the file, flushed and then renamed over it, so a copy that fails halfway (a full
-    // disk) leaves the product's configuration as it was instead of deleting it; the file
-    // keeps its mode and its owner, as every other file this system rewrites.
-    QFile source(sourcePath);
-    if (!Platform::openRegularFile(source, QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = source.readAll();
-    if (bytes.size() != source.size())
-        return;
-    Platform::saveFileAtomically(configFilePath, bytes);
+    PrivilegedSteps::putProductConfig(configFilePath, productId);
 }
 
 void InstallProdPage::startCordelix()
@@ -210,9 +199,9 @@ void InstallProdPage::startCordelix()
         return;
     }
     process->disconnect();
-    connect(process.get(), &QProcess::finished, this, &InstallProdPage::onCordelixFinished);
+    connect(process.get(), &ChildProgram::finished, this, &InstallProdPage::onCordelixFinished);
     const QStringList arguments = {QString::fromLatin1(DAInterface::ExtensionArguments).trimmed()};
-    if (!InstallSteps::start(*process, cordelixPath, arguments)) {
+    if (!process->start(ChildProgram::Kind::ProductExtension, cordelixPath, arguments)) {
         qWarning() << "[InstallProdPage::startCordelix] Failed to initialize the execution for the extension!";
         showInstallError();
     }

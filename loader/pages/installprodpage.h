@@ -4,6 +4,7 @@
 // seconds. The page moves on only when both the work and the bar are done.
 #pragma once
 
+#include "privilegedsteps.h"
 #include "zprogressbar.h"
 #include "zwizardpage.h"
 
@@ -53,7 +54,7 @@ private:
     QString configFilePath;
     QString cordelixPath;
     QString configFolder;
-    std::unique_ptr<QProcess> process;
+    std::unique_ptr<ChildProgram> process;
     ZProgressBar progress;
     bool workDone = false;
     bool barDone = false;

@@ -1,9 +1,9 @@
 #include "installsteps.h"
 
-#include "hdaconfig.h"
 #include "languagecontext.h"
 #include "languageenumerator.h"
 #include "logging.h"
+#include "privilegedsteps.h"
 
 #include <QDebug>
 
@@ -50,10 +50,5 @@ void InstallSteps::storeLanguage(const QString &configFilePath, const QString &c
 {
     if (LanguageEnumerator::instance()->count() < 2)
         return;
-    HDAConfig config(configFilePath);
-    if (!config.is_valid())
-        return;
-    const QString id = LanguageContext::currentLanguage().id;
-    if (config.set_value(countryPath, id.left(2)) && config.set_value(languagePath, id.right(3)))
-        config.save();
+    PrivilegedSteps::storeLanguage(configFilePath, countryPath, languagePath, LanguageContext::currentLanguage().id);
 }

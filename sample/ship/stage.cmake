@@ -1,4 +1,4 @@
-# Lays out the folder a product team ships: the three programs, the launcher once more as
+# Lays out the folder a product team ships: the four programs (the rights helper among them), the launcher once more as
 # "Setup", the product package, the settings, the language files and the authorities Orvisto
 # trusts for its downloads.
 #
@@ -13,7 +13,7 @@ foreach(variable BIN PACKAGE SETTINGS TERMS_URL SETUP_URL CA_BUNDLE OUT)
         message(FATAL_ERROR "stage.cmake needs -D${variable}=...")
     endif()
 endforeach()
-foreach(input ${BIN}/Orvisto.exe ${BIN}/Brevanta.exe ${BIN}/OrvistoWrapper.exe ${PACKAGE}
+foreach(input ${BIN}/Orvisto.exe ${BIN}/OrvistoHelper.exe ${BIN}/Brevanta.exe ${BIN}/OrvistoWrapper.exe ${PACKAGE}
               ${SETTINGS}/Orvisto.cfg ${SETTINGS}/Common.cfg ${CA_BUNDLE})
     if(NOT EXISTS ${input})
         message(FATAL_ERROR "stage.cmake: missing ${input}")
@@ -25,7 +25,7 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 file(GLOB languages ${BIN}/Orvisto?????.rcc ${BIN}/Orvisto?????.qm)
-file(COPY ${BIN}/Orvisto.exe ${BIN}/Brevanta.exe ${BIN}/OrvistoWrapper.exe ${languages}
+file(COPY ${BIN}/Orvisto.exe ${BIN}/OrvistoHelper.exe ${BIN}/Brevanta.exe ${BIN}/OrvistoWrapper.exe ${languages}
           ${SETTINGS}/Common.cfg
      DESTINATION ${OUT})
 # File managers judge a file by its name first: "OrvistoWrapper.exe" is a Windows program to

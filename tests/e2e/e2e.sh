@@ -12,6 +12,22 @@ for tool in Xvfb xdotool nginx import; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/deps.sh)"; exit 77; }
 done
 
+# The runs as an ordinary user need a mount table of their own, where /opt, /var/lib and /run
+# are private (the rights helper installs into the system's own folders) and the test's own
+# system bus and polkitd run: the script starts itself again inside one.
+case ${1:-} in
+ordinary-user-*)
+    if [ "${ZANDREL_E2E_PRIVATE_MOUNTS:-}" != 1 ]; then
+        [ "$(id -u)" = 0 ] || { echo "SKIP: runs as root, to act as user 65534 and mount private folders"; exit 77; }
+        for tool in unshare setpriv xauth mcookie dbus-daemon dbus-send /usr/bin/pkexec /usr/lib/polkit-1/polkitd; do
+            command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/deps.sh)"; exit 77; }
+        done
+        export ZANDREL_E2E_PRIVATE_MOUNTS=1
+        exec unshare --mount --propagation private bash "$0" "$@"
+    fi
+    ;;
+esac
+
 . "$ROOT/tools/e2e/session.sh"
 export ZANDREL_E2E_XVFB=1
 
@@ -757,6 +773,304 @@ case_resumed_setup_download() {
         "$(grep -c '"GET /slow/ZandrelDMSetup.exe HTTP/1.1" 206 [0-9]* "bytes=[0-9]*-"$' "$SANDBOX/server/range.log")"
     check "no digest mismatch" test "$(grep -c 'checkPinnedDigest' "$SANDBOX/orvisto.log")" = 0
     expect_clean_temporary_folder
+}
+
+# --- An ordinary user installs: the wizard runs as user 65534, its rights helper as root ---
+
+USER_ID=65534
+# What the user's environment holds that must never reach a command line (which every user
+# can read in /proc, and which pkexec writes to the system log) nor root.
+PROXY_PASSWORD=S3cretPw-e2e
+USER_TOKEN=token-of-the-user-7f3a
+
+# private_system RULE: tmpfs over /opt, /var/lib, /run and polkit's rules in this mount table,
+# a system bus and polkitd of the run's own, and a rule for user 65534 running the shipped
+# rights helper: RULE "yes" allows it without a password, "auth" asks for an administrator's
+# password (and no agent runs to ask it).
+private_system() {
+    local folder
+    for folder in /opt /var/lib /run /etc/polkit-1/rules.d; do
+        mount -t tmpfs -o mode=0755 zandrel-e2e "$folder" || fail "mounting a tmpfs on $folder"
+    done
+    mkdir -p /run/dbus /var/lib/xkb
+    [ "${2:-}" = syslog ] && private_system_log
+    local result=YES
+    [ "$1" = auth ] && result=AUTH_ADMIN
+    cat >/etc/polkit-1/rules.d/10-zandrel-e2e.rules <<RULE
+polkit.addRule(function(action, subject) {
+    if (action.id == "org.freedesktop.policykit.exec" && subject.user == "nobody"
+        && action.lookup("command_line") == "$SHIP/OrvistoHelper.exe")
+        return polkit.Result.$result;
+    if (subject.user == "nobody")
+        return polkit.Result.NO;
+});
+RULE
+    chmod 0644 /etc/polkit-1/rules.d/10-zandrel-e2e.rules
+    cat >"$SANDBOX/system-bus.conf" <<'CONF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=/run/dbus/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+CONF
+    dbus-daemon --config-file="$SANDBOX/system-bus.conf" --nofork --nopidfile >"$SANDBOX/system-bus.log" 2>&1 &
+    keep_pid $!
+    wait_for 60 "the system bus" test -S /run/dbus/system_bus_socket
+    /usr/lib/polkit-1/polkitd --no-debug >"$SANDBOX/polkitd.log" 2>&1 &
+    keep_pid $!
+    wait_for 60 "polkitd on the system bus" polkit_answers
+}
+
+# private_system_log: a /dev of this mount table's own (the machine's devices bound into a
+# tmpfs) with a system log socket at /dev/log whose messages go to $SANDBOX/syslog: what pkexec
+# writes to the system log can be read.
+private_system_log() {
+    mkdir -p "$SANDBOX/machine-dev"
+    mount --bind /dev "$SANDBOX/machine-dev" || fail "binding /dev"
+    mount -t tmpfs -o mode=0755 zandrel-e2e /dev || fail "mounting a tmpfs on /dev"
+    local node
+    for node in null zero full random urandom tty ptmx; do
+        [ -e "$SANDBOX/machine-dev/$node" ] || continue
+        : >"/dev/$node"
+        mount --bind "$SANDBOX/machine-dev/$node" "/dev/$node" || fail "binding /dev/$node"
+    done
+    for node in pts shm mqueue; do
+        [ -d "$SANDBOX/machine-dev/$node" ] || continue
+        mkdir "/dev/$node"
+        mount --bind "$SANDBOX/machine-dev/$node" "/dev/$node" || fail "binding /dev/$node"
+    done
+    ln -s /proc/self/fd /dev/fd
+    ln -s /proc/self/fd/0 /dev/stdin
+    ln -s /proc/self/fd/1 /dev/stdout
+    ln -s /proc/self/fd/2 /dev/stderr
+    /usr/bin/python3 "$ROOT/tests/e2e/fixtures/syslogcatcher.py" /dev/log "$SANDBOX/syslog" &
+    keep_pid $!
+    wait_for 20 "the system log socket" test -S /dev/log
+}
+
+polkit_answers() {
+    dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.PolicyKit1 2>/dev/null | grep -q 'boolean true'
+}
+
+# user_session: the user's own folders and a display that takes only clients with its cookie,
+# which lies in the user's ~/.Xauthority while XAUTHORITY is unset (as after startx or ssh -X).
+user_session() {
+    USER_HOME=$SANDBOX/user-home
+    USER_TMP=$SANDBOX/user-tmp
+    USER_RUNTIME=$SANDBOX/user-runtime
+    mkdir -p "$USER_HOME" "$USER_TMP" "$USER_RUNTIME"
+    chown "$USER_ID:$USER_ID" "$USER_HOME" "$USER_TMP" "$USER_RUNTIME"
+    chmod 0700 "$USER_HOME" "$USER_RUNTIME"
+    chmod 0755 "$SANDBOX"
+    local cookie
+    cookie=$(mcookie)
+    export XAUTHORITY=$SANDBOX/root.xauth
+    xauth -q -f "$SANDBOX/server.xauth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+    session_display_with_auth "$SANDBOX/server.xauth"
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+    xauth -q -f "$USER_HOME/.Xauthority" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+    chown "$USER_ID:$USER_ID" "$USER_HOME/.Xauthority"
+    # The user's environment, read by a shell from this file so that no value stands on a
+    # command line on its way; the umask 000 is the user's too.
+    cat >"$SANDBOX/user.env" <<ENV
+PATH=/usr/bin:/bin
+HOME=$USER_HOME
+DISPLAY=$DISPLAY
+TMPDIR=$USER_TMP
+XDG_RUNTIME_DIR=$USER_RUNTIME
+LANG=C.UTF-8
+https_proxy=http://alice:$PROXY_PASSWORD@127.0.0.1:9/
+no_proxy=127.0.0.1
+USER_TOKEN=$USER_TOKEN
+ENV
+    printf '%s\n' "$PROXY_PASSWORD" "$USER_TOKEN" "$USER_HOME" "$USER_TMP" >"$SANDBOX/secrets"
+}
+
+# session_display_with_auth FILE: Xvfb as session_display starts it, taking only clients that
+# show a cookie of FILE.
+session_display_with_auth() {
+    local fifo=$SANDBOX/displayfd number=""
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -auth "$1" -screen 0 1024x768x24 -nolisten tcp -nolisten unix -noreset 3>"$fifo" \
+        >"$SANDBOX/xvfb.log" 2>&1 &
+    session_xvfb_pid=$!
+    echo "$session_xvfb_pid" >>"$SANDBOX/pids"
+    read -r -t 20 number <"$fifo" || true
+    rm -f "$fifo"
+    [ -n "$number" ] || fail "Xvfb gave no display number"
+    export DISPLAY=:$number
+    HEADLESS=1
+}
+
+# launch_as_user: the shipped launcher started by user 65534 with the user's environment alone.
+launch_as_user() {
+    env -i /bin/bash -c 'set -a; . "$1"; set +a; umask 000; exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups "$2"' \
+        launch "$SANDBOX/user.env" "$SHIP/OrvistoWrapper.exe" >"$SANDBOX/orvisto.log" 2>&1 &
+    LAUNCHER_PID=$!
+    keep_pid "$LAUNCHER_PID"
+}
+
+start_watching() {
+    rm -f "$SANDBOX/stop-watching"
+    : >"$SANDBOX/violations"
+    : >"$SANDBOX/root-processes"
+    /usr/bin/python3 "$ROOT/tests/e2e/fixtures/watchprocesses.py" "$SANDBOX" "$SHIP" &
+    WATCHER_PID=$!
+    keep_pid "$WATCHER_PID"
+}
+
+stop_watching() {
+    : >"$SANDBOX/stop-watching"
+    wait "$WATCHER_PID" 2>/dev/null || true
+}
+
+no_program_of_the_user_run() {
+    ! pgrep -f "^[^ ]*($SHIP/|/opt/|/tmp/zandrel-rights-)" >/dev/null
+}
+
+start_run_as_user() { # RULE [syslog]
+    session_begin "$BUILD/e2e/$CASE"
+    # Nothing of the run's own settings reaches the user: the system's folders count.
+    unset ZANDREL_COMMON_APPDATA ZANDREL_PROGRAM_FILES ZANDREL_STANDIN_LOG ZANDREL_STANDIN_HOLD
+    session_start_server
+    session_stage
+    private_system "$1" "${2:-}"
+    user_session
+}
+
+# A whole first installation by an ordinary user: the prompt is answered by polkit's rule,
+# the wizard shows on a display that needs the user's cookie, and only the rights helper and
+# what it starts run as root.
+case_ordinary_user_installation() {
+    start_run_as_user yes syslog
+    start_watching
+    launch_as_user
+    wait_for 60 "the wizard's window" wizard_window
+    wait_for 60 "the intro page's buttons" buttons_are normal normal
+    shot intro-page
+    click_button 1
+    wait_for 60 "the terms document" served_once "$TERMS_PATH"
+    wait_for 60 "the licence page" licence_page_shown
+    click_button 1
+    wait_for 60 "the setup program's download" served_once /slow/ZandrelDMSetup.exe
+    wait_for 60 "the install path page" buttons_are normal normal
+    shot install-path-page
+    click_button 1
+    wait_for 60 "the finish page" buttons_are none normal
+    shot finish-page
+    click_button 2
+    session_wait_launcher 30
+    wait_for 10 "the run's programs to end" no_program_of_the_user_run
+    stop_watching
+    same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
+
+    local da=/opt/Zandrel/DownloadManager record=/var/lib/Zandrel/DA/InstallPath/DAInstallationPath.xml
+    check "the record names the Download Manager's folder" grep -qxF "<DAInstallationPath>$da/</DAInstallationPath>" "$record"
+    local file
+    for file in System/DASysConfiguration.xml System/Scourwick.exe System/Cordelix.exe SamplePlugin/readme.txt \
+        SamplePlugin/SamplePluginConfig.xml; do
+        check "$file installed" test -f "$da/$file"
+    done
+    # Root's files and folders, which no one else may change, whatever the user's umask.
+    same_text "files not root's, or writable by others" "" \
+        "$(find /opt/Zandrel /var/lib/Zandrel \( ! -user root -o -perm /022 \) -printf '%M %u %p\n')"
+    same_text "folders not 0755" "" "$(find /opt/Zandrel /var/lib/Zandrel -type d ! -perm 0755 -printf '%m %p\n')"
+    same_text "files neither 0755 nor 0644" "" \
+        "$(find /opt/Zandrel /var/lib/Zandrel -type f ! -perm 0755 ! -perm 0644 -printf '%m %p\n')"
+    same_text "the record's mode" "644 root" "$(stat -c '%a %U' "$record")"
+    same_text "the Download Manager's country" US "$(key_value "$da/System/DASysConfiguration.xml" Country)"
+    same_text "the plug-in's language" eng "$(element_value "$da/SamplePlugin/SamplePluginConfig.xml" Language)"
+    # The stand-ins, run by the helper with nothing of the user's environment, record beside them.
+    same_text "the Download Manager's extension tool" "$(call_record "$da/System/Cordelix.exe" install "$SHIP")" \
+        "$(cat "$da/System/calls.log")"
+    same_text "the plug-in's extension tool" "$(call_record "$da/SamplePlugin/Cordelix.exe" install)" \
+        "$(cat "$da/SamplePlugin/calls.log")"
+    # The helper's lines and those of the programs it ran reach the wizard's log.
+    check "the helper worked for the user" grep -qF "[OrvistoHelper] Ready for the user $USER_ID" "$SANDBOX/orvisto.log"
+    check "Brevanta's log reached the wizard's" grep -qF '[Molvane.exe] Leave extractFiles()' "$SANDBOX/orvisto.log"
+    same_text "files left in the user's temporary folder" "" \
+        "$(cd "$USER_TMP" && find . -mindepth 1 -maxdepth 1 ! -name '__*' -printf '%f\n')"
+    check "the helper was seen at work, as root" grep -q 'OrvistoHelper.exe umask=0022$' "$SANDBOX/root-processes"
+    same_text "what no process may show" "" "$(cat "$SANDBOX/violations")"
+    # pkexec told the system log what it ran: the helper's path, and nothing of the user's.
+    check "pkexec's entry in the system log" grep -qF "COMMAND=$SHIP/OrvistoHelper.exe" "$SANDBOX/syslog"
+    same_text "secrets in the system log" "" "$(grep -Ff "$SANDBOX/secrets" "$SANDBOX/syslog" || true)"
+    same_text "helpers left" "" "$(pgrep -f "$SHIP/OrvistoHelper.exe" || true)"
+}
+
+# Without an agent to ask for the administrator's password, the user sees the no-rights box
+# in a window, and the launcher ends with 1.
+case_ordinary_user_no_agent() {
+    start_run_as_user auth
+    launch_as_user
+    wait_for 60 "the no-rights box" question_window
+    shot no-rights-box
+    check "the refusal is logged" grep -qF '[InstallRights::confirmOrExplain] No rights to write the folder' "$SANDBOX/orvisto.log"
+    check "pkexec's reason is logged" grep -qF 'pkexec ended with 127' "$SANDBOX/orvisto.log"
+    # The box's OK stands alone, in the middle of its row.
+    click_at "$QUESTION" $((QUESTION_WIDTH / 2 - 13)) $QUESTION_BUTTONS_Y
+    session_wait_launcher 30
+    same_text "the launcher's exit code" 1 "$LAUNCHER_CODE"
+    check "nothing was recorded" test ! -e /var/lib/Zandrel
+    check "nothing was installed" test ! -e /opt/Zandrel
+}
+
+# as_user PROGRAM ARGUMENTS...: runs a program as user 65534 with the user's environment alone.
+as_user() {
+    env -i /bin/bash -c 'set -a; . "$1"; set +a; shift; exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups "$@"' \
+        as_user "$SANDBOX/user.env" "$@"
+}
+
+# user_accessibility: the user's own session bus with the accessibility bus on it, both run by
+# the user, and the toolkit told to publish its tree there, as for a screen reader.
+user_accessibility() {
+    printf '%s\n' "DBUS_SESSION_BUS_ADDRESS=unix:path=$USER_RUNTIME/bus" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+        >>"$SANDBOX/user.env"
+    as_user /usr/bin/dbus-daemon --session --nofork --nopidfile --address="unix:path=$USER_RUNTIME/bus" \
+        >"$SANDBOX/dbus.log" 2>&1 &
+    keep_pid $!
+    wait_for 60 "the user's session bus" test -S "$USER_RUNTIME/bus"
+    as_user /usr/libexec/at-spi-bus-launcher --launch-immediately >"$SANDBOX/atspi.log" 2>&1 &
+    keep_pid $!
+    wait_for 60 "the user's accessibility bus" user_a11y_bus_answers
+}
+
+user_a11y_bus_answers() {
+    as_user /usr/bin/dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress >/dev/null 2>&1
+}
+
+user_a11y_has() { # ROLE NAME
+    as_user /usr/bin/python3 "$ROOT/tools/e2e/atspi.py" objects 2>/dev/null | grep -qxF "$1	$2"
+}
+
+# The wizard the user started through the launcher is in the accessibility tree of the user's
+# own session, where a screen reader finds it; the rights helper changes nothing there.
+case_ordinary_user_accessibility() {
+    [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed (tools/deps.sh)"; exit 77; }
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed (tools/deps.sh)"; exit 77; }
+    start_run_as_user yes
+    user_accessibility
+    launch_as_user
+    wait_for 60 "the wizard's window" wizard_window
+    wait_for 60 "the intro page's buttons" buttons_are normal normal
+    wait_for 60 "Next in the user's accessibility tree" user_a11y_has "push button" Next
+    check "the language list in the user's accessibility tree" \
+        user_a11y_has "combo box" "Change the language for the installation."
+    check "the helper runs for the user" grep -qF "[OrvistoHelper] Ready for the user $USER_ID" "$SANDBOX/orvisto.log"
+    shot intro-page
+    cancel_and_confirm
+    session_wait_launcher 30
+    same_text "helpers left" "" "$(pgrep -f "$SHIP/OrvistoHelper.exe" || true)"
 }
 
 CASE=${1:?usage: e2e.sh CASE}

@@ -1,24 +1,12 @@
 // The launcher's command-line splitting: a double-quoted program path, then arguments with
-// the quoting rules of the system the launcher was written for; and the command that asks
-// for root's rights through pkexec.
+// the quoting rules of the system the launcher was written for; and how it runs the wizard:
+// as the user who started it, whichever verb.
 #include "launcherplatform.h"
 
 #include <QtTest>
 
 #include <cstdlib>
 #include <unistd.h>
-
-namespace {
-
-QStringList toStringList(const std::vector<std::string> &parts)
-{
-    QStringList list;
-    for (const std::string &part : parts)
-        list << QString::fromStdString(part);
-    return list;
-}
-
-} // namespace
 
 class TestLauncherPlatform : public QObject
 {
@@ -27,8 +15,8 @@ class TestLauncherPlatform : public QObject
 private slots:
     void splitCommandLine_data();
     void splitCommandLine();
-    void rightsPromptCommand_data();
-    void rightsPromptCommand();
+    void runAndWait_data();
+    void runAndWait();
 };
 
 void TestLauncherPlatform::splitCommandLine_data()
@@ -69,82 +57,31 @@ void TestLauncherPlatform::splitCommandLine()
     QCOMPARE(parts, expected);
 }
 
-void TestLauncherPlatform::rightsPromptCommand_data()
+void TestLauncherPlatform::runAndWait_data()
 {
-    // The launcher's whole environment, "NAME=value" each, and what of it reaches env.
-    QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<QStringList>("passed");
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("folder"); // empty: the launcher's current folder
-    QTest::addColumn<QString>("programArgument");
-
-    const QString wizard = QStringLiteral("/opt/My Setup/Orvisto.exe");
-    const QStringList session = {
-        "DISPLAY=:1", "XAUTHORITY=/run/user/1000/.Xauth x", "WAYLAND_DISPLAY=wayland-0",
-        "XDG_RUNTIME_DIR=/run/user/1000", "LANG=de_DE.UTF-8", "LANGUAGE=de:en", "LC_ALL=de_DE.UTF-8",
-        "LC_MESSAGES=he_IL.UTF-8"};
-    QTest::newRow("graphical session and language")
-        << session + QStringList{"HOME=/home/u", "PATH=/usr/bin:/bin", "SHELL=/bin/bash", "USER=u",
-                                 "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus", "TMPDIR=/home/u/tmp"}
-        << session << wizard << QString() << wizard;
-
-    const QStringList settings = {
-        "ZANDREL_COMMON_APPDATA=/srv/appdata", "ZANDREL_PROGRAM_FILES=/srv/programs",
-        "https_proxy=http://u:p@proxy:3128", "http_proxy=http://proxy:3128", "all_proxy=socks5://proxy",
-        "no_proxy=127.0.0.1,localhost", "HTTPS_PROXY=http://proxy:3128", "HTTP_PROXY=http://proxy:3128",
-        "ALL_PROXY=socks5://proxy", "NO_PROXY=.example"};
-    QTest::newRow("settings and proxies") << settings + QStringList{"ftp_proxy=http://proxy"} << settings
-                                          << wizard << QString() << wizard;
-
-    const QStringList odd = {"ZANDREL_ODD=two  words \"quoted\" $(id) `id`; *|&> '\\", "LANG="};
-    QTest::newRow("values are arguments as they are") << odd << odd << wizard << QString() << wizard;
-
-    QTest::newRow("test-only settings stay behind")
-        << QStringList{"ZANDREL_TEST_REBOOT_FILE=/etc/shadow", "ZANDREL_TEST_RUN_DIR=/home/u",
-                       "ZANDREL_TEST_=x", "ZANDREL_PROGRAM_FILES=/srv/programs"}
-        << QStringList{"ZANDREL_PROGRAM_FILES=/srv/programs"} << wizard << QString() << wizard;
-
-    QTest::newRow("names that only look alike")
-        << QStringList{"DISPLAYS=:1", "XDISPLAY=:1", "LC_=x", "lc_all=C", "ZANDREL=x", "ZANDREL_=x",
-                       "Https_Proxy=http://proxy", "MY_LANG=C", "WAYLAND_DISPLAY_X=w"}
-        << QStringList() << wizard << QString() << wizard;
-
-    // env would take the path for one more variable and start nothing.
-    QTest::newRow("program in a folder with an equals sign")
-        << QStringList{"DISPLAY=:1"} << QStringList{"DISPLAY=:1"} << QStringLiteral("/opt/a=b/Orvisto.exe")
-        << QStringLiteral("/opt/a=b") << QStringLiteral("./Orvisto.exe");
+    QTest::addColumn<QByteArray>("verb");
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("expected");
+    // Neither verb asks for rights any more: the wizard is the user's, with the user's whole
+    // environment (its proxies, its display), and asks for root's rights for its helper alone.
+    for (const char *verb : {"open", "runas"}) {
+        QTest::addRow("%s: exit code", verb) << QByteArray(verb) << QByteArray("exit 7") << 7;
+        QTest::addRow("%s: as the caller", verb) << QByteArray(verb)
+            << QByteArray("test \"$(id -u)\" = \"$CALLER_UID\" && test \"$https_proxy\" = \"http://u:p@proxy:3128\"") << 0;
+        QTest::addRow("%s: ended by a signal", verb) << QByteArray(verb) << QByteArray("kill -KILL $$") << -3;
+    }
+    QTest::newRow("unknown verb") << QByteArray("print") << QByteArray("exit 0") << -1;
 }
 
-void TestLauncherPlatform::rightsPromptCommand()
+void TestLauncherPlatform::runAndWait()
 {
-    QFETCH(QStringList, environment);
-    QFETCH(QStringList, passed);
-    QFETCH(QString, program);
-    QFETCH(QString, folder);
-    QFETCH(QString, programArgument);
-
-    QVERIFY(::clearenv() == 0);
-    for (const QString &entry : environment) {
-        const qsizetype equals = entry.indexOf(QLatin1Char('='));
-        QVERIFY(::setenv(entry.left(equals).toUtf8().constData(), entry.mid(equals + 1).toUtf8().constData(), 1) == 0);
-    }
-    char current[4096];
-    QVERIFY(::getcwd(current, sizeof current));
-    if (folder.isEmpty())
-        folder = QString::fromLocal8Bit(current);
-
-    const QStringList command = toStringList(LauncherPlatform::rightsPromptCommand(
-        {program.toStdString(), "first argument", "second"}));
-
-    QStringList expectedStart{QStringLiteral("pkexec"), QStringLiteral("/usr/bin/env"),
-                              QStringLiteral("--chdir=") + folder};
-    QCOMPARE(command.mid(0, 3), expectedStart);
-    QCOMPARE(command.mid(command.size() - 3),
-             (QStringList{programArgument, QStringLiteral("first argument"), QStringLiteral("second")}));
-    QStringList variables = command.mid(3, command.size() - 6);
-    variables.sort();
-    passed.sort();
-    QCOMPARE(variables, passed);
+    QFETCH(QByteArray, verb);
+    QFETCH(QByteArray, script);
+    QFETCH(int, expected);
+    QVERIFY(::setenv("CALLER_UID", QByteArray::number(::getuid()).constData(), 1) == 0);
+    QVERIFY(::setenv("https_proxy", "http://u:p@proxy:3128", 1) == 0);
+    QCOMPARE(LauncherPlatform::runAndWait(verb.constData(), {"/bin/sh", "-c", script.toStdString()}), expected);
+    QCOMPARE(LauncherPlatform::runAndWait(verb.constData(), {"/nonexistent/program"}), -1);
 }
 
 QTEST_APPLESS_MAIN(TestLauncherPlatform)

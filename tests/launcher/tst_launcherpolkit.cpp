@@ -1,11 +1,15 @@
-// The launcher run by an ordinary user asks for root's rights through the real pkexec and
-// Debian's polkitd. Both talk over a system bus of the test's own: the test moves into a
-// private mount table, lays a tmpfs over /run/dbus (where pkexec, a set-user-id program,
-// always looks for the bus) and over /etc/polkit-1/rules.d, and starts dbus-daemon and
-// polkitd there. The rules let user 65534 run the wizard of the "allowed" folder as root
-// without a password and refuse everything else it asks for. A stand-in wizard records its
-// user ids and environment.
+// Who gets root's rights when an ordinary user installs. The launcher starts the wizard as
+// the user, whatever the user's environment holds; the wizard's rights helper alone runs as
+// root, through the real pkexec and Debian's polkitd. Both talk over a system bus of the
+// test's own: the test moves into a private mount table, lays a tmpfs over /run (where pkexec,
+// a set-user-id program, always looks for the bus, and where the helper keeps its lock), /opt,
+// /var/lib (where the helper records, whatever the user's settings say) and
+// /etc/polkit-1/rules.d, and starts dbus-daemon and polkitd there. The rules let user 65534 run
+// the helper of the "allowed" folder as root without a password, ask for an administrator's
+// password (with no agent to ask it) for the "authenticate" folder, and refuse everything else.
+// A stand-in wizard records its user ids and environment.
 #include "privatemounts.h"
+#include "rightsprotocol.h"
 #include "testfiles.h"
 
 #include <QDBusConnection>
@@ -25,7 +29,7 @@ const QString Pkexec = QStringLiteral("/usr/bin/pkexec");
 const QString Polkitd = QStringLiteral("/usr/lib/polkit-1/polkitd");
 const QString EndOfRun = QStringLiteral("--end--");
 const QString FailedToRun = QStringLiteral("[OrvistoWrapper] Failed to run Orvisto!");
-const QString FailedToStart = QStringLiteral("[OrvistoWrapper] Failed to start the Orvisto!");
+const QString RecordPath = QStringLiteral("/var/lib/Zandrel/DA/InstallPath/DAInstallationPath.xml");
 
 const QByteArray BusConfig =
     "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -42,13 +46,16 @@ const QByteArray BusConfig =
     "  </policy>\n"
     "</busconfig>\n";
 
-// The command line pkexec reports holds the program env starts, so the folder tells the
-// two launchers apart.
+// The command line pkexec reports is the helper's path, so the folder tells the helpers apart.
 const QByteArray AllowRule =
     "polkit.addRule(function(action, subject) {\n"
-    "    if (action.id == \"org.freedesktop.policykit.exec\" && subject.user == \"nobody\"\n"
-    "        && action.lookup(\"command_line\").indexOf(\"/allowed/Orvisto.exe\") >= 0)\n"
+    "    if (action.id != \"org.freedesktop.policykit.exec\" || subject.user != \"nobody\")\n"
+    "        return polkit.Result.NOT_HANDLED;\n"
+    "    if (action.lookup(\"command_line\") == action.lookup(\"program\")\n"
+    "        && action.lookup(\"program\").endsWith(\"/allowed/OrvistoHelper.exe\"))\n"
     "        return polkit.Result.YES;\n"
+    "    if (action.lookup(\"program\").endsWith(\"/authenticate/OrvistoHelper.exe\"))\n"
+    "        return polkit.Result.AUTH_ADMIN;\n"
     "});\n";
 const QByteArray RefuseRule =
     "polkit.addRule(function(action, subject) {\n"
@@ -120,11 +127,13 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
 
-    void allowedUserRunsWizardAsRoot();
-    void refusalEndsWithOne();
-    void missingPkexecEndsWithOne();
+    void ordinaryUserRunsWizardAsThemselves();
     void rootRunsWizardDirectly();
+    void helperSession_data();
+    void helperSession();
+    void secondInstallationIsBusy();
 
 private:
     struct Run
@@ -132,9 +141,35 @@ private:
         int exitCode = -1;
         QString output;
     };
+    // What a helper session answered: its messages in order, and pkexec's own words.
+    struct Session
+    {
+        int exitCode = -1;
+        QList<RightsProtocol::Message> messages;
+        QByteArray errors;
+        QStringList words() const
+        {
+            QStringList result;
+            for (const RightsProtocol::Message &message : messages) {
+                if (message.word != RightsProtocol::Log)
+                    result << QString::fromLatin1(message.word) + (message.fields.isEmpty() ? QString() : QLatin1Char(' ') + message.fields.join(QLatin1Char(' ')));
+            }
+            return result;
+        }
+        QString log() const
+        {
+            QStringList lines;
+            for (const RightsProtocol::Message &message : messages) {
+                if (message.word == RightsProtocol::Log && message.fields.size() == 2)
+                    lines << message.fields[1];
+            }
+            return lines.join(QLatin1Char('\n'));
+        }
+    };
 
     QString root() const { return m_dir->path(); }
     QString launcherIn(const QString &folder) const { return root() + QLatin1Char('/') + folder + QStringLiteral("/OrvistoWrapper.exe"); }
+    QString helperIn(const QString &folder) const { return root() + QLatin1Char('/') + folder + QStringLiteral("/OrvistoHelper.exe"); }
     QString wizardRecord() const { return root() + QStringLiteral("/records/wizard.txt"); }
     QString environmentRecord() const { return root() + QStringLiteral("/records/environment.txt"); }
     QString folderRecord() const { return root() + QStringLiteral("/records/folder.txt"); }
@@ -142,16 +177,15 @@ private:
 
     QProcessEnvironment launcherEnvironment() const;
     Run runLauncher(const QString &folder, int user, const QProcessEnvironment &environment) const;
-    void expectRefused(const Run &run) const;
+    std::unique_ptr<QProcess> startHelperAsUser(const QString &folder) const;
+    Session finishSession(QProcess &process, const QByteArray &requests) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_busDir;
-    std::unique_ptr<PrivateMounts::Mount> m_busMount;
-    std::unique_ptr<PrivateMounts::Mount> m_rulesMount;
+    std::vector<std::unique_ptr<PrivateMounts::Mount>> m_mounts;
     std::unique_ptr<QProcess> m_bus;
     std::unique_ptr<QProcess> m_polkitd;
-    // Passed through pkexec: the graphical session, the language, the settings, the proxies.
-    QMap<QString, QString> m_passed;
+    QMap<QString, QString> m_userSettings;
 };
 
 void TestLauncherPolkit::initTestCase()
@@ -166,12 +200,12 @@ void TestLauncherPolkit::initTestCase()
 
     m_busDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_busDir->isValid());
-    // The folder the dbus package makes at boot; a machine that never ran its bus may lack it.
-    QVERIFY(QDir().mkpath(QStringLiteral("/run/dbus")));
-    m_busMount = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::Tmpfs, QStringLiteral("/run/dbus"));
-    QVERIFY2(m_busMount->isMounted(), qPrintable(m_busMount->error()));
-    m_rulesMount = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::Tmpfs, QStringLiteral("/etc/polkit-1/rules.d"));
-    QVERIFY2(m_rulesMount->isMounted(), qPrintable(m_rulesMount->error()));
+    // Nothing the helper writes reaches the machine's own folders.
+    for (const char *folder : {"/run", "/opt", "/var/lib", "/etc/polkit-1/rules.d"}) {
+        m_mounts.push_back(std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::Tmpfs, QString::fromLatin1(folder)));
+        QVERIFY2(m_mounts.back()->isMounted(), qPrintable(m_mounts.back()->error()));
+    }
+    QVERIFY(makeFolder(QStringLiteral("/run/dbus")));
     TestFiles::writeFileOrFail(QStringLiteral("/etc/polkit-1/rules.d/10-zandrel-test-allow.rules"), AllowRule);
     TestFiles::writeFileOrFail(QStringLiteral("/etc/polkit-1/rules.d/20-zandrel-test-refuse.rules"), RefuseRule);
     for (const char *rules : {"/etc/polkit-1/rules.d/10-zandrel-test-allow.rules", "/etc/polkit-1/rules.d/20-zandrel-test-refuse.rules"})
@@ -216,59 +250,46 @@ void TestLauncherPolkit::init()
     if (!othersMayReach(root()))
         QSKIP("a folder above the test's temporary folder keeps user 65534 out");
     QVERIFY(makeFolder(root()));
-    for (const QString &folder : {QStringLiteral("allowed"), QStringLiteral("refused")}) {
+    for (const QString &folder : {QStringLiteral("allowed"), QStringLiteral("authenticate"), QStringLiteral("refused")}) {
         QVERIFY(makeFolder(root() + QLatin1Char('/') + folder));
         QVERIFY(copyProgram(QStringLiteral(LAUNCHER_PATH), launcherIn(folder)));
         QVERIFY(copyProgram(QStringLiteral(WIZARD_FIXTURE_PATH), root() + QLatin1Char('/') + folder + QStringLiteral("/Orvisto.exe")));
+        QVERIFY(copyProgram(QStringLiteral(HELPER_PATH), helperIn(folder)));
     }
-    // The launcher writes its test log and temporary files as 65534, the wizard its records
-    // as root.
+    // The launcher and the wizard write as 65534.
     QVERIFY(makeFolder(root() + QStringLiteral("/records"), Nobody));
     QVERIFY(makeFolder(root() + QStringLiteral("/tmp"), Nobody));
-    QVERIFY(makeFolder(root() + QStringLiteral("/appdata")));
     QVERIFY(makeFolder(root() + QStringLiteral("/current folder")));
 
-    m_passed = {
+    m_userSettings = {
         {QStringLiteral("DISPLAY"), QStringLiteral(":77")},
-        {QStringLiteral("XAUTHORITY"), root() + QStringLiteral("/runtime/.Xauthority x")},
-        {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-77")},
-        {QStringLiteral("XDG_RUNTIME_DIR"), root() + QStringLiteral("/runtime")},
         {QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8")},
-        {QStringLiteral("LANGUAGE"), QStringLiteral("de:en")},
-        {QStringLiteral("LC_MESSAGES"), QStringLiteral("he_IL.UTF-8")},
         {QStringLiteral("ZANDREL_COMMON_APPDATA"), root() + QStringLiteral("/appdata")},
         {QStringLiteral("ZANDREL_PROGRAM_FILES"), root() + QStringLiteral("/programs")},
         {QStringLiteral("ZANDREL_FIXTURE_WIZARD_RECORD"), wizardRecord()},
         {QStringLiteral("ZANDREL_FIXTURE_WIZARD_ENVIRONMENT"), environmentRecord()},
         {QStringLiteral("ZANDREL_FIXTURE_WIZARD_FOLDER"), folderRecord()},
-        // A value a shell would expand, split or redirect arrives as it is.
-        {QStringLiteral("ZANDREL_ODD"), QStringLiteral("two  words \"quoted\" $(id) `id`; *|&> '\\")},
-        // Set, even if empty.
-        {QStringLiteral("ZANDREL_EMPTY"), QString()},
         {QStringLiteral("https_proxy"), QStringLiteral("http://user:secret@127.0.0.1:3128")},
-        {QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:3128")},
-        {QStringLiteral("all_proxy"), QStringLiteral("socks5://127.0.0.1:1080")},
-        {QStringLiteral("no_proxy"), QStringLiteral("localhost")},
-        {QStringLiteral("HTTPS_PROXY"), QStringLiteral("http://127.0.0.1:3129")},
-        {QStringLiteral("HTTP_PROXY"), QStringLiteral("http://127.0.0.1:3129")},
-        {QStringLiteral("ALL_PROXY"), QStringLiteral("socks5://127.0.0.1:1081")},
-        {QStringLiteral("NO_PROXY"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("SECRET_TOKEN"), QStringLiteral("the user's own")},
+        {QStringLiteral("TMPDIR"), root() + QStringLiteral("/tmp")},
     };
+}
+
+void TestLauncherPolkit::cleanup()
+{
+    // Each case starts without a record or a Download Manager's folder.
+    for (const QString &folder : {QStringLiteral("/var/lib/Zandrel"), QStringLiteral("/opt/Zandrel")})
+        QDir(folder).removeRecursively();
 }
 
 QProcessEnvironment TestLauncherPolkit::launcherEnvironment() const
 {
     QProcessEnvironment environment;
-    for (auto it = m_passed.cbegin(); it != m_passed.cend(); ++it)
+    for (auto it = m_userSettings.cbegin(); it != m_userSettings.cend(); ++it)
         environment.insert(it.key(), it.value());
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
-    environment.insert(QStringLiteral("TMPDIR"), root() + QStringLiteral("/tmp"));
-    // Not for the wizard: these must not arrive.
-    environment.insert(QStringLiteral("SECRET_TOKEN"), QStringLiteral("kept back"));
-    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), root());
-    // Read by the launcher itself; test-only settings never reach root's wizard.
+    // No pkexec here: the launcher must not need one.
+    environment.insert(QStringLiteral("PATH"), root() + QStringLiteral("/no-pkexec"));
     environment.insert(QStringLiteral("ZANDREL_TEST_LAUNCHER_LOG"), testLog());
-    environment.insert(QStringLiteral("ZANDREL_TEST_REBOOT_FILE"), root() + QStringLiteral("/reboot"));
     return environment;
 }
 
@@ -299,18 +320,48 @@ TestLauncherPolkit::Run TestLauncherPolkit::runLauncher(const QString &folder, i
     return run;
 }
 
-void TestLauncherPolkit::expectRefused(const Run &run) const
+// The helper started as Orvisto starts it, by user 65534 with the umask 000 and its settings
+// in the environment: pkexec with fixed words only.
+std::unique_ptr<QProcess> TestLauncherPolkit::startHelperAsUser(const QString &folder) const
 {
-    QCOMPARE(run.exitCode, 1);
-    QVERIFY2(!QFile::exists(wizardRecord()), qPrintable(run.output));
-    const QStringList lines = logLines(testLog());
-    const qsizetype failed = lines.indexOf(FailedToRun);
-    QVERIFY2(failed >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
-    QCOMPARE(lines.mid(failed + 1),
-             (QStringList{QStringLiteral("[OrvistoWrapper] Leave startOrvisto()"), FailedToStart}));
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = launcherEnvironment();
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(root() + QStringLiteral("/current folder"));
+    process->setChildProcessModifier([] { ::umask(0); });
+    process->start(QStringLiteral("/usr/bin/setpriv"),
+                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                    Pkexec, QStringLiteral("--disable-internal-agent"), helperIn(folder)});
+    return process;
 }
 
-void TestLauncherPolkit::allowedUserRunsWizardAsRoot()
+TestLauncherPolkit::Session TestLauncherPolkit::finishSession(QProcess &process, const QByteArray &requests) const
+{
+    Session session;
+    process.write(requests);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(SafetyTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(SafetyTimeoutMs);
+        return session;
+    }
+    session.errors = process.readAllStandardError();
+    QByteArray output = process.readAllStandardOutput();
+    bool overlong = false;
+    for (const QByteArray &line : RightsProtocol::takeLines(output, &overlong)) {
+        const std::optional<RightsProtocol::Message> message = RightsProtocol::decode(line);
+        if (message)
+            session.messages << *message;
+        else
+            session.messages << RightsProtocol::Message{"MALFORMED", {QString::fromLatin1(line)}};
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        session.exitCode = process.exitCode();
+    return session;
+}
+
+void TestLauncherPolkit::ordinaryUserRunsWizardAsThemselves()
 {
     const Run run = runLauncher(QStringLiteral("allowed"), Nobody, launcherEnvironment());
     QCOMPARE(run.exitCode, 0);
@@ -318,17 +369,12 @@ void TestLauncherPolkit::allowedUserRunsWizardAsRoot()
     const QList<RecordedRun> runs = recordedRuns(environmentRecord());
     QCOMPARE(runs.size(), 1);
     const RecordedRun &wizard = runs.first();
-    QCOMPARE(wizard.ids, QStringLiteral("uid=0 euid=0"));
-    // pkexec tells the program whom it acts for.
-    QCOMPARE(wizard.environment.value(QStringLiteral("PKEXEC_UID")), QString::number(Nobody));
-    for (auto it = m_passed.cbegin(); it != m_passed.cend(); ++it)
+    // No prompt, no pkexec: the window is the user's, with the user's whole environment.
+    QCOMPARE(wizard.ids, QStringLiteral("uid=65534 euid=65534"));
+    QVERIFY(!wizard.environment.contains(QStringLiteral("PKEXEC_UID")));
+    for (auto it = m_userSettings.cbegin(); it != m_userSettings.cend(); ++it)
         QCOMPARE(wizard.environment.value(it.key(), QStringLiteral("<not set>")), it.value());
-    for (const char *kept : {"SECRET_TOKEN", "LD_LIBRARY_PATH", "TMPDIR", "ZANDREL_TEST_LAUNCHER_LOG",
-                             "ZANDREL_TEST_REBOOT_FILE"})
-        QVERIFY2(!wizard.environment.contains(QLatin1String(kept)), kept);
 
-    // The wizard was started once, by its path and without arguments, in the folder the
-    // launcher was started in.
     const QList<QByteArray> command = TestFiles::readFile(wizardRecord()).split('\n');
     QCOMPARE(command.mid(0, 2), (QList<QByteArray>{QFile::encodeName(root() + QStringLiteral("/allowed/Orvisto.exe")), "--end--"}));
     QCOMPARE(TestFiles::readFile(folderRecord()),
@@ -336,38 +382,88 @@ void TestLauncherPolkit::allowedUserRunsWizardAsRoot()
     QVERIFY(!logLines(testLog()).contains(FailedToRun));
 }
 
-void TestLauncherPolkit::refusalEndsWithOne()
-{
-    const Run run = runLauncher(QStringLiteral("refused"), Nobody, launcherEnvironment());
-    expectRefused(run);
-    // It was polkit that said no, not a launcher that never asked.
-    QVERIFY2(run.output.contains(QLatin1String("Not authorized")), qPrintable(run.output));
-}
-
-void TestLauncherPolkit::missingPkexecEndsWithOne()
-{
-    // The launcher looks pkexec up in PATH.
-    QVERIFY(makeFolder(root() + QStringLiteral("/no-pkexec")));
-    QProcessEnvironment environment = launcherEnvironment();
-    environment.insert(QStringLiteral("PATH"), root() + QStringLiteral("/no-pkexec"));
-    const Run run = runLauncher(QStringLiteral("allowed"), Nobody, environment);
-    expectRefused(run);
-}
-
 void TestLauncherPolkit::rootRunsWizardDirectly()
 {
-    // As root nothing is asked: the wizard starts without pkexec (none is in PATH) and
-    // keeps the launcher's whole environment.
-    QProcessEnvironment environment = launcherEnvironment();
-    environment.insert(QStringLiteral("PATH"), root() + QStringLiteral("/no-pkexec"));
-    const Run run = runLauncher(QStringLiteral("refused"), 0, environment);
+    const Run run = runLauncher(QStringLiteral("refused"), 0, launcherEnvironment());
     QCOMPARE(run.exitCode, 0);
     const QList<RecordedRun> runs = recordedRuns(environmentRecord());
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.first().ids, QStringLiteral("uid=0 euid=0"));
     QVERIFY(!runs.first().environment.contains(QStringLiteral("PKEXEC_UID")));
-    QCOMPARE(runs.first().environment.value(QStringLiteral("SECRET_TOKEN")), QStringLiteral("kept back"));
+    QCOMPARE(runs.first().environment.value(QStringLiteral("SECRET_TOKEN")), QStringLiteral("the user's own"));
     QCOMPARE(runs.first().environment.value(QStringLiteral("TMPDIR")), root() + QStringLiteral("/tmp"));
+}
+
+void TestLauncherPolkit::helperSession_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("pkexecSays"); // in pkexec's standard error
+    QTest::newRow("allowed") << QStringLiteral("allowed") << 0
+                             << QStringList{QStringLiteral("READY"), QStringLiteral("DONE 0")} << QString();
+    QTest::newRow("refused") << QStringLiteral("refused") << 127 << QStringList() << QStringLiteral("Not authorized");
+    // A password would be needed, and no agent is there to ask for it.
+    QTest::newRow("no agent") << QStringLiteral("authenticate") << 127 << QStringList()
+                              << QStringLiteral("No authentication agent found");
+}
+
+// The helper records where the system keeps the record, whatever the user's settings say,
+// with root's modes although the user's umask is 000, and tells whom it works for.
+void TestLauncherPolkit::helperSession()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, pkexecSays);
+
+    const auto process = startHelperAsUser(folder);
+    const Session session = finishSession(
+        *process, RightsProtocol::encode(RightsProtocol::SaveRecord, {QStringLiteral("/opt/Zandrel/DownloadManager/")})
+            + RightsProtocol::encode(RightsProtocol::Quit));
+    QVERIFY2(session.exitCode == exitCode, session.errors.constData());
+    QCOMPARE(session.words(), answers);
+    QVERIFY2(session.errors.contains(pkexecSays.toUtf8()), session.errors.constData());
+    if (exitCode != 0) {
+        QVERIFY(!QFileInfo::exists(RecordPath));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/opt/Zandrel")));
+        return;
+    }
+    QVERIFY2(session.log().contains(QStringLiteral("[OrvistoHelper] Ready for the user 65534")), qPrintable(session.log()));
+    QCOMPARE(TestFiles::readFile(RecordPath),
+             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DAInstallationPath>/opt/Zandrel/DownloadManager/</DAInstallationPath>\n"));
+    QVERIFY(!QFileInfo::exists(root() + QStringLiteral("/appdata")));
+    const QList<QPair<QString, int>> modes = {
+        {RecordPath, 0644}, {QStringLiteral("/var/lib/Zandrel/DA/InstallPath"), 0755},
+        {QStringLiteral("/var/lib/Zandrel"), 0755}, {QStringLiteral("/opt/Zandrel"), 0755},
+        {QStringLiteral("/opt/Zandrel/DownloadManager"), 0755}};
+    for (const auto &[path, mode] : modes) {
+        struct stat info;
+        QVERIFY2(::stat(QFile::encodeName(path).constData(), &info) == 0, qPrintable(path));
+        QCOMPARE(int(info.st_mode & 07777), mode);
+        QCOMPARE(int(info.st_uid), 0);
+    }
+}
+
+// Two installations exclude each other, whoever started them: the helper holds the lock below
+// /run for its whole session.
+void TestLauncherPolkit::secondInstallationIsBusy()
+{
+    const auto first = startHelperAsUser(QStringLiteral("allowed"));
+    QByteArray firstOutput;
+    while (!firstOutput.contains("READY\n") && first->waitForReadyRead(SafetyTimeoutMs))
+        firstOutput += first->readAllStandardOutput();
+    QVERIFY2(firstOutput.contains("READY\n"), first->readAllStandardError().constData());
+
+    const auto second = startHelperAsUser(QStringLiteral("allowed"));
+    const Session busy = finishSession(*second, RightsProtocol::encode(RightsProtocol::Quit));
+    QCOMPARE(busy.exitCode, 1);
+    QCOMPARE(busy.words(), QStringList{QStringLiteral("BUSY")});
+
+    const Session ended = finishSession(*first, QByteArray());
+    QCOMPARE(ended.exitCode, 0);
+    const auto third = startHelperAsUser(QStringLiteral("allowed"));
+    QCOMPARE(finishSession(*third, RightsProtocol::encode(RightsProtocol::Quit)).words(), QStringList{QStringLiteral("READY")});
 }
 
 QTEST_GUILESS_MAIN(TestLauncherPolkit)

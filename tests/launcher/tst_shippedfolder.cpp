@@ -34,6 +34,7 @@ private slots:
     void setupIsTheLauncher();
     void fileManagerSeesAProgram_data();
     void fileManagerSeesAProgram();
+    void helperShipsBesideTheWizard();
     void setupRunsTheWizardBesideIt();
 
 private:
@@ -94,10 +95,25 @@ void TestShippedFolder::fileManagerSeesAProgram()
     QVERIFY2(types.contains(type), qPrintable(type));
 }
 
+// The rights helper ships beside the wizard, which starts it by that path, and is the one
+// program that runs as root for an ordinary user: no graphical library may come with it.
+void TestShippedFolder::helperShipsBesideTheWizard()
+{
+    const QFileInfo helper(ship() + QStringLiteral("/OrvistoHelper.exe"));
+    QVERIFY(helper.isFile());
+    QVERIFY(helper.isExecutable());
+    QCOMPARE(helper.permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {helper.filePath()});
+    QVERIFY(ldd.waitForFinished(SafetyTimeoutMs));
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    QVERIFY2(libraries.contains("libQt6Core.so"), libraries.constData());
+    for (const char *graphical : {"libQt6Gui", "libQt6Widgets", "libxcb", "libX11", "libwayland"})
+        QVERIFY2(!libraries.contains(graphical), libraries.constData());
+}
+
 void TestShippedFolder::setupRunsTheWizardBesideIt()
 {
-    if (::geteuid() != 0)
-        QSKIP("not run as root, the launcher asks for root's rights first");
     // A stand-in wizard in the shipped folder records how it was started.
     const QString wizard = ship() + QStringLiteral("/Orvisto.exe");
     QVERIFY(QFile::remove(wizard));

@@ -120,6 +120,8 @@ public:
             environment.insert(QStringLiteral("SCOURWICK_WAIT_FILE"), scourwickWaitFile);
         for (const QString &name : extraEnvironment.keys())
             environment.insert(name, extraEnvironment.value(name));
+        if (!searchPath.isEmpty())
+            environment.insert(QStringLiteral("PATH"), searchPath);
         if (closedByTheUser)
             environment.insert(QStringLiteral("LD_PRELOAD"), WizardCloser);
         else if (messageBoxRead)
@@ -187,6 +189,8 @@ public:
     bool closedByTheUser = false;
     // The message box is read and closed through its button once it shows.
     bool messageBoxRead = false;
+    // The search path Orvisto runs with; empty: the test's own.
+    QString searchPath;
     QString binDir;
     QString tempDir;
     QString appDataDir;
@@ -839,10 +843,23 @@ void TestOrvistoStartup::missingInstallRightsEndWithOne_data()
 {
     QTest::addColumn<QString>("lockedFolder"); // "appdata" or "programs": only root may write it
     QTest::addColumn<QString>("deniedFolder"); // below the sandbox's root
-    QTest::newRow("record's folder") << QStringLiteral("appdata")
-                                     << QStringLiteral("/appdata/Zandrel/DA/InstallPath");
-    QTest::newRow("offered folder") << QStringLiteral("programs")
-                                    << QStringLiteral("/programs/Zandrel/DownloadManager");
+    // How pkexec answers when Orvisto asks for its rights helper: "none" (no pkexec in the
+    // search path), else the exit code of a stand-in pkexec (126 a dismissed prompt, 127 a
+    // refusal or no polkit agent).
+    QTest::addColumn<QString>("pkexec");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("record's folder, no pkexec") << QStringLiteral("appdata")
+                                                << QStringLiteral("/appdata/Zandrel/DA/InstallPath")
+                                                << QStringLiteral("none") << QStringLiteral("pkexec is not installed");
+    QTest::newRow("offered folder, no pkexec") << QStringLiteral("programs")
+                                               << QStringLiteral("/programs/Zandrel/DownloadManager")
+                                               << QStringLiteral("none") << QStringLiteral("pkexec is not installed");
+    QTest::newRow("prompt dismissed") << QStringLiteral("programs") << QStringLiteral("/programs/Zandrel/DownloadManager")
+                                      << QStringLiteral("126")
+                                      << QStringLiteral("the prompt was dismissed (pkexec ended with 126)");
+    QTest::newRow("refused, or no agent") << QStringLiteral("programs")
+                                          << QStringLiteral("/programs/Zandrel/DownloadManager") << QStringLiteral("127")
+                                          << QStringLiteral("polkit refused the rights (pkexec ended with 127)");
 }
 
 // A user without the rights to install hears it before the wizard shows, not after the
@@ -851,12 +868,29 @@ void TestOrvistoStartup::missingInstallRightsEndWithOne()
 {
     QFETCH(QString, lockedFolder);
     QFETCH(QString, deniedFolder);
+    QFETCH(QString, pkexec);
+    QFETCH(QString, reason);
     if (::geteuid() != 0)
         QSKIP("running Orvisto as another user needs root");
     Sandbox sandbox;
     QVERIFY(sandbox.setUp({"OrvistoUSeng.rcc"}));
     if (!sandbox.shareWithEveryUser())
         QSKIP("a folder above the test's temporary folder keeps other users out");
+    // The helper beside Orvisto, which the stand-in pkexec never runs, and a search path with
+    // the stand-in or with no pkexec at all. The stand-in records what it was given.
+    const QString root = QFileInfo(sandbox.appDataDir).absolutePath();
+    const QString searchDir = root + QStringLiteral("/search path");
+    const QString pkexecRecord = root + QStringLiteral("/records/pkexec.txt");
+    QVERIFY(QDir().mkpath(searchDir) && QDir().mkpath(root + QStringLiteral("/records")));
+    QVERIFY(::chmod(QFile::encodeName(root + QStringLiteral("/records")).constData(), 0777) == 0);
+    QVERIFY(writeFile(sandbox.binDir + QStringLiteral("/OrvistoHelper.exe"), "#!/bin/sh\nexit 0\n"));
+    if (pkexec != QLatin1String("none")) {
+        const QString script = searchDir + QStringLiteral("/pkexec");
+        QVERIFY(writeFile(script, "#!/bin/sh\n{ printf '%s\\n' \"$@\"; echo --; env; } >'" + QFile::encodeName(pkexecRecord)
+                                      + "'\nexit " + pkexec.toLatin1() + "\n"));
+        QVERIFY(::chmod(QFile::encodeName(script).constData(), 0755) == 0);
+    }
+    sandbox.searchPath = searchDir;
     const QString locked = lockedFolder == QLatin1String("appdata") ? sandbox.appDataDir : sandbox.programsDir;
     QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0755) == 0);
     sandbox.runAsUser = 65534;
@@ -871,11 +905,23 @@ void TestOrvistoStartup::missingInstallRightsEndWithOne()
                              "again and enter an administrator's password when asked.\n"),
              output.constData());
     QVERIFY2(output.contains("[message box] buttons: OK\n"), output.constData());
-    const QString root = QFileInfo(sandbox.appDataDir).absolutePath();
     QVERIFY2(output.contains("[InstallRights::confirmOrExplain] No rights to write the folder \""
                              + QFile::encodeName(root + deniedFolder) + '"'),
              output.constData());
+    QVERIFY2(output.contains("[InstallRights::acquire] The rights helper did not start: " + reason.toUtf8()),
+             output.constData());
     QVERIFY(!output.contains(WizardRunning));
+    if (pkexec != QLatin1String("none")) {
+        // Fixed words alone, and nothing of the user's environment but a safe search path.
+        const QList<QByteArray> lines = TestFiles::readFile(pkexecRecord).split('\n');
+        QCOMPARE(lines.mid(0, 3), (QList<QByteArray>{"--disable-internal-agent",
+                                                     QFile::encodeName(sandbox.binDir + QStringLiteral("/OrvistoHelper.exe")), "--"}));
+        QByteArrayList environment = lines.mid(3);
+        environment.removeAll(QByteArray());
+        // The shell that stands in for pkexec adds its own working folder.
+        environment.removeIf([](const QByteArray &line) { return line.startsWith("PWD="); });
+        QCOMPARE(environment, (QByteArrayList{"PATH=/usr/sbin:/usr/bin:/sbin:/bin"}));
+    }
 
     // With the rights, the same start shows the wizard.
     QVERIFY(::chmod(QFile::encodeName(locked).constData(), 01777) == 0);
