@@ -30,6 +30,8 @@ private slots:
     void onBrowseBtnClicked();
 
 private:
+    // The folder the user chose (or was offered) for the product's folder.
+    QString offeredParentFolder() const;
     bool setupWillRun() const;
     static bool downloadManagerInstalled();
     void computeInitialPath();
