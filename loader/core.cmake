@@ -7,6 +7,8 @@ target_sources(loader PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/singleinstancelock.h ${CMAKE_CURRENT_LIST_DIR}/singleinstancelock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/installrights.h ${CMAKE_CURRENT_LIST_DIR}/installrights.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminationwatcher.h ${CMAKE_CURRENT_LIST_DIR}/terminationwatcher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wizardlog.h ${CMAKE_CURRENT_LIST_DIR}/wizardlog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/appidentity.h ${CMAKE_CURRENT_LIST_DIR}/appidentity.cpp
 )
 
 add_executable(Orvisto ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

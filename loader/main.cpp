@@ -1,5 +1,6 @@
 // Orvisto, the setup wizard: one running copy, the Download Manager's cleanup, the language,
 // then the wizard until the user closes it.
+#include "appidentity.h"
 #include "dainterface.h"
 #include "hzandrelsysinfo.h"
 #include "installrights.h"
@@ -9,12 +10,14 @@
 #include "logging.h"
 #include "singleinstancelock.h"
 #include "terminationwatcher.h"
+#include "wizardlog.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QProcess>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,13 +51,20 @@ void runDownloadManagerCleanup()
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    std::vector<char *> arguments = AppIdentity::applicationArguments(argc, argv);
+    int argumentCount = int(arguments.size()) - 1;
+    QApplication app(argumentCount, arguments.data());
+    AppIdentity::apply();
 
     SingleInstanceLock instanceLock(InstanceKey);
     if (!instanceLock.tryLock()) {
         qWarning() << quoted(QCoreApplication::applicationFilePath()) << "[main] Other instance is already running!";
         return OtherInstanceRunning;
     }
+    // Every message of the run also lands in the user's own log file, which the failure pages
+    // name: started from a file manager, standard error reaches no one. Only the one running
+    // copy starts it afresh.
+    WizardLog::start();
 
     runDownloadManagerCleanup();
 

@@ -114,5 +114,6 @@ void SingleLineMsgBox::showEvent(QShowEvent *event)
     WindowPlacement::attachToOwner(this);
     if (!placed)
         WindowPlacement::centreOverOwner(this);
-    ui->noBtn->setFocus(Qt::OtherFocusReason);
+    // No, unless a caller made the box a notice with its first button alone.
+    (ui->noBtn->isHidden() ? ui->yesBtn : ui->noBtn)->setFocus(Qt::OtherFocusReason);
 }

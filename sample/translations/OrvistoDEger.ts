@@ -497,4 +497,11 @@ p, li { white-space: pre-wrap; }
         <translation>Abbrechen</translation>
     </message>
 </context>
+<context>
+    <name>WizardLog</name>
+    <message>
+        <source>The log files tell what went wrong:</source>
+        <translation>Die Protokolldateien zeigen, was schiefging:</translation>
+    </message>
+</context>
 </TS>

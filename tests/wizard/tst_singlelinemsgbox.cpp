@@ -110,7 +110,9 @@ void SingleLineMsgBoxTest::keysAnswerNoUnlessYesIsChosen()
         if (QWidget *const focus = box->focusWidget())
             focusedAtStart = focus->objectName();
         noWasDefault = box->findChild<QPushButton *>(QStringLiteral("noBtn"))->isDefault();
-        pressed = true;
+        // Shortcuts (Alt+Y) reach only the active window, as they do for a person.
+        box->activateWindow();
+        pressed = QTest::qWaitForWindowActive(box);
         for (const QKeySequence &key : keys) {
             // The key goes where the keyboard focus is, as a person's key press does.
             QWidget *const target = box->focusWidget() ? box->focusWidget() : box;
@@ -118,6 +120,9 @@ void SingleLineMsgBoxTest::keysAnswerNoUnlessYesIsChosen()
             if (!box->isVisible())
                 break;
         }
+        // Keys that answered nothing fail the case instead of leaving the question open.
+        if (box->isVisible())
+            box->done(-1);
     });
     QCOMPARE(SingleLineMsgBox::question(nullptr, QStringLiteral("Setup is not completed.\nAre you sure you want to cancel?")),
              expected);
