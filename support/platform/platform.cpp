@@ -50,8 +50,11 @@ std::function<bool()> &rebootHandler()
     return handler;
 }
 
-// How long a restart request may keep the wizard waiting for its answer.
+// How long a restart request may keep the wizard waiting for its answer: a session manager
+// answers at once and asks its questions afterwards; logind answers once polkit has had the
+// user's password, which takes a person a while.
 constexpr int RebootCallTimeoutMs = 10000;
+constexpr int InteractiveRebootTimeoutMs = 60000;
 
 // A desktop's session manager and the call that asks it to restart the computer, in the
 // order they are tried.
@@ -124,7 +127,7 @@ bool askLogindToReboot()
     // Interactive: polkit asks the user for an administrator's password where one is needed.
     call << true;
     call.setInteractiveAuthorizationAllowed(true);
-    return bus.call(call, QDBus::Block, RebootCallTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    return bus.call(call, QDBus::Block, InteractiveRebootTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
 // Seconds and nanoseconds for futimens; an invalid date-time leaves the time alone.
