@@ -3,7 +3,8 @@
 # shipped folder, starts a private web server over TLS on 127.0.0.1 with the terms document and
 # the stand-in Download Manager's setup program, and runs OrvistoWrapper.exe. With DISPLAY set
 # you click through the wizard yourself; without one it runs on Xvfb and clicks through by
-# itself, saving a screenshot of every page it passes. It ends with what was installed where.
+# itself, saving a screenshot of every page it passes, and before that one of the page a failed
+# download ends on. It ends with what was installed where.
 # Everything it started is stopped at the end, also on failure or Ctrl-C. Re-runnable: the
 # sandbox is wiped and laid out afresh each time.
 #
@@ -31,6 +32,11 @@ session_start_server
 # The terms come slowly, so that the page that fetches them can be seen.
 session_stage /slower/terms.html
 session_display
+if [ "$HEADLESS" = 1 ]; then
+    # First a run whose download fails, for a picture of a failure page.
+    echo "A failed download on Xvfb ($DISPLAY) first; screenshots go to $SHOTS"
+    drive_failed_download
+fi
 started=$SECONDS
 session_launch
 if [ "$HEADLESS" = 1 ]; then

@@ -10,6 +10,8 @@ target_sources(loader PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/privilegedsteps.h ${CMAKE_CURRENT_LIST_DIR}/privilegedsteps.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminationwatcher.h ${CMAKE_CURRENT_LIST_DIR}/terminationwatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/installedplugins.h ${CMAKE_CURRENT_LIST_DIR}/installedplugins.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wizardlog.h ${CMAKE_CURRENT_LIST_DIR}/wizardlog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/appidentity.h ${CMAKE_CURRENT_LIST_DIR}/appidentity.cpp
 )
 
 add_executable(Orvisto ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

@@ -1,5 +1,6 @@
 // Orvisto, the setup wizard: one running copy, the Download Manager's cleanup, the language,
 // then the wizard until the user closes it.
+#include "appidentity.h"
 #include "installedplugins.h"
 #include "installrights.h"
 #include "installwizard.h"
@@ -11,12 +12,14 @@
 #include "rightshelperclient.h"
 #include "singleinstancelock.h"
 #include "terminationwatcher.h"
+#include "wizardlog.h"
 
 #include <QApplication>
 #include <QDebug>
 
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -37,13 +40,20 @@ int main(int argc, char *argv[])
     // Before anything is made, and before Qt loads its first plug-in.
     Platform::useStandardCreationMask();
     InstalledPlugins::keepToInstalledFolder();
-    QApplication app(argc, argv);
+    std::vector<char *> arguments = AppIdentity::applicationArguments(argc, argv);
+    int argumentCount = int(arguments.size()) - 1;
+    QApplication app(argumentCount, arguments.data());
+    AppIdentity::apply();
 
     SingleInstanceLock instanceLock(InstanceKey);
     if (!instanceLock.tryLock()) {
         qWarning() << quoted(QCoreApplication::applicationFilePath()) << "[main] Other instance is already running!";
         return OtherInstanceRunning;
     }
+    // Every message of the run also lands in the user's own log file, which the failure pages
+    // name: started from a file manager, standard error reaches no one. Only the one running
+    // copy starts it afresh.
+    WizardLog::start();
 
     // An installed Download Manager gets to tidy up before anything is shown; the wizard waits
     // for it. As root that happens first. An ordinary user's copy has no rights before the

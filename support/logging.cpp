@@ -3,7 +3,9 @@
 #include "filedescriptor.h"
 #include "platform.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTime>
 
 #include <cerrno>
@@ -23,6 +25,10 @@ QtMessageHandler g_previousHandler = nullptr;
 bool g_installed = false;
 // The tree's writing thread may log while the main thread does.
 std::mutex g_logMutex;
+
+// The copy of Orvisto's messages: its file and the handler the messages go on to.
+int g_copyFd = -1;
+QtMessageHandler g_copyNext = nullptr;
 
 // Someone who keeps re-creating the file at the log's name gets this many tries to lose the
 // race before the run goes on without a log.
@@ -102,6 +108,31 @@ void warnOnStandardError(const QByteArray &line)
     Platform::writeAll(STDERR_FILENO, text.constData(), size_t(text.size()));
 }
 
+// One line of a log file: "hh:mm:ss", the level tag, the message and one blank.
+QByteArray logLine(QtMsgType type, const QString &message)
+{
+    // Qt 6's stream drops the blank after the last item; the line keeps it.
+    QByteArray line = QTime::currentTime().toString(Qt::TextDate).toLocal8Bit();
+    line += levelTag(type);
+    line += log_safe_text(message).toLocal8Bit();
+    line += " \n";
+    return line;
+}
+
+void log_copy_handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        const std::lock_guard<std::mutex> lock(g_logMutex);
+        if (g_copyFd >= 0) {
+            const QByteArray line = logLine(type, message);
+            Platform::writeAll(g_copyFd, line.constData(), size_t(line.size()));
+        }
+    }
+    // The handler before (standard error, or a test's) decides what a fatal message does.
+    if (g_copyNext)
+        g_copyNext(type, context, message);
+}
+
 } // namespace
 
 QString log_safe_text(const QString &text)
@@ -171,11 +202,7 @@ void log_file_handler(QtMsgType type, const QMessageLogContext &, const QString 
         const std::lock_guard<std::mutex> lock(g_logMutex);
         const int fd = g_toStandardError ? STDERR_FILENO : g_logFd;
         if (fd >= 0) {
-            // Qt 6's stream drops the blank after the last item; the line keeps it.
-            QByteArray line = QTime::currentTime().toString(Qt::TextDate).toLocal8Bit();
-            line += levelTag(type);
-            line += log_safe_text(message).toLocal8Bit();
-            line += " \n";
+            const QByteArray line = logLine(type, message);
             // One write per line on the open file: each line is in the file, after the ones
             // before it, when the handler returns.
             Platform::writeAll(fd, line.constData(), size_t(line.size()));
@@ -183,4 +210,25 @@ void log_file_handler(QtMsgType type, const QMessageLogContext &, const QString 
     }
     if (type == QtFatalMsg)
         std::abort();
+}
+
+bool install_log_copy(const QString &path)
+{
+    const QFileInfo file(path);
+    // A folder made here holds nothing but the user's own logs: nobody else may read them.
+    const QString folder = file.absolutePath();
+    const bool folderExisted = QFileInfo::exists(folder);
+    if (!QDir().mkpath(folder))
+        return false;
+    if (!folderExisted)
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    const std::lock_guard<std::mutex> lock(g_logMutex);
+    if (g_copyFd >= 0)
+        ::close(g_copyFd);
+    g_copyFd = startLogFile(QFile::encodeName(file.absoluteFilePath()));
+    if (g_copyFd < 0)
+        return false;
+    if (!g_copyNext)
+        g_copyNext = qInstallMessageHandler(log_copy_handler);
+    return true;
 }

@@ -18,6 +18,13 @@
 //   [install_log_file] Cannot start the log file "<path>"; writing the log to "<other path>"
 void install_log_file(const QString &fileName);
 
+// Orvisto's log file: every message of the process is written to the file at path (its
+// folder made private, mode 0700, when missing; the file started afresh as install_log_file
+// starts its own, mode 0600) in the layout of log_file_handler, and then handed on to the
+// handler that was in place, so standard error keeps its lines. False when the file could not
+// be made; the messages then only go on as before.
+bool install_log_copy(const QString &path);
+
 // Writes "hh:mm:ss", the level tag, the message (control characters escaped, see
 // log_safe_text) and one blank (every streamed item is followed by one blank, the last one
 // included) and a line end to the log file, one write per line, so each line has reached

@@ -187,9 +187,18 @@ void ChoosePathPage::skipPage()
     QTimer::singleShot(0, this, &ChoosePathPage::gotoNextPage);
 }
 
+QString ChoosePathPage::offeredParentFolder() const
+{
+    // The field shows the chosen folder with the product's folder added: the dialog opens at
+    // the chosen one, so that OK there offers the same path again.
+    const QFileInfo offered(QDir::fromNativeSeparators(ui->pathEdit->text()));
+    return offered.fileName() == QLatin1String(ProductFolder) ? offered.path() : offered.filePath();
+}
+
 void ChoosePathPage::onBrowseBtnClicked()
 {
     ZFileDialog dialog;
+    dialog.openAt(offeredParentFolder());
     if (dialog.exec() != QDialog::Accepted)
         return;
     ui->pathEdit->setText(withFinalSeparator(QDir::toNativeSeparators(dialog.selectedPath()))

@@ -34,6 +34,8 @@ private slots:
     void onBrowseBtnClicked();
 
 private:
+    // The folder the user chose (or was offered) for the product's folder.
+    QString offeredParentFolder() const;
     bool setupWillRun() const;
     static bool downloadManagerInstalled();
     // The folder that holds the recorded Download Manager folder, when the record names an

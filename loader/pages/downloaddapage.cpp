@@ -12,6 +12,7 @@
 #include "producttexts.h"
 #include "syshelper.h"
 #include "temporarydir.h"
+#include "wizardlog.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -85,6 +86,7 @@ void DownloadDAPage::initializePage()
         ui->setupUi(this);
     }
     decorate();
+    ui->logLabel->hide();
     useNextCancelButtons(false, true);
 
     const QString localSetup = LoaderSettings::instance()->value(QStringLiteral("LocalDASetup"));
@@ -352,6 +354,7 @@ void DownloadDAPage::showFailure()
                                   "Please free up some space and try again."));
         useOkButton();
     }
+    WizardLog::showIn(ui->logLabel, WizardLog::Logs::WizardOnly);
 }
 
 void DownloadDAPage::gotoNextPage()

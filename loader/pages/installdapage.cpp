@@ -11,6 +11,7 @@
 #include "platform.h"
 #include "producttexts.h"
 #include "syshelper.h"
+#include "wizardlog.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -46,6 +47,7 @@ void InstallDAPage::initializePage()
         ui->setupUi(this);
     }
     InstallSteps::decorate(this, *ui, QStringLiteral("installdabg"));
+    ui->logLabel->hide();
     QApplication::restoreOverrideCursor();
     // Nothing may interrupt the installation; only an error brings buttons back.
     useNextCancelButtons(false, false);
@@ -186,6 +188,7 @@ void InstallDAPage::showInstallError()
         tr("An error occurred when trying to install. Reboot your computer and try the installation again."));
     progress.stop();
     removeDaSetupFile();
+    WizardLog::showIn(ui->logLabel, WizardLog::Logs::WizardOnly);
     useRebootButton();
 }
 
@@ -195,6 +198,7 @@ void InstallDAPage::showDiskSpaceError()
                               "Please free up some space and try again."));
     progress.stop();
     removeDaSetupFile();
+    WizardLog::showIn(ui->logLabel, WizardLog::Logs::WizardOnly);
     useOkButton();
 }
 

@@ -13,6 +13,7 @@
 #include "platform.h"
 #include "producttexts.h"
 #include "syshelper.h"
+#include "wizardlog.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -49,6 +50,7 @@ void InstallProdPage::initializePage()
         ui->setupUi(this);
     }
     InstallSteps::decorate(this, *ui, QStringLiteral("installprodbg"));
+    ui->logLabel->hide();
     QApplication::restoreOverrideCursor();
     // Nothing may interrupt the installation; only an error brings buttons back.
     useNextCancelButtons(false, false);
@@ -230,15 +232,31 @@ void InstallProdPage::finishWork()
 void InstallProdPage::onVBarMoveDone()
 {
     barDone = true;
-    if (workDone)
+    if (workDone) {
         gotoNextPage();
+        return;
+    }
+    // The ten seconds are over and the work goes on (a large package): a busy bar shows that
+    // it does, until the work ends.
+    ui->progressBar->setRange(0, 0);
+}
+
+void InstallProdPage::stopBar()
+{
+    progress.stop();
+    // A busy bar stops at the end it had reached.
+    if (ui->progressBar->maximum() == 0) {
+        ui->progressBar->setRange(0, FullValue);
+        ui->progressBar->setValue(FullValue);
+    }
 }
 
 void InstallProdPage::showInstallError()
 {
     ui->hintLabel->setText(
         tr("An error occurred when trying to install. Reboot your computer and try the installation again."));
-    progress.stop();
+    stopBar();
+    WizardLog::showIn(ui->logLabel, WizardLog::Logs::WizardAndInstaller);
     useRebootButton();
 }
 
@@ -246,14 +264,15 @@ void InstallProdPage::showDiskSpaceError()
 {
     ui->hintLabel->setText(tr("There is not enough space in the location you've chosen for the installation. "
                               "Please free up some space and try again."));
-    progress.stop();
+    stopBar();
+    WizardLog::showIn(ui->logLabel, WizardLog::Logs::WizardOnly);
     useOkButton();
 }
 
 void InstallProdPage::showAlreadyInstalled()
 {
     ui->hintLabel->setText(tr("%1%2 is already installed on this computer.").arg(installProdPageString1(), prodName()));
-    progress.stop();
+    stopBar();
     ui->progressBar->hide();
     useOkButton();
 }

@@ -44,6 +44,8 @@ private:
     void restoreProductConfig();
     void startCordelix();
     void finishWork();
+    // Stops the animator, and a busy bar at its end.
+    void stopBar();
     void showInstallError();
     void showDiskSpaceError();
     void showAlreadyInstalled();

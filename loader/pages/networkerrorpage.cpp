@@ -4,6 +4,7 @@
 
 #include "installwizard.h"
 #include "pagelook.h"
+#include "wizardlog.h"
 
 NetworkErrorPage::NetworkErrorPage(QWidget *parent)
     : ZWizardPage(parent)
@@ -40,4 +41,5 @@ void NetworkErrorPage::decorate()
     ui->hintLabel->setText(tr("A connection error has occurred. Please make sure that your computer is connected to "
                               "the Internet and that no applications are restricting communication through port 80 "
                               "such as a firewall, anti-virus or anti-spyware application."));
+    WizardLog::showIn(ui->logLabel, WizardLog::Logs::WizardOnly);
 }

@@ -17,3 +17,9 @@ qt_add_resources(loader builtin_pictures
     PREFIX "/images"
     BASE ${CMAKE_CURRENT_LIST_DIR}/images
     FILES ${builtin_picture_files})
+
+# The suite's window icon (drawn by the same generator), under ":/icons/".
+qt_add_resources(loader window_icon
+    PREFIX "/icons"
+    BASE ${CMAKE_CURRENT_LIST_DIR}/icons
+    FILES ${CMAKE_CURRENT_LIST_DIR}/icons/orvisto.png ${CMAKE_CURRENT_LIST_DIR}/icons/orvisto@2x.png)

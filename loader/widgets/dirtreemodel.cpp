@@ -1,6 +1,7 @@
 #include "dirtreemodel.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -25,7 +26,58 @@ void appendChild(DirTreeNode *parent, const QFileInfo &info)
     parent->children.push_back(std::move(child));
 }
 
+// File systems that hold no files of anyone's: the kernel's views of processes, devices and
+// its own state.
+const char *const PseudoFileSystemTypes[] = {
+    "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs", "debugfs", "tracefs",
+    "pstore", "bpf", "configfs", "fusectl", "mqueue", "hugetlbfs", "binfmt_misc", "autofs", "efivarfs",
+    "selinuxfs", "rpc_pipefs", "nsfs", "ramfs",
+};
+
+// A mount point as mountinfo writes it: blanks, tabs, line ends and backslashes as octal
+// escapes ("\040").
+QString unescapedMountPoint(const QByteArray &field)
+{
+    QByteArray path;
+    for (int i = 0; i < field.size(); ++i) {
+        if (field.at(i) == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                path += char(code);
+                i += 3;
+                continue;
+            }
+        }
+        path += field.at(i);
+    }
+    return QFile::decodeName(path);
+}
+
 } // namespace
+
+QSet<QString> DirTreeModel::pseudoFileSystemMounts()
+{
+    QSet<QString> mounts;
+    QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
+    if (!mountInfo.open(QIODevice::ReadOnly))
+        return mounts;
+    // "id parent major:minor root mount-point options [optional fields] - type source ..."
+    for (const QByteArray &line : mountInfo.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const int separator = int(fields.indexOf("-"));
+        if (fields.size() < 5 || separator < 0 || separator + 1 >= fields.size())
+            continue;
+        const QByteArray &type = fields.at(separator + 1);
+        for (const char *pseudo : PseudoFileSystemTypes) {
+            if (type == pseudo) {
+                mounts.insert(unescapedMountPoint(fields.at(4)));
+                break;
+            }
+        }
+    }
+    return mounts;
+}
 
 DirTreeModel::DirTreeModel(QObject *parent)
     : DirTreeModel(QDir::drives(), parent)
@@ -35,6 +87,7 @@ DirTreeModel::DirTreeModel(QObject *parent)
 DirTreeModel::DirTreeModel(const QFileInfoList &drives, QObject *parent)
     : QAbstractItemModel(parent)
     , root(std::make_unique<DirTreeNode>())
+    , hiddenMounts(pseudoFileSystemMounts())
 {
     for (const QFileInfo &drive : drives) {
         if (!isFloppyDrive(drive))
@@ -124,7 +177,42 @@ DirTreeNode *DirTreeModel::nodeFor(const QModelIndex &index) const
     return static_cast<DirTreeNode *>(index.internalPointer());
 }
 
-void DirTreeModel::listSubFolders(DirTreeNode *node)
+QModelIndex DirTreeModel::indexOf(const QString &path) const
+{
+    const QString wanted = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    QModelIndex found;
+    int driveLength = 0;
+    // The drive that holds the path, the longest one if drives nest.
+    for (int row = 0; row < rowCount(); ++row) {
+        const QModelIndex drive = index(row, 0);
+        QString drivePath = filePath(drive);
+        if (!drivePath.endsWith(QLatin1Char('/')))
+            drivePath += QLatin1Char('/');
+        if ((wanted + QLatin1Char('/')).startsWith(drivePath) && drivePath.size() > driveLength) {
+            found = drive;
+            driveLength = int(drivePath.size());
+        }
+    }
+    if (!found.isValid())
+        return found;
+    const QStringList steps = wanted.mid(driveLength).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &step : steps) {
+        QModelIndex next;
+        const DirTreeNode *const node = nodeFor(found);
+        for (int row = 0; row < rowCount(found); ++row) {
+            if (node->children[size_t(row)]->info.fileName() == step) {
+                next = index(row, 0, found);
+                break;
+            }
+        }
+        if (!next.isValid())
+            break;
+        found = next;
+    }
+    return found;
+}
+
+void DirTreeModel::listSubFolders(DirTreeNode *node) const
 {
     // Without QDir::Hidden and QDir::System, hidden and system folders stay out; links to
     // folders stay out too, so the tree never loops back on itself.
@@ -134,6 +222,8 @@ void DirTreeModel::listSubFolders(DirTreeNode *node)
     std::sort(folders.begin(), folders.end(), [](const QFileInfo &left, const QFileInfo &right) {
         return left.fileName().compare(right.fileName(), Qt::CaseSensitive) < 0;
     });
-    for (const QFileInfo &folder : std::as_const(folders))
-        appendChild(node, folder);
+    for (const QFileInfo &folder : std::as_const(folders)) {
+        if (!hiddenMounts.contains(folder.absoluteFilePath()))
+            appendChild(node, folder);
+    }
 }

@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QFileIconProvider>
 #include <QFileInfoList>
+#include <QSet>
 
 #include <memory>
 
@@ -34,10 +35,21 @@ public:
     // an invalid index.
     QString filePath(const QModelIndex &index) const;
 
+    // The index of the folder at path ("/" separators), reached from its drive one listed
+    // name after the other; where a step is not in the tree (missing, hidden, a link), the
+    // index of the last folder reached. Invalid when no drive holds the path.
+    QModelIndex indexOf(const QString &path) const;
+
+    // Mount points of the file systems the kernel makes up (processes, devices, kernel
+    // state: proc, sysfs, devtmpfs and the like), as /proc/self/mountinfo lists them. The
+    // tree leaves them out: nothing can be installed there.
+    static QSet<QString> pseudoFileSystemMounts();
+
 private:
     DirTreeNode *nodeFor(const QModelIndex &index) const;
-    static void listSubFolders(DirTreeNode *node);
+    void listSubFolders(DirTreeNode *node) const;
 
     QFileIconProvider iconProvider;
     std::unique_ptr<DirTreeNode> root;
+    QSet<QString> hiddenMounts;
 };

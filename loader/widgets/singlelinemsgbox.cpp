@@ -9,7 +9,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeySequence>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QShowEvent>
 
 namespace {
@@ -40,6 +42,17 @@ SingleLineMsgBox::SingleLineMsgBox(QWidget *parent)
     ui->msgLabel->setLayoutDirection(direction);
     ui->yesBtn->setLayoutDirection(direction);
     ui->noBtn->setLayoutDirection(direction);
+    // Yes and No read in the language's direction: right to left, Yes stands on the right.
+    ui->horizontalLayout->setDirection(direction == Qt::RightToLeft ? QBoxLayout::RightToLeft
+                                                                    : QBoxLayout::LeftToRight);
+
+    // The safe answer is the default: Return (and Escape) answer No; Yes takes a click, Tab
+    // and Return, or Alt+Y.
+    ui->yesBtn->setAutoDefault(true);
+    ui->noBtn->setDefault(true);
+    ui->noBtn->setFocus(Qt::OtherFocusReason);
+    auto *const yesShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Y), this);
+    connect(yesShortcut, &QShortcut::activated, ui->yesBtn, &QAbstractButton::click);
 
     static const bool announcedAsQuestion = [] {
         QAccessible::installFactory(questionFactory);
@@ -101,4 +114,6 @@ void SingleLineMsgBox::showEvent(QShowEvent *event)
     WindowPlacement::attachToOwner(this);
     if (!placed)
         WindowPlacement::centreOverOwner(this);
+    // No, unless a caller made the box a notice with its first button alone.
+    (ui->noBtn->isHidden() ? ui->yesBtn : ui->noBtn)->setFocus(Qt::OtherFocusReason);
 }

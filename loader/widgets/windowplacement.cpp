@@ -33,6 +33,13 @@ QWidget *WindowPlacement::ownerOf(const QWidget *dialog)
     QWidget *const active = QApplication::activeWindow();
     if (active && active != dialog && active->isVisible())
         return active;
+    // On Wayland no window may be active yet (the compositor decides when): the one other
+    // visible window, the wizard, is the owner.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window != dialog && window->isVisible() && window->isWindow() && !window->parentWidget())
+            return window;
+    }
     return nullptr;
 }
 

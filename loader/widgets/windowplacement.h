@@ -25,7 +25,8 @@ public:
     static void centreOnPointerScreen(QWidget *window);
 
     // The window a dialog belongs to: its parent's window, else the application's active
-    // window; none when there is neither.
+    // window, else the first other visible window (Wayland may have activated none yet);
+    // none when there is no other window.
     static QWidget *ownerOf(const QWidget *dialog);
 
     // Makes a dialog without a parent transient for the window it belongs to, so that a

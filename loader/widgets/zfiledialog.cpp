@@ -9,6 +9,7 @@
 #include "windowplacement.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QShowEvent>
 
@@ -28,7 +29,8 @@ ZFileDialog::ZFileDialog(QWidget *parent)
     ui->okBtn->setLayoutDirection(direction);
     ui->cancelBtn->setLayoutDirection(direction);
 
-    // The tree opens collapsed at the drives; folders are read as the user opens them.
+    // The tree opens collapsed at the drives unless openAt is given a folder; folders are read
+    // as the user opens them.
     model = new DirTreeModel(this);
     ui->dirTreeView->setModel(model);
 
@@ -46,6 +48,23 @@ QString ZFileDialog::selectedPath() const
     const QString path = model->filePath(ui->dirTreeView->currentIndex());
     // Nothing chosen means the top of the system's only drive.
     return path.isEmpty() ? QDir::rootPath() : path;
+}
+
+void ZFileDialog::openAt(const QString &folder)
+{
+    // A folder that does not exist yet (the offered one) opens at the nearest one that does.
+    QFileInfo existing(QDir::cleanPath(QDir::fromNativeSeparators(folder)));
+    while (!existing.isDir() && !existing.isRoot() && !existing.filePath().isEmpty())
+        existing.setFile(existing.absolutePath());
+    const QString canonical = existing.canonicalFilePath();
+    const QModelIndex index = model->indexOf(canonical.isEmpty() ? existing.absoluteFilePath() : canonical);
+    if (!index.isValid())
+        return;
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        ui->dirTreeView->expand(above);
+    ui->dirTreeView->expand(index);
+    ui->dirTreeView->setCurrentIndex(index);
+    ui->dirTreeView->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void ZFileDialog::mousePressEvent(QMouseEvent *event)

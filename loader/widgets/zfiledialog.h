@@ -25,6 +25,10 @@ public:
     // is no current item.
     QString selectedPath() const;
 
+    // Opens the tree down to folder, or to the nearest folder above it that is in the tree,
+    // and makes that folder the current item, in view.
+    void openAt(const QString &folder);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

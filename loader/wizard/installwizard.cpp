@@ -11,6 +11,7 @@
 #include "installdapage.h"
 #include "installprodpage.h"
 #include "intropage.h"
+#include "languagecontext.h"
 #include "licensepage.h"
 #include "navigatebuttonstate.h"
 #include "networkerrorpage.h"
@@ -56,9 +57,6 @@ InstallWizard::InstallWizard(QWidget *parent)
     setOption(QWizard::NoDefaultButton, true);
     setOption(QWizard::HaveCustomButton1, true);
     setOption(QWizard::HaveCustomButton2, true);
-    // Only the two custom buttons, at the right edge; the states of each page drive them.
-    setButtonLayout({QWizard::Stretch, QWizard::CustomButton1, QWizard::CustomButton2});
-
     FocusRing::attach(button(QWizard::CustomButton1));
     FocusRing::attach(button(QWizard::CustomButton2));
 
@@ -216,13 +214,21 @@ void InstallWizard::focusDefaultButtonSoon()
 
 void InstallWizard::focusDefaultButton()
 {
-    // The default is the first button (Next, I Agree, Reboot) unless its state hides it;
-    // then the second (OK, Finish). A disabled one is left alone.
+    // The default is the first button (Next, I Agree) unless its state hides it or it may not
+    // be pressed by a stray Return (Reboot); then the second (Cancel, OK, Finish). A disabled
+    // one is left alone. The default takes the focus, so Return presses it.
     QAbstractButton *const first = button(QWizard::CustomButton1);
     QAbstractButton *const second = button(QWizard::CustomButton2);
-    QAbstractButton *const target = first->isHidden() ? second : first;
-    if (target->isEnabled() && !target->isHidden())
-        target->setFocus(Qt::OtherFocusReason);
+    const bool firstMayBeDefault = !first->isHidden() && firstButtonState && firstButtonState->isSafeDefault();
+    QAbstractButton *const target = firstMayBeDefault ? first : second;
+    QAbstractButton *const other = target == first ? second : first;
+    if (auto *const otherPush = qobject_cast<QPushButton *>(other))
+        otherPush->setDefault(false);
+    if (!target->isEnabled() || target->isHidden())
+        return;
+    if (auto *const targetPush = qobject_cast<QPushButton *>(target))
+        targetPush->setDefault(true);
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void InstallWizard::ringPageButtons()
@@ -261,8 +267,32 @@ void InstallWizard::changeEvent(QEvent *event)
     FramelessWizard::changeEvent(event);
 }
 
+void InstallWizard::layOutButtons()
+{
+    // Only the two custom buttons, at the edge where the language's lines end (the right for
+    // a left-to-right language), the first before the second in reading order; the states
+    // of each page drive them.
+    const Qt::LayoutDirection direction = LanguageContext::layoutDirection();
+    if (buttonsLaidOut && direction == buttonDirection)
+        return;
+    // Laying the buttons out again shows them: a button that a state hides stays hidden.
+    QAbstractButton *const first = button(QWizard::CustomButton1);
+    QAbstractButton *const second = button(QWizard::CustomButton2);
+    const bool firstHidden = buttonsLaidOut && first->isHidden();
+    const bool secondHidden = buttonsLaidOut && second->isHidden();
+    if (direction == Qt::RightToLeft)
+        setButtonLayout({QWizard::CustomButton2, QWizard::CustomButton1, QWizard::Stretch});
+    else
+        setButtonLayout({QWizard::Stretch, QWizard::CustomButton1, QWizard::CustomButton2});
+    first->setHidden(firstHidden);
+    second->setHidden(secondHidden);
+    buttonsLaidOut = true;
+    buttonDirection = direction;
+}
+
 void InstallWizard::applySkin()
 {
+    layOutButtons();
     const QPixmap buttonPicture(QStringLiteral(":/images/norbtnbg.png"));
     setStyleSheet(QString::fromLatin1(SkinTemplate).arg(buttonPicture.width()).arg(buttonPicture.height()));
     // The window takes the outline of the mask picture (rounded corners); a picture

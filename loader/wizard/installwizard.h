@@ -70,12 +70,14 @@ protected:
 private:
     void createPages();
     void applySkin();
+    void layOutButtons();
     void advance();
     bool wayOutAvailable() const;
     void answerCloseRequest();
-    // Gives the keyboard focus to the page's default button when it can take it: the first
-    // button, or the second when the first is hidden (OK, Finish); soon means once the
-    // events queued now are handled.
+    // Makes the page's default button the default and gives it the keyboard focus when it can
+    // take it: the first button, or the second when the first is hidden (OK, Finish) or may
+    // not be pressed by a stray Return (Reboot: Cancel is then the default); soon means once
+    // the events queued now are handled.
     void focusDefaultButton();
     void focusDefaultButtonSoon();
     void ringPageButtons();
@@ -86,4 +88,6 @@ private:
     bool cancelQuestionOpen = false;
     bool nextPending = false;
     bool stopping = false;
+    bool buttonsLaidOut = false;
+    Qt::LayoutDirection buttonDirection = Qt::LeftToRight;
 };

@@ -11,6 +11,11 @@ void NavigateButtonState::activate()
         m_button->show();
 }
 
+bool NavigateButtonState::isSafeDefault() const
+{
+    return true;
+}
+
 void NavigateButtonState::setWizard(InstallWizard *wizard)
 {
     m_wizard = wizard;

@@ -22,6 +22,9 @@ public:
     virtual void onClicked() = 0;
     // Sets the caption in the current language; visibility and enabling stay as they are.
     virtual void retranslate() = 0;
+    // Whether the button may be the page's default, which takes the focus and answers Return:
+    // true but for a button whose press cannot be taken back (Reboot).
+    virtual bool isSafeDefault() const;
 
     void setWizard(InstallWizard *wizard);
     // Remembers the button and enables it.

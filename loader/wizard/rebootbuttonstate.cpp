@@ -14,3 +14,8 @@ void RebootButtonState::retranslate()
 {
     setCaption(QCoreApplication::translate("QObject", "Reboot"));
 }
+
+bool RebootButtonState::isSafeDefault() const
+{
+    return false;
+}

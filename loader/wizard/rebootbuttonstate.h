@@ -1,4 +1,5 @@
-// Reboot: asks the system to restart; the wizard stays open until the system closes it.
+// Reboot: asks the system to restart; the wizard stays open until the system closes it. It is
+// never the page's default: a restart is asked for only on purpose.
 #pragma once
 
 #include "navigatebuttonstate.h"
@@ -8,4 +9,5 @@ class RebootButtonState : public NavigateButtonState
 public:
     void onClicked() override;
     void retranslate() override;
+    bool isSafeDefault() const override;
 };

@@ -377,6 +377,18 @@ bool writeBuiltInPictures(const QString &folder)
     return ok;
 }
 
+// The suite's window icon: the emblem's badge alone, filling the square. It lies beside the
+// built-in pictures, in "icons", so that they stay the pictures the pages and dialogs use.
+bool writeIcon(const QString &builtInFolder)
+{
+    const int size = 64;
+    QImage image = blank(size, size);
+    QPainter painter(&image);
+    paintEmblem(painter, QRectF(1, 1, size - 2, size - 2), 255);
+    painter.end();
+    return save(image, builtInFolder + QStringLiteral("/../icons"), QStringLiteral("orvisto.png"));
+}
+
 // ---- Brought by each language -----------------------------------------------------------
 
 struct LanguageArt
@@ -461,6 +473,7 @@ int main(int argc, char *argv[])
     for (const int scale : {1, 2}) {
         drawingScale = scale;
         ok &= writeBuiltInPictures(arguments.at(1));
+        ok &= writeIcon(arguments.at(1));
         const LanguageArt languages[] = {{"USeng", 120, false}, {"DEger", 144, false}, {"ILheb", 120, true}};
         for (const LanguageArt &art : languages)
             ok &= writeLanguagePictures(arguments.at(2), art);

@@ -479,6 +479,13 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>WizardLog</name>
+    <message>
+        <source>The log files tell what went wrong:</source>
+        <translation>Die Protokolldateien zeigen, was schiefging:</translation>
+    </message>
+</context>
+<context>
     <name>ZFileDialog</name>
     <message>
         <source>Setup Wizard</source>

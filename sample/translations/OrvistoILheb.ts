@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>%1 MB of free space is required.</source>
-        <translation>נדרשים %1 MB של שטח פנוי.</translation>
+        <translation>נדרשים ⁦%1 MB⁩ של שטח פנוי.</translation>
     </message>
 </context>
 <context>
@@ -75,7 +75,7 @@
     </message>
     <message>
         <source>%1 KB/s</source>
-        <translation>%1 KB/s</translation>
+        <translation>⁦%1 KB/s⁩</translation>
     </message>
     <message>
         <source>Time Remaining :</source>
@@ -91,7 +91,7 @@
     </message>
     <message>
         <source>%1/%2 MB</source>
-        <translation>%1/%2 MB</translation>
+        <translation>⁦%1/%2 MB⁩</translation>
     </message>
     <message>
         <source>The Setup Wizard is downloading the %1. Please wait...</source>
@@ -476,6 +476,13 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>No</source>
         <translation>לא</translation>
+    </message>
+</context>
+<context>
+    <name>WizardLog</name>
+    <message>
+        <source>The log files tell what went wrong:</source>
+        <translation>קובצי היומן מספרים מה השתבש:</translation>
     </message>
 </context>
 <context>

@@ -270,7 +270,18 @@ case_damaged_package() {
         grep -qF '[InstallProdPage::onBrevantaFinished] Failed to install the plugin' "$SANDBOX/orvisto.log"
     wait_for 60 "the installation error" buttons_are normal normal
     shot installation-error
-    cancel_and_confirm
+    # How the desktop knows the window: its class and the suite's icon.
+    wizard_window || fail "no wizard window"
+    same_text "the wizard's window class" 'WM_CLASS(STRING) = "orvisto", "Orvisto"' "$(xprop -id "$WIZARD" WM_CLASS)"
+    check "the wizard carries an icon" grep -q 'Icon' <<<"$(xprop -id "$WIZARD" _NET_WM_ICON 2>/dev/null | head -n 3)"
+    # The page names Orvisto's own log file, which is there.
+    check "Orvisto's log file" grep -qF '[InstallProdPage::onBrevantaFinished] Failed to install the plugin' \
+        "$XDG_CACHE_HOME/Zandrel/Orvisto.log"
+    # Return presses Cancel, the page's default, not Reboot: the question comes up.
+    press_key Return
+    wait_for 60 "the cancel question" question_window
+    check "no restart was asked for" test ! -e "$ZANDREL_TEST_REBOOT_FILE"
+    click_at "$QUESTION" $YES_X $QUESTION_BUTTONS_Y
     finish_run
     same_text "the launcher's exit code" 0 "$LAUNCHER_CODE"
 

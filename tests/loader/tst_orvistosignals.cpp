@@ -72,6 +72,8 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
         environment.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
+        // Orvisto's own log file goes below the user's cache folder.
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("ZANDREL_COMMON_APPDATA"), root.filePath(QStringLiteral("appdata")));
         environment.insert(QStringLiteral("ZANDREL_PROGRAM_FILES"), root.filePath(QStringLiteral("programs")));
         // A private run folder: the machine's own lock may be held by an installation running meanwhile.

@@ -106,6 +106,8 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
         environment.insert(QStringLiteral("TMPDIR"), tempDir);
+        // Orvisto's own log file goes below the user's cache folder.
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), tempDir + QStringLiteral("/cache"));
         // Root's lock goes below this stand-in for /run, never below the real one.
         environment.insert(QStringLiteral("ZANDREL_TEST_RUN_DIR"), runDir);
         if (xdgRuntimeDir.isEmpty())

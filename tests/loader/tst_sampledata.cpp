@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QResource>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -25,6 +26,10 @@ private slots:
     void windowMaskHasRoundedCorners();
     void sampleLanguage_data();
     void sampleLanguage();
+    void rightToLeftAmountsKeepTheirReadingOrder_data();
+    void rightToLeftAmountsKeepTheirReadingOrder();
+    void logTextIsTranslated_data();
+    void logTextIsTranslated();
 };
 
 void TestSampleData::init()
@@ -104,6 +109,45 @@ void TestSampleData::sampleLanguage()
     // Gone from ":/" for the next language even if something still held on to it.
     QResource::unregisterResource(resource);
     QVERIFY(!QFile::exists(QStringLiteral(":/ProdCfg.xml")));
+}
+
+void TestSampleData::rightToLeftAmountsKeepTheirReadingOrder_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("space") << "ChoosePathPage" << "%1 MB of free space is required." << "%1 MB";
+    QTest::newRow("downloaded") << "DownloadDAPage" << "%1/%2 MB" << "%1/%2 MB";
+    QTest::newRow("speed") << "DownloadDAPage" << "%1 KB/s" << "%1 KB/s";
+}
+
+void TestSampleData::rightToLeftAmountsKeepTheirReadingOrder()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, amount);
+    QTranslator hebrew;
+    QVERIFY(hebrew.load(SampleFolder + QStringLiteral("/OrvistoILheb.qm")));
+    const QString text = hebrew.translate(context.toLatin1().constData(), source.toLatin1().constData());
+    // Inside a left-to-right isolate "0.9 MB" reads as it does in English, not as "MB 0.9".
+    QVERIFY2(text.contains(QChar(0x2066) + amount + QChar(0x2069)), qPrintable(text));
+}
+
+void TestSampleData::logTextIsTranslated_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("DEger") << "DEger";
+    QTest::newRow("ILheb") << "ILheb";
+}
+
+void TestSampleData::logTextIsTranslated()
+{
+    QFETCH(QString, id);
+    QTranslator translator;
+    QVERIFY(translator.load(SampleFolder + QStringLiteral("/Orvisto%1.qm").arg(id)));
+    const QString text = translator.translate("WizardLog", "The log files tell what went wrong:");
+    QVERIFY(!text.isEmpty());
+    QVERIFY(text != QLatin1String("The log files tell what went wrong:"));
 }
 
 QTEST_MAIN(TestSampleData)

@@ -517,16 +517,25 @@ void ChoosePathPageTest::takesTheFolderChosenInTheDialog()
 
     QPointer<ZFileDialog> seen;
     bool answered = false;
+    // The dialog opens at the folder above the offered "Zandrel", or the nearest existing one
+    // above that.
+    QFileInfo firstView(QFileInfo(child<QLineEdit>(page, "pathEdit")->text()).path());
+    while (!firstView.isDir())
+        firstView.setFile(firstView.path());
+    const QString firstFolder = firstView.canonicalFilePath();
+    QString shownFirst;
     QTimer::singleShot(0, qApp, [&]() {
         const QList<ZFileDialog *> dialogs = openFolderDialogs();
         if (dialogs.size() != 1 || !dialogs.first()->isModal() || dialogs.first()->parentWidget())
             return;
         seen = dialogs.first();
         auto *tree = seen->findChild<QTreeView *>(QStringLiteral("dirTreeView"));
-        // Nothing is preselected, whatever the page offers: at most the first drive is current.
-        if (!tree->selectionModel()->selectedIndexes().isEmpty()
-            || (tree->currentIndex().isValid() && tree->currentIndex() != tree->model()->index(0, 0)))
+        shownFirst = seen->selectedPath();
+        // A wrong first view ends the dialog unanswered, so that the case fails at once.
+        if (shownFirst != firstFolder) {
+            seen->reject();
             return;
+        }
         if (choice == QLatin1String("<nothing>"))
             tree->setCurrentIndex(QModelIndex());
         else if (choice == QLatin1String("<drive>"))
@@ -534,12 +543,15 @@ void ChoosePathPageTest::takesTheFolderChosenInTheDialog()
         else if (choice.startsWith(QLatin1String(TempMark)))
             tree->setCurrentIndex(folderIndex(*tree->model(), resolved(choice)));
         const bool cancel = choice == QLatin1String("<cancel>");
-        if (!cancel && choice != QLatin1String("<nothing>") && !tree->currentIndex().isValid())
+        if (!cancel && choice != QLatin1String("<nothing>") && !tree->currentIndex().isValid()) {
+            seen->reject();
             return;
+        }
         seen->findChild<QPushButton *>(QLatin1String(cancel ? "cancelBtn" : "okBtn"))->click();
         answered = true;
     });
     child<QPushButton>(page, "browseBtn")->click();
+    QCOMPARE(shownFirst, firstFolder);
     QVERIFY(answered);
     // The dialog lived for this one choice only.
     QVERIFY(!seen);

@@ -151,6 +151,7 @@ void DownloadDAPageTest::initTestCase()
     qputenv("ZANDREL_PROGRAM_FILES", temp.filePath(QStringLiteral("programs")).toLocal8Bit());
     QVERIFY(QDir().mkpath(temp.filePath(QStringLiteral("tmp"))));
     QVERIFY(useCurrentLanguage());
+    QVERIFY(startWizardLog(temp.filePath(QStringLiteral("cache"))));
     // Shortened bounds of the transfers, so that a silent server fails within seconds.
     qputenv("ZANDREL_TEST_CONNECT_TIMEOUT", "5");
     qputenv("ZANDREL_TEST_LOW_SPEED_TIME", "3");
@@ -565,6 +566,9 @@ void DownloadDAPageTest::failureShowsTheRebootAdvice()
     QWizardPage *page = wizard.page(InstallWizard::DownloadDAPageId);
     QTRY_COMPARE_WITH_TIMEOUT(labelsOf(page).hint->text(), QLatin1String(RebootAdvice), EventTimeoutMs);
     QCOMPARE(wizard.currentId(), int(InstallWizard::DownloadDAPageId));
+    // Under the advice, the log that tells what failed.
+    QCOMPARE(namedLogs(page), QStringList{WizardLog::path()});
+    QVERIFY(QFileInfo(WizardLog::path()).isFile());
     QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Reboot"));
     QVERIFY(firstButton(wizard)->isVisible());
     QCOMPARE(secondButton(wizard)->text(), QStringLiteral("Cancel"));

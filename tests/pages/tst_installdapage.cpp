@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -86,6 +87,8 @@ private slots:
     void setupFolderGoesWithTheSetup();
 
 private:
+    // Stands in for the user's cache folder, which holds Orvisto's own log.
+    QTemporaryDir logFolder;
     // The wizard, entered at this page.
     void start(InstallWizard &wizard);
     QLabel *hint(InstallWizard &wizard) const;
@@ -105,6 +108,8 @@ void InstallDAPageTest::initTestCase()
     // The point of this test's folder.
     QVERIFY(QCoreApplication::applicationDirPath().contains(QLatin1Char(' ')));
     QVERIFY(QCoreApplication::applicationDirPath().contains(QChar(0xFC)));
+    QVERIFY(logFolder.isValid());
+    QVERIFY(startWizardLog(logFolder.path()));
 }
 
 void InstallDAPageTest::init()
@@ -362,6 +367,9 @@ void InstallDAPageTest::failedChildShowsTheRebootText()
     QVERIFY(secondButton(wizard)->isVisible() && secondButton(wizard)->isEnabled());
     // The bar stopped where it was.
     QVERIFY(bar(wizard)->value() < 100);
+    // Under the text, the log that tells what failed.
+    QCOMPARE(namedLogs(wizard.page(InstallWizard::InstallDAPageId)), QStringList{WizardLog::path()});
+    QVERIFY(QFileInfo(WizardLog::path()).isFile());
 }
 
 void InstallDAPageTest::entryChecksStopBeforeTheSetup_data()

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -68,6 +69,7 @@ private slots:
     void versionCheck();
     void failedStepShowsTheRebootText_data();
     void failedStepShowsTheRebootText();
+    void failurePageNamesBothLogs();
     void fullDiskOffersOnlyOk_data();
     void fullDiskOffersOnlyOk();
     void productSpecificConfiguration_data();
@@ -77,12 +79,15 @@ private slots:
     void copyKeepsTheModeAndOwner();
     void waitsForTheBarAfterQuickWork_data();
     void waitsForTheBarAfterQuickWork();
+    void waitsForTheWorkAfterTheBar_data();
     void waitsForTheWorkAfterTheBar();
     void closeRequestWhileBrevantaRunsIsIgnored();
     void cancelEndsAndReapsBrevanta();
     void stopKillsAProgramThatDoesNotEnd();
 
 private:
+    // Stands in for the user's cache folder, which holds Orvisto's own log.
+    QTemporaryDir logFolder;
     void start(InstallWizard &wizard);
     QLabel *hint(InstallWizard &wizard) const;
     QProgressBar *bar(InstallWizard &wizard) const;
@@ -98,6 +103,8 @@ void InstallProdPageTest::initTestCase()
 {
     QCOMPARE(LanguageEnumerator::instance()->count(), 3);
     QVERIFY(useCurrentLanguage());
+    QVERIFY(logFolder.isValid());
+    QVERIFY(startWizardLog(logFolder.path()));
 }
 
 void InstallProdPageTest::init()
@@ -312,6 +319,31 @@ void InstallProdPageTest::failedStepShowsTheRebootText()
     QVERIFY(bar(wizard)->isVisible());
     QVERIFY(bar(wizard)->value() < 100);
     QCOMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
+    // Under the text, the logs that tell what failed: Orvisto's, and Brevanta's once it
+    // has written one.
+    QStringList logs{WizardLog::path()};
+    if (QFileInfo(WizardLog::installerLogPath()).isFile())
+        logs << WizardLog::installerLogPath();
+    QCOMPARE(namedLogs(wizard.page(InstallWizard::InstallProdPageId)), logs);
+}
+
+void InstallProdPageTest::failurePageNamesBothLogs()
+{
+    // Brevanta's log in the temporary folder both programs share, as a run leaves it.
+    QVERIFY(writeFile(WizardLog::installerLogPath(), "12:00:00 Warning: [Molvane.exe readData] Failed to find the data! \n"));
+    QVERIFY(setExit(brevanta(), "2"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+        "^\\[InstallProdPage::onBrevantaFinished\\] Failed to install the plugin \"Orbit Clipper\" \"2\" \"0\"$")));
+    InstallWizard wizard;
+    start(wizard);
+    QTRY_COMPARE_WITH_TIMEOUT(hint(wizard)->text(), QLatin1String(ErrorText), EventTimeoutMs);
+    const QStringList logs = namedLogs(wizard.page(InstallWizard::InstallProdPageId));
+    QCOMPARE(logs, (QStringList{WizardLog::path(), WizardLog::installerLogPath()}));
+    for (const QString &log : logs)
+        QVERIFY2(QFileInfo(log).isFile(), qPrintable(log));
+    // The label stands under the error text.
+    auto *const label = wizard.page(InstallWizard::InstallProdPageId)->findChild<QLabel *>(QStringLiteral("logLabel"));
+    QVERIFY(label->mapTo(&wizard, QPoint(0, 0)).y() > hint(wizard)->mapTo(&wizard, QPoint(0, 0)).y());
 }
 
 void InstallProdPageTest::fullDiskOffersOnlyOk_data()
@@ -539,18 +571,30 @@ void InstallProdPageTest::waitsForTheBarAfterQuickWork()
     QCOMPARE(hasRun(cordelix()), tool);
 }
 
+void InstallProdPageTest::waitsForTheWorkAfterTheBar_data()
+{
+    QTest::addColumn<QString>("slowProgram");
+    QTest::newRow("slow Brevanta") << "Brevanta";
+    QTest::newRow("slow extension tool") << "Cordelix";
+}
+
 void InstallProdPageTest::waitsForTheWorkAfterTheBar()
 {
-    QVERIFY(hold(cordelix()));
+    QFETCH(QString, slowProgram);
+    const QString slow = slowProgram == QLatin1String("Brevanta") ? brevanta() : cordelix();
+    QVERIFY(hold(slow));
     InstallWizard wizard;
     QSignalSpy pages(&wizard, &QWizard::currentIdChanged);
     QVERIFY(pages.isValid());
     start(wizard);
-    QTRY_COMPARE_WITH_TIMEOUT(bar(wizard)->value(), 100, BarTimeoutMs);
+    // Once the ten seconds are over, the bar turns busy (no end) while the work goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(bar(wizard)->minimum() == 0 && bar(wizard)->maximum() == 0, BarTimeoutMs);
     QCoreApplication::processEvents();
     QCOMPARE(wizard.currentId(), int(InstallWizard::InstallProdPageId));
-    QVERIFY(!isGone(cordelix()));
-    QVERIFY(release(cordelix()));
+    QVERIFY(bar(wizard)->isVisible());
+    QVERIFY(!isGone(slow));
+    QVERIFY(!firstButton(wizard)->isEnabled() && !secondButton(wizard)->isEnabled());
+    QVERIFY(release(slow));
     QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(InstallWizard::FinishPageId), EventTimeoutMs);
     QCOMPARE(pages.size(), 2);
 }

@@ -1,6 +1,8 @@
 // The wizard by keyboard and screen reader: on every page the default button (Next, I Agree,
-// Finish, OK, Reboot) takes the focus, so Return presses it, and the accessibility tree
-// shows that focus and names every field after its label.
+// Finish, OK, and Cancel beside Reboot) takes the focus, so Return presses it, and the
+// accessibility tree shows that focus and names every field after its label. The focus moves
+// in a call queued behind the page's own work, so each check runs once the queued events are
+// handled and fails at once when the focus is wrong, instead of waiting for it.
 #include "wizardtestsupport.h"
 #include "recordingpage.h"
 
@@ -40,6 +42,22 @@ QAccessibleInterface *focusedInTree(QAccessibleInterface *root)
 QAccessibleInterface *accessibleOf(QWidget *widget)
 {
     return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+
+// Handles what is queued now and what that queues in turn (a page's entry queues its button
+// states, which queue the focus): afterwards the focus is where it will stay.
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QString focusedText()
+{
+    QWidget *const focus = QApplication::focusWidget();
+    return focus ? focus->property("text").toString() : QString();
 }
 
 } // namespace
@@ -88,8 +106,9 @@ void KeyboardAccessTest::pageEntryFocusesTheDefaultButton_data()
     QTest::newRow("licence: I Agree") << int(InstallWizard::LicensePageId) << QStringLiteral("I Agree");
     QTest::newRow("install path: Next") << int(InstallWizard::ChoosePathPageId) << QStringLiteral("Next");
     QTest::newRow("finish: Finish") << int(InstallWizard::FinishPageId) << QStringLiteral("Finish");
-    // Without a Download Manager setup program the installation page fails at once.
-    QTest::newRow("failed installation: Reboot") << int(InstallWizard::InstallDAPageId) << QStringLiteral("Reboot");
+    // Without a Download Manager setup program the installation page fails at once; Reboot is
+    // never the default there, Cancel is.
+    QTest::newRow("failed installation: Cancel") << int(InstallWizard::InstallDAPageId) << QStringLiteral("Cancel");
 }
 
 void KeyboardAccessTest::pageEntryFocusesTheDefaultButton()
@@ -100,9 +119,8 @@ void KeyboardAccessTest::pageEntryFocusesTheDefaultButton()
     wizard.setStartId(id);
     wizard.show();
     QVERIFY(QTest::qWaitForWindowActive(&wizard));
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget()
-                                     && QApplication::focusWidget()->property("text").toString() == caption,
-                             EventTimeoutMs);
+    settle();
+    QCOMPARE(focusedText(), caption);
 
     QAccessibleInterface *const focused = focusedInTree(accessibleOf(&wizard));
     QVERIFY(focused);
@@ -118,7 +136,7 @@ void KeyboardAccessTest::laterButtonStatesMoveTheFocus_data()
     QTest::newRow("Next") << QStringLiteral("next") << QStringLiteral("Next");
     QTest::newRow("I Agree") << QStringLiteral("agree") << QStringLiteral("I Agree");
     QTest::newRow("OK") << QStringLiteral("ok") << QStringLiteral("OK");
-    QTest::newRow("Reboot") << QStringLiteral("reboot") << QStringLiteral("Reboot");
+    QTest::newRow("Reboot and Cancel") << QStringLiteral("reboot") << QStringLiteral("Cancel");
     QTest::newRow("Finish") << QStringLiteral("finish") << QStringLiteral("Finish");
     // With Next disabled there is no default button to press.
     QTest::newRow("Next disabled") << QStringLiteral("next disabled") << QString();
@@ -150,12 +168,12 @@ void KeyboardAccessTest::laterButtonStatesMoveTheFocus()
     else
         page->useNextCancelButtons(false, true);
 
+    settle();
     if (caption.isEmpty()) {
-        QTest::qWait(50);
         QCOMPARE(QApplication::focusWidget(), page);
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QAbstractButton *>(QApplication::focusWidget()), EventTimeoutMs);
+    QVERIFY(qobject_cast<QAbstractButton *>(QApplication::focusWidget()));
     auto *const focus = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
     QCOMPARE(focus->text(), caption);
     QVERIFY(focus->isVisible());
@@ -172,13 +190,15 @@ void KeyboardAccessTest::returnPressesTheFocusedDefaultButton()
     wizard.show();
     QVERIFY(QTest::qWaitForWindowActive(&wizard));
     page->useNextCancelButtons(true, true);
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), firstButton(wizard), EventTimeoutMs);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), firstButton(wizard));
 
     // Return alone: Next on the first page, then Finish on the finish page.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(page->nextCalls, 1);
     QCOMPARE(wizard.currentId(), int(InstallWizard::FinishPageId));
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == secondButton(wizard), EventTimeoutMs);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), secondButton(wizard));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toInt(), 1);
@@ -256,11 +276,13 @@ void KeyboardAccessTest::skinnedButtonsShowTheFocus()
     page->useNextCancelButtons(true, true);
     QAbstractButton *const next = firstButton(wizard);
     QAbstractButton *const cancel = secondButton(wizard);
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), next, EventTimeoutMs);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), next);
     // The same picture with and without the focus: the focused one carries the ring.
     const QImage focused = next->grab().toImage();
     cancel->setFocus();
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), cancel, EventTimeoutMs);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), cancel);
     const QImage unfocused = next->grab().toImage();
     QCOMPARE(focused.size(), unfocused.size());
     int changed = 0;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace WizardTest;
@@ -17,7 +18,9 @@ class NetworkErrorPageTest : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY(temp.isValid());
         QVERIFY(WizardTest::useCurrentLanguage());
+        QVERIFY(startWizardLog(temp.filePath(QStringLiteral("cache"))));
     }
     void init()
     {
@@ -38,6 +41,21 @@ private slots:
                  QStringLiteral(".QFrame { background-image: url(:/images/checkdabg.png); }"));
         QVERIFY(page->findChild<QWidget *>(QStringLiteral("verticalLayoutWidget_2")));
         QCOMPARE(page->nextId(), int(InstallWizard::ChoosePathPageId));
+    }
+
+    void namesTheWizardLog()
+    {
+        InstallWizard wizard;
+        wizard.setStartId(InstallWizard::NetworkErrorPageId);
+        wizard.show();
+        QWizardPage *page = wizard.page(InstallWizard::NetworkErrorPageId);
+        // Under the connection text, the log that tells what failed; the file is there.
+        QCOMPARE(namedLogs(page), QStringList{WizardLog::path()});
+        QVERIFY(QFileInfo(WizardLog::path()).isFile());
+        auto *const hint = page->findChild<QLabel *>(QStringLiteral("hintLabel"));
+        auto *const logs = page->findChild<QLabel *>(QStringLiteral("logLabel"));
+        QVERIFY(logs->mapTo(page, QPoint(0, 0)).y() > hint->mapTo(page, QPoint(0, 0)).y());
+        QVERIFY(logs->text().startsWith(QStringLiteral("The log files tell what went wrong:\n")));
     }
 
     void offersOnlyCancel()
@@ -70,6 +88,9 @@ private slots:
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toInt(), 1);
     }
+
+private:
+    QTemporaryDir temp;
 };
 
 QTEST_MAIN(NetworkErrorPageTest)

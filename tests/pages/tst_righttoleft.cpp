@@ -101,6 +101,8 @@ private slots:
     void pagesMirrorTheirRows();
     void termsPageTranslatesItsOwnTexts();
     void questionBoxMirrors();
+    void footerButtonsFollowTheReadingOrder_data();
+    void footerButtonsFollowTheReadingOrder();
     void introPageBuiltInArabicIsMirrored();
     void switchingOnTheIntroPageKeepsItsDirection();
     void introPageMirrorsWithTheSameMargins();
@@ -228,6 +230,40 @@ void RightToLeftTest::questionBoxMirrors()
     useLanguage(QStringLiteral("USeng"));
     SingleLineMsgBox english;
     QCOMPARE(english.findChild<QLabel *>(QStringLiteral("msgLabel"))->layoutDirection(), Qt::LeftToRight);
+}
+
+void RightToLeftTest::footerButtonsFollowTheReadingOrder_data()
+{
+    QTest::addColumn<QString>("languageId");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("Arabic") << "ARara" << true;
+    QTest::newRow("US English") << "USeng" << false;
+}
+
+void RightToLeftTest::footerButtonsFollowTheReadingOrder()
+{
+    QFETCH(QString, languageId);
+    QFETCH(bool, rightToLeft);
+    useLanguage(languageId);
+    InstallWizard wizard;
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    const QList<QLayout *> layouts = wizard.findChildren<QLayout *>();
+    for (QLayout *box : layouts)
+        box->activate();
+    const QRect next = firstButton(wizard)->geometry();
+    const QRect cancel = secondButton(wizard)->geometry();
+    QVERIFY(firstButton(wizard)->isVisible() && secondButton(wizard)->isVisible());
+    // The first button comes first in reading order, and both stand at the edge where the
+    // lines end: the right for English, the left for Arabic.
+    if (rightToLeft) {
+        QVERIFY2(next.left() > cancel.right(), qPrintable(QStringLiteral("%1 %2").arg(next.x()).arg(cancel.x())));
+        QVERIFY(cancel.left() < wizard.width() / 2);
+    } else {
+        QVERIFY2(cancel.left() > next.right(), qPrintable(QStringLiteral("%1 %2").arg(next.x()).arg(cancel.x())));
+        QVERIFY(next.left() > wizard.width() / 2);
+    }
+    useLanguage(QStringLiteral("USeng"));
 }
 
 void RightToLeftTest::introPageBuiltInArabicIsMirrored()

@@ -38,6 +38,8 @@ private slots:
     void leavesOutFloppyDrives();
     void listsSubFoldersInCaseCountingOrder();
     void readsAFolderOnlyWhenAsked();
+    void leavesOutPseudoFileSystems();
+    void findsTheIndexOfAFolder();
     void readsAFolderWithoutSubFoldersAgain();
     void aFolderThatCannotBeListedHasNoChildren();
     void indexesLeadBackToTheirParents();
@@ -112,6 +114,39 @@ void DirTreeModelTest::listsSubFoldersInCaseCountingOrder()
     QCOMPARE(model.filePath(alpha), top + QStringLiteral("/Alpha"));
     QCOMPARE(names(model, alpha), QStringList{"inner"});
     QCOMPARE(model.filePath(model.index(0, 0, alpha)), top + QStringLiteral("/Alpha/inner"));
+}
+
+void DirTreeModelTest::leavesOutPseudoFileSystems()
+{
+    // The kernel's views of processes and devices hold nothing to install into.
+    const QSet<QString> pseudo = DirTreeModel::pseudoFileSystemMounts();
+    QVERIFY(pseudo.contains(QStringLiteral("/proc")));
+    QVERIFY(pseudo.contains(QStringLiteral("/sys")));
+    const DirTreeModel model({QFileInfo(QStringLiteral("/"))});
+    const QStringList top = names(model, model.index(0, 0));
+    QVERIFY(!top.contains(QStringLiteral("proc")));
+    QVERIFY(!top.contains(QStringLiteral("sys")));
+    for (const QString &name : top)
+        QVERIFY2(!pseudo.contains(QLatin1Char('/') + name), qPrintable(name));
+    // Ordinary folders stay.
+    QVERIFY(top.contains(QStringLiteral("usr")));
+    QVERIFY(top.contains(QStringLiteral("etc")));
+}
+
+void DirTreeModelTest::findsTheIndexOfAFolder()
+{
+    const QString top = temp.filePath(QStringLiteral("find"));
+    for (const char *name : {"a/b/c", "a/.hidden/d"})
+        QVERIFY(makeFolder(top + QLatin1Char('/') + QLatin1String(name)));
+    const DirTreeModel model({QFileInfo(top)});
+    QCOMPARE(model.filePath(model.indexOf(top + QStringLiteral("/a/b/c"))), top + QStringLiteral("/a/b/c"));
+    QCOMPARE(model.filePath(model.indexOf(top + QStringLiteral("/a/b/c/"))), top + QStringLiteral("/a/b/c"));
+    // A step the tree does not show: the last folder reached.
+    QCOMPARE(model.filePath(model.indexOf(top + QStringLiteral("/a/.hidden/d"))), top + QStringLiteral("/a"));
+    QCOMPARE(model.filePath(model.indexOf(top + QStringLiteral("/a/missing"))), top + QStringLiteral("/a"));
+    QCOMPARE(model.filePath(model.indexOf(top)), top);
+    // Outside every drive.
+    QVERIFY(!model.indexOf(temp.filePath(QStringLiteral("elsewhere"))).isValid());
 }
 
 void DirTreeModelTest::readsAFolderOnlyWhenAsked()

@@ -586,8 +586,9 @@ void InstallWizardTest::draggingFarKeepsPartOnTheScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&wizard));
     const QPoint start = wizard.pos();
     const QRect kept = dragFarAndKeep(wizard, QPoint(300, 5), delta);
-    // Enough of the background to take hold of it again, and the window did follow.
-    QVERIFY2(kept.width() >= 96 && kept.height() >= 48, qPrintable(QStringLiteral("%1x%2").arg(kept.width()).arg(kept.height())));
+    // Exactly the part that may be grabbed again (not a sliver, nor the whole window kept
+    // back), and the window did follow.
+    QCOMPARE(kept.size(), keptAfterFarDrag(delta, wizard.frameGeometry().size()));
     QVERIFY(wizard.pos() != start);
     QCOMPARE(wizard.pos().x() == start.x(), delta.x() == 0);
     QCOMPARE(wizard.pos().y() == start.y(), delta.y() == 0);

@@ -86,6 +86,7 @@ private slots:
     void rebootAsksTheSystemAndStays_data();
     void rebootAsksTheSystemAndStays();
     void cancelAsksTheQuestion();
+    void returnBesideRebootNeverReboots();
     void hiddenButtonDoesNothing();
     void disabledButtonsCannotBeClicked();
     void newPairReplacesTheOld();
@@ -229,6 +230,45 @@ void NavigateButtonStateTest::cancelAsksTheQuestion()
     QTest::mouseClick(secondButton(wizard), Qt::LeftButton);
     QVERIFY(answered);
     QVERIFY(wizard.isVisible());
+}
+
+void NavigateButtonStateTest::returnBesideRebootNeverReboots()
+{
+    int requests = 0;
+    Platform::setRebootHandler([&requests]() {
+        ++requests;
+        return true;
+    });
+    InstallWizard wizard;
+    RecordingPage *page = RecordingPage::startWith(wizard, InstallWizard::FinishPageId);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    page->useRebootButton();
+    // The focus moves once the queued events are handled.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    auto *const reboot = qobject_cast<QPushButton *>(firstButton(wizard));
+    auto *const cancel = qobject_cast<QPushButton *>(secondButton(wizard));
+    QVERIFY(reboot && cancel);
+    // Cancel is the page's default and has the focus; Reboot is pressed only on purpose.
+    QCOMPARE(QApplication::focusWidget(), cancel);
+    QVERIFY(cancel->isDefault());
+    QVERIFY(!reboot->isDefault());
+
+    // Return asks the cancel question; its default answer, No, keeps the page.
+    bool answered = false;
+    answerWhenOpen(false, &answered);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(answered);
+    QCOMPARE(requests, 0);
+    QVERIFY(wizard.isVisible());
+    QCOMPARE(firstButton(wizard)->text(), QStringLiteral("Reboot"));
+
+    // A click on Reboot is on purpose.
+    QTest::mouseClick(reboot, Qt::LeftButton);
+    QCOMPARE(requests, 1);
 }
 
 void NavigateButtonStateTest::hiddenButtonDoesNothing()

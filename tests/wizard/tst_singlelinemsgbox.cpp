@@ -1,12 +1,14 @@
 // The skinned question box: answers, Escape, skin from the button picture, dragging.
 #include "wizardtestsupport.h"
 
+#include "languagecontext.h"
 #include "singlelinemsgbox.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -25,6 +27,9 @@ private slots:
     void questionReturnsTheAnswer_data();
     void questionReturnsTheAnswer();
     void escapeCountsAsNo();
+    void keysAnswerNoUnlessYesIsChosen_data();
+    void keysAnswerNoUnlessYesIsChosen();
+    void rightToLeftPutsYesOnTheRight();
     void isFramelessWithItsForm();
     void staysAWindowWithAParent();
     void buttonsTakeTheSizeOfTheirPicture();
@@ -73,6 +78,80 @@ void SingleLineMsgBoxTest::escapeCountsAsNo()
     });
     QCOMPARE(SingleLineMsgBox::question(nullptr, QStringLiteral("Leave?")), 0);
     QVERIFY(pressed);
+}
+
+void SingleLineMsgBoxTest::keysAnswerNoUnlessYesIsChosen_data()
+{
+    QTest::addColumn<QList<QKeySequence>>("keys");
+    QTest::addColumn<int>("expected");
+    // No is the default: it has the focus, and Return and Escape answer No.
+    QTest::newRow("Return") << QList<QKeySequence>{QKeySequence(Qt::Key_Return)} << 0;
+    QTest::newRow("Enter") << QList<QKeySequence>{QKeySequence(Qt::Key_Enter)} << 0;
+    QTest::newRow("Space") << QList<QKeySequence>{QKeySequence(Qt::Key_Space)} << 0;
+    QTest::newRow("Escape") << QList<QKeySequence>{QKeySequence(Qt::Key_Escape)} << 0;
+    // Yes only on purpose: Alt+Y, or Tab to it and then Return.
+    QTest::newRow("Alt+Y") << QList<QKeySequence>{QKeySequence(Qt::ALT | Qt::Key_Y)} << 1;
+    QTest::newRow("Tab, Return") << QList<QKeySequence>{QKeySequence(Qt::Key_Tab), QKeySequence(Qt::Key_Return)}
+                                 << 1;
+}
+
+void SingleLineMsgBoxTest::keysAnswerNoUnlessYesIsChosen()
+{
+    QFETCH(QList<QKeySequence>, keys);
+    QFETCH(int, expected);
+    bool pressed = false;
+    QString focusedAtStart;
+    bool noWasDefault = false;
+    QTimer::singleShot(0, qApp, [&]() {
+        const QList<SingleLineMsgBox *> boxes = openMessageBoxes();
+        if (boxes.size() != 1)
+            return;
+        SingleLineMsgBox *const box = boxes.first();
+        if (QWidget *const focus = box->focusWidget())
+            focusedAtStart = focus->objectName();
+        noWasDefault = box->findChild<QPushButton *>(QStringLiteral("noBtn"))->isDefault();
+        // Shortcuts (Alt+Y) reach only the active window, as they do for a person.
+        box->activateWindow();
+        pressed = QTest::qWaitForWindowActive(box);
+        for (const QKeySequence &key : keys) {
+            // The key goes where the keyboard focus is, as a person's key press does.
+            QWidget *const target = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keySequence(target, key);
+            if (!box->isVisible())
+                break;
+        }
+        // Keys that answered nothing fail the case instead of leaving the question open.
+        if (box->isVisible())
+            box->done(-1);
+    });
+    QCOMPARE(SingleLineMsgBox::question(nullptr, QStringLiteral("Setup is not completed.\nAre you sure you want to cancel?")),
+             expected);
+    QVERIFY(pressed);
+    QCOMPARE(focusedAtStart, QStringLiteral("noBtn"));
+    QVERIFY(noWasDefault);
+}
+
+void SingleLineMsgBoxTest::rightToLeftPutsYesOnTheRight()
+{
+    const QPixmap picture(QStringLiteral(":/images/nordlgbtnbg.png"));
+    QVERIFY(!picture.isNull());
+    LanguageRecord hebrew = LanguageContext::currentLanguage();
+    hebrew.rightToLeft = true;
+    const LanguageRecord saved = LanguageContext::currentLanguage();
+    LanguageContext::setLanguage(hebrew);
+    const auto restore = qScopeGuard([&saved] { LanguageContext::setLanguage(saved); });
+    QVERIFY(LanguageContext::isRightToLeft());
+
+    SingleLineMsgBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *const yes = box.findChild<QPushButton *>(QStringLiteral("yesBtn"));
+    auto *const no = box.findChild<QPushButton *>(QStringLiteral("noBtn"));
+    // Read from the right: Yes first, then No.
+    QVERIFY2(yes->geometry().left() > no->geometry().right(),
+             qPrintable(QStringLiteral("Yes at %1, No at %2").arg(yes->x()).arg(no->x())));
+    // Still the safe default.
+    QCOMPARE(box.focusWidget(), no);
 }
 
 void SingleLineMsgBoxTest::staysAWindowWithAParent()
@@ -172,7 +251,8 @@ void SingleLineMsgBoxTest::draggingFarKeepsPartOnTheScreen()
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     const QRect kept = dragFarAndKeep(box, QPoint(5, 5), delta);
-    QVERIFY2(kept.width() >= 96 && kept.height() >= 48, qPrintable(QStringLiteral("%1x%2").arg(kept.width()).arg(kept.height())));
+    // Exactly the part that may be grabbed again: not a sliver, nor the whole window kept back.
+    QCOMPARE(kept.size(), keptAfterFarDrag(delta, box.frameGeometry().size()));
 }
 
 void SingleLineMsgBoxTest::isAnnouncedAsAQuestionWithItsText()

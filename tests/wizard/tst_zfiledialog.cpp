@@ -39,6 +39,8 @@ private slots:
     void isFramelessWithItsForm();
     void isSkinnedFromTheButtonPicture();
     void opensCollapsedAtTheDrives();
+    void opensAtTheGivenFolder_data();
+    void opensAtTheGivenFolder();
     void okAcceptsAndCancelRejects_data();
     void okAcceptsAndCancelRejects();
     void selectedPathIsTheCurrentFolder();
@@ -123,6 +125,40 @@ void ZFileDialogTest::opensCollapsedAtTheDrives()
     QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("/"));
     QVERIFY(!tree->isExpanded(model->index(0, 0)));
     QVERIFY(tree->selectionModel()->selectedIndexes().isEmpty());
+}
+
+void ZFileDialogTest::opensAtTheGivenFolder_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("existing folder") << "programs/Tools" << "programs/Tools";
+    QTest::newRow("not made yet") << "programs/Tools/Zandrel/More" << "programs/Tools";
+}
+
+void ZFileDialogTest::opensAtTheGivenFolder()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, shown);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QVERIFY(QDir(temp.path()).mkpath(QStringLiteral("programs/Tools/Inner")));
+    const QString root = QFileInfo(temp.path()).canonicalFilePath();
+
+    ZFileDialog dialog;
+    dialog.openAt(root + QLatin1Char('/') + given);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTreeView *tree = treeOf(dialog);
+    auto *model = qobject_cast<DirTreeModel *>(tree->model());
+    // The first view: the folder is the current item, every folder above it is open, and OK
+    // would take it.
+    const QModelIndex current = tree->currentIndex();
+    QCOMPARE(model->filePath(current), root + QLatin1Char('/') + shown);
+    for (QModelIndex above = current.parent(); above.isValid(); above = above.parent())
+        QVERIFY2(tree->isExpanded(above), qPrintable(model->filePath(above)));
+    QVERIFY(tree->isExpanded(model->index(0, 0)));
+    QVERIFY(tree->visualRect(current).intersects(tree->viewport()->rect()));
+    QCOMPARE(dialog.selectedPath(), root + QLatin1Char('/') + shown);
 }
 
 void ZFileDialogTest::okAcceptsAndCancelRejects_data()
@@ -213,7 +249,8 @@ void ZFileDialogTest::draggingFarKeepsPartOnTheScreen()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QRect kept = dragFarAndKeep(dialog, QPoint(5, 370), delta);
-    QVERIFY2(kept.width() >= 96 && kept.height() >= 48, qPrintable(QStringLiteral("%1x%2").arg(kept.width()).arg(kept.height())));
+    // Exactly the part that may be grabbed again: not a sliver, nor the whole window kept back.
+    QCOMPARE(kept.size(), keptAfterFarDrag(delta, dialog.frameGeometry().size()));
 }
 
 void ZFileDialogTest::opensCentredOverTheActiveWindow()

@@ -6,12 +6,14 @@
 #include "languageenumerator.h"
 #include "singlelinemsgbox.h"
 #include "testfiles.h"
+#include "wizardlog.h"
 #include "zfiledialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -74,6 +76,15 @@ inline QRect dragFarAndKeep(QWidget &window, const QPoint &inside, const QPoint 
     sendMouseEvent(window, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
     sendMouseEvent(window, QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
     return window.frameGeometry() & window.screen()->availableGeometry();
+}
+
+// What a drag far by delta leaves of a window of size on the screen: 96 pixels of its width
+// where it went left or right, 48 of its height where it went up or down, and all of it along
+// the other edges: the window follows the pointer as far as it may, no farther, no less far.
+inline QSize keptAfterFarDrag(const QPoint &delta, const QSize &size)
+{
+    return QSize(delta.x() != 0 ? qMin(96, size.width()) : size.width(),
+                 delta.y() != 0 ? qMin(48, size.height()) : size.height());
 }
 
 // Directions to drag a window far off the screen.
@@ -150,6 +161,28 @@ inline QModelIndex folderIndex(const QAbstractItemModel &model, const QString &f
         index = found.first();
     }
     return index;
+}
+
+// Starts Orvisto's own log file as main does, below cacheFolder, which stands in for the user's
+// cache folder. Every message of the test from here on lands in it as well.
+inline bool startWizardLog(const QString &cacheFolder)
+{
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheFolder));
+    return WizardLog::start() && WizardLog::path().startsWith(cacheFolder + QLatin1Char('/'));
+}
+
+// The log files that the page names under its failure text, in their order; empty when the
+// page names none.
+inline QStringList namedLogs(QWidget *page)
+{
+    auto *const label = page->findChild<QLabel *>(QStringLiteral("logLabel"));
+    if (!label || label->isHidden())
+        return {};
+    QStringList lines = label->text().split(QLatin1Char('\n'));
+    lines.removeFirst(); // the line that says what the files are
+    for (QString &line : lines)
+        line.remove(QChar(0x2066)).remove(QChar(0x2069));
+    return lines;
 }
 
 using TestFiles::writeFile;

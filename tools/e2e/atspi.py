@@ -5,14 +5,14 @@
 #   atspi.py objects        every showing object with a name: "<role>\t<name>", one a line
 #   atspi.py describe ROLE  "<name>\t<description>" of every showing object of that role
 #
-# The program is found by its name (Orvisto.exe). Needs the session's accessibility bus
+# The program is found by its application name (Orvisto). Needs the session's accessibility bus
 # (session_accessibility in session.sh) and python3-pyatspi. Exits 1 when the program is not
 # on the bus (yet) or nothing matches.
 import sys
 
 import pyatspi
 
-APPLICATION = "Orvisto.exe"
+APPLICATION = "Orvisto"
 
 
 def application():

@@ -109,6 +109,10 @@ session_begin() {
     rm -rf "$SANDBOX"
     mkdir -p "$SANDBOX"/{tmp,appdata,programs,server,shots}
     export TMPDIR=$SANDBOX/tmp
+    # Orvisto's own log file, which its failure pages name, goes below the cache folder.
+    export XDG_CACHE_HOME=$SANDBOX/cache
+    # A Reboot pressed by mistake restarts nothing: the request lands in this file.
+    export ZANDREL_TEST_REBOOT_FILE=$SANDBOX/reboot-requested
     export ZANDREL_COMMON_APPDATA=$SANDBOX/appdata
     export ZANDREL_PROGRAM_FILES=$SANDBOX/programs
     # The stand-in Download Manager programs record their command lines here.
@@ -438,6 +442,27 @@ drive_first_installation() {
     wait_for 60 "the finish page" buttons_are none normal
     shot finish-page
     click_button 2
+}
+
+# drive_failed_download: a run whose setup program is missing on the server (it answers 404):
+# the download page fails and offers Reboot and Cancel, naming Orvisto's log under its text.
+# Its screenshot is kept as shots/NN-download-failure-page.png; Cancel and Yes end the run,
+# and the shipped folder is staged for TERMS_PATH and the real setup program again.
+drive_failed_download() {
+    local terms=$TERMS_PATH
+    session_stage "$terms" /missing/ZandrelDMSetup.exe
+    session_launch
+    agree_to_terms
+    wait_for 60 "the setup program's request" grep -qs '"GET /missing/ZandrelDMSetup.exe HTTP/[0-9.]*" 404 ' "$SERVER_LOG"
+    wait_for 60 "the download's failure" grep -qs 'onDLDoneHTTPS nErrorCode' "$SANDBOX/orvisto.log"
+    wait_for 60 "the failure page's buttons" buttons_are normal normal
+    shot download-failure-page
+    click_button 2
+    wait_for 60 "the cancel question" question_window
+    click_at "$QUESTION" $YES_X $QUESTION_BUTTONS_Y
+    session_wait_launcher 30
+    [ ! -e "$ZANDREL_TEST_REBOOT_FILE" ] || fail "a restart was asked for"
+    session_stage "$terms"
 }
 
 # summary: what was installed where, the record, the country and language of both
