@@ -27,6 +27,8 @@
 #include <QXmlStreamWriter>
 
 #include <cerrno>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -490,27 +492,47 @@ void PackageInstaller::removeMadeFolders()
 
 bool PackageInstaller::backupFiles(const QString &folder, const NTreeNode *node, QIODevice &contents, bool isRoot)
 {
+    // Files that follow each other in a folder are entered in the journal together, which
+    // then reaches the disk's cache in one write before the first of them is made.
+    constexpr size_t MaxFilesAtOnce = 1024;
     // The sibling chain is walked in a loop rather than by recursion, so that a folder with
     // many thousands of entries cannot exhaust the stack; the leave lines still close the
     // nested entries in the order a recursive walk gives them.
     int entered = 0;
     bool done = true;
-    for (const NTreeNode *current = node; current && done; current = current->next.get()) {
-        qDebug() << "[Molvane.exe] Enter backupFiles()";
-        ++entered;
-        const bool startsHere = isRoot && current == node;
-        const QString path = folder + QLatin1Char('/') + current->name;
+    std::vector<std::pair<const NTreeNode *, QString>> files;
+    const NTreeNode *current = node;
+    while (current && done) {
         if (InstallStop::requested()) {
             done = false;
             break;
         }
         if (!current->isDir) {
-            done = m_restore->storeFile(path) && writeStagedFile(path, *current, contents);
-        } else if (!startsHere) {
-            done = m_restore->makeFolder(path);
+            files.clear();
+            for (; current && !current->isDir && files.size() < MaxFilesAtOnce && done; current = current->next.get()) {
+                qDebug() << "[Molvane.exe] Enter backupFiles()";
+                ++entered;
+                const QString path = folder + QLatin1Char('/') + current->name;
+                done = !InstallStop::requested() && m_restore->storeFile(path);
+                if (done)
+                    files.emplace_back(current, path);
+            }
+            for (const auto &[file, path] : files) {
+                if (!done)
+                    break;
+                done = writeStagedFile(path, *file, contents);
+            }
+            continue;
         }
+        qDebug() << "[Molvane.exe] Enter backupFiles()";
+        ++entered;
+        const bool startsHere = isRoot && current == node;
+        const QString path = folder + QLatin1Char('/') + current->name;
+        if (!startsHere)
+            done = m_restore->makeFolder(path);
         if (done && current->firstChild)
             done = backupFiles(startsHere ? folder : path, current->firstChild.get(), contents, false);
+        current = current->next.get();
     }
     for (int i = 0; i < entered; ++i)
         qDebug() << "[Molvane.exe] Leave backupFiles()";
