@@ -2,6 +2,7 @@
 
 #include "compresshelper.h"
 #include "filechecksumhelper.h"
+#include "filedescriptor.h"
 #include "filerestore.h"
 #include "fshelper.h"
 #include "hdasysconfigreader.h"
@@ -14,7 +15,6 @@
 #include "packagestream.h"
 #include "platform.h"
 #include "temporarydir.h"
-#include "filedescriptor.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -22,15 +22,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QXmlStreamWriter>
 
 #include <cerrno>
-#include <utility>
-#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -416,6 +415,7 @@ bool PackageInstaller::extractFiles()
     if (!makeTargetFolder()) {
         qWarning() << "[Molvane.exe extractFiles] Failed to make the destination directory: "
                    << quoted(m_targetDir);
+        removeMadeFolders();
         return false;
     }
 

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <deque>
 #include <vector>
 
 namespace {
@@ -430,7 +431,21 @@ bool FileRestore::storeFile(const QString &filePath)
         qWarning() << "[FileRestore::storeFile] Failed to store the file" << quoted(filePath);
     }
     writeRecord(kind, index, relative);
+    m_toStage.push_back(relative);
     ++m_recorded;
+    return true;
+}
+
+bool FileRestore::takeNextToStage(const QString &relative)
+{
+    // The staged file and its journal record share one number: the file must be the one
+    // entered next, or a rename would put it over another file's target.
+    if (m_toStage.empty() || m_toStage.front() != relative) {
+        qWarning() << "[FileRestore::createStagedFile] The file is not the next one in the journal:"
+                   << quoted(m_targetDir + QLatin1Char('/') + relative);
+        return false;
+    }
+    m_toStage.pop_front();
     return true;
 }
 
@@ -504,16 +519,20 @@ QString FileRestore::nextStagingPath(const QString &filePath)
 {
     InstallStop::stepDone();
     writePendingRecords();
-    return stagingPath(relativePath(filePath), m_staged++);
+    const QString relative = relativePath(filePath);
+    if (!takeNextToStage(relative))
+        return QString();
+    return stagingPath(relative, m_staged++);
 }
 
 int FileRestore::createStagedFile(const QString &filePath)
 {
     InstallStop::stepDone();
-    const quint64 index = m_staged++;
-    if (!writePendingRecords())
+    const QString relativeText = relativePath(filePath);
+    if (!takeNextToStage(relativeText) || !writePendingRecords())
         return -1;
-    const QByteArray relative = encoded(relativePath(filePath));
+    const quint64 index = m_staged++;
+    const QByteArray relative = encoded(relativeText);
     const int folder = folderOf(relative, "[FileRestore::createStagedFile]");
     if (folder < 0)
         return -1;
@@ -521,7 +540,7 @@ int FileRestore::createStagedFile(const QString &filePath)
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0755);
     if (fd < 0)
         qWarning() << "[FileRestore::createStagedFile] Failed to open the file"
-                   << quoted(stagingPath(relativePath(filePath), index));
+                   << quoted(stagingPath(relativeText, index));
     return fd;
 }
 

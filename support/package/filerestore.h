@@ -26,6 +26,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <deque>
 #include <memory>
 
 class FolderCache;
@@ -66,7 +67,8 @@ public:
     bool commit();
 
     // Where the extraction writes the next file, in the order storeFile recorded them: a name
-    // beside filePath that only this installation uses.
+    // beside filePath that only this installation uses; empty, with a warning, when filePath
+    // is not the next file recorded (nothing may be staged out of the journal's order).
     QString nextStagingPath(const QString &filePath);
     // Creates the next staged file (the name nextStagingPath gives) through the descriptor of
     // its folder, new and never through a link, with mode 0755, and returns its open
@@ -118,6 +120,7 @@ private:
     int folderOf(const QByteArray &relative, const char *origin, bool quietWhenMissing = false);
     void writeRecord(char kind, quint64 index, const QString &relative);
     bool writePendingRecords();
+    bool takeNextToStage(const QString &relative);
     bool rollBack(Undo undo);
     bool reinstateJournal(int journalFd);
     bool removeBackupFolder();
@@ -132,6 +135,8 @@ private:
     std::unique_ptr<FolderCache> m_folders;
     // Records not yet written to the journal; written before the next item is made on disk.
     QByteArray m_pending;
+    // Files entered in the journal and not yet staged, in journal order.
+    std::deque<QString> m_toStage;
     bool m_journalFailed = false;
     quint64 m_recorded = 0;
     quint64 m_staged = 0;
