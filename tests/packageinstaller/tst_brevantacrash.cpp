@@ -120,6 +120,40 @@ bool isLeftover(const QString &relative)
     return relative.startsWith(".zfrtemp/") || QFileInfo(relative).fileName().startsWith(".zfr-");
 }
 
+// Runs Brevanta under strace with arguments before the program; its exit code, -2 when strace
+// could not run it to the end.
+int runTraced(const BrevantaSandbox &sandbox, const QStringList &straceArguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(sandbox.environment());
+    process.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
+                  straceArguments + QStringList{sandbox.programDir() + QLatin1String("/Brevanta.exe")});
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return -2;
+    return process.exitCode();
+}
+
+// The index of the first line at or after from that holds every one of parts; -1 for none.
+qsizetype findCall(const QStringList &calls, const QStringList &parts, qsizetype from = 0)
+{
+    for (qsizetype i = qMax<qsizetype>(from, 0); i < calls.size(); ++i) {
+        bool all = true;
+        for (const QString &part : parts)
+            all = all && calls.at(i).contains(part);
+        if (all)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype findLastCall(const QStringList &calls, const QStringList &parts)
+{
+    qsizetype last = -1;
+    for (qsizetype i = findCall(calls, parts); i >= 0; i = findCall(calls, parts, i + 1))
+        last = i;
+    return last;
+}
+
 } // namespace
 
 class TestBrevantaCrash : public QObject
@@ -357,44 +391,6 @@ void TestBrevantaCrash::rollbackThatCannotFinishStopsTheRun()
     QVERIFY(QDir(blocked).removeRecursively());
     checkRecoveryAndReinstall(sandbox);
 }
-
-namespace {
-
-// Runs Brevanta under strace with arguments before the program; its exit code, -2 when strace
-// could not run it to the end.
-int runTraced(const BrevantaSandbox &sandbox, const QStringList &straceArguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(sandbox.environment());
-    process.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
-                  straceArguments + QStringList{sandbox.programDir() + QLatin1String("/Brevanta.exe")});
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return -2;
-    return process.exitCode();
-}
-
-// The index of the first line at or after from that holds every one of parts; -1 for none.
-qsizetype findCall(const QStringList &calls, const QStringList &parts, qsizetype from = 0)
-{
-    for (qsizetype i = qMax<qsizetype>(from, 0); i < calls.size(); ++i) {
-        bool all = true;
-        for (const QString &part : parts)
-            all = all && calls.at(i).contains(part);
-        if (all)
-            return i;
-    }
-    return -1;
-}
-
-qsizetype findLastCall(const QStringList &calls, const QStringList &parts)
-{
-    qsizetype last = -1;
-    for (qsizetype i = findCall(calls, parts); i >= 0; i = findCall(calls, parts, i + 1))
-        last = i;
-    return last;
-}
-
-} // namespace
 
 void TestBrevantaCrash::callsReachTheDiskInOrder()
 {
