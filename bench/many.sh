@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Brevanta against tar on packages of many entries: trees of 200,000 and 1,000,000 empty
-# files (in folders of 1,000), installed by Brevanta into an empty Download Manager folder and
-# unpacked by `tar -xzf` from the same tree, on the same disk, alternating runs. Prints every
-# run and, per tree, the median ratio of wall times (Brevanta / tar), the peak resident memory
-# of both and the size of Brevanta's log. Bar: at most 2x tar, at most 300 MB at 1,000,000.
+# files (in folders of 1,000), installed by Brevanta into the Download Manager's folder and
+# unpacked by `tar -xzf … && sync` from the same tree, on the same disk, alternating runs.
+# Brevanta flushes what it installs, so tar's unpacking is timed with its sync. Two cases per
+# tree: a first installation (into an empty folder) and a reinstallation (over the same tree,
+# which Brevanta backs up and replaces file by file, and tar writes over). Prints every run
+# and, per tree and case, the median ratio of wall times (Brevanta / tar), the peak resident
+# memory of both and the size of Brevanta's log. Bar: at most 1.5x tar on a first
+# installation and 2x on a reinstallation, at most 100 MB.
 #
 #   bench/many.sh [rounds]       (default 1; BUILD_DIR, BENCH_DIR and BENCH_COUNTS may be set,
 #                                 BENCH_COUNTS in files, e.g. "200000 1000000")
@@ -54,15 +58,15 @@ mkdir -p "$(dirname "$record")" "$setup" "$TMPDIR"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<DAInstallationPath>%s</DAInstallationPath>\n' "$da" > "$record"
 cp "$bin/Brevanta.exe" "$setup/Brevanta.exe"
 
-run_brevanta() {
-    rm -rf "$da" && mkdir -p "$da"
+run_brevanta() { # fresh|again
+    [ "$1" = fresh ] && { rm -rf "$da" && mkdir -p "$da"; }
     /usr/bin/time -f '%e %M' -o "$work/time.txt" "$setup/Brevanta.exe" || {
         echo "Brevanta failed with $?; log:" >&2; tail -20 "$TMPDIR/__mvlog.txt" >&2; exit 1; }
     cat "$work/time.txt"
 }
-run_tar() { # tarball
-    rm -rf "$tarOut" && mkdir -p "$tarOut"
-    /usr/bin/time -f '%e %M' -o "$work/time.txt" tar -xzf "$1" -C "$tarOut"
+run_tar() { # tarball fresh|again
+    [ "$2" = fresh ] && { rm -rf "$tarOut" && mkdir -p "$tarOut"; }
+    /usr/bin/time -f '%e %M' -o "$work/time.txt" sh -c 'tar -xzf "$1" -C "$2" && sync' tar "$1" "$tarOut"
     cat "$work/time.txt"
 }
 median() {
@@ -81,29 +85,34 @@ for count in $counts; do
     ln -sf "$package" "$setup/data.bin"
     echo "Tree: $count empty files; package $(( $(stat -c %s "$package") / 1024 )) KiB, tarball $(( $(stat -c %s "$tarball") / 1024 )) KiB"
 
-    ratios=()
-    peak=0
-    tarPeak=0
-    for round in $(seq 1 "$rounds"); do
-        if (( round % 2 )); then
-            read -r bt bm < <(run_brevanta); read -r tt tm < <(run_tar "$tarball")
-        else
-            read -r tt tm < <(run_tar "$tarball"); read -r bt bm < <(run_brevanta)
-        fi
-        ratio=$(awk -v b="$bt" -v t="$tt" 'BEGIN { printf "%.3f", (t > 0 ? b / t : 0) }')
-        ratios+=("$ratio")
-        (( bm > peak )) && peak=$bm
-        (( tm > tarPeak )) && tarPeak=$tm
-        printf 'round %d: Brevanta %7.2f s (%d MiB peak)   tar %7.2f s (%d MiB peak)   ratio %s\n' \
-            "$round" "$bt" $(( bm / 1024 )) "$tt" $(( tm / 1024 )) "$ratio"
+    for case in fresh again; do
+        ratios=()
+        peak=0
+        tarPeak=0
+        for round in $(seq 1 "$rounds"); do
+            # A reinstallation goes over what a first installation left.
+            if [ "$case" = again ]; then run_brevanta fresh >/dev/null; run_tar "$tarball" fresh >/dev/null; sync; fi
+            if (( round % 2 )); then
+                read -r bt bm < <(run_brevanta "$case"); read -r tt tm < <(run_tar "$tarball" "$case")
+            else
+                read -r tt tm < <(run_tar "$tarball" "$case"); read -r bt bm < <(run_brevanta "$case")
+            fi
+            ratio=$(awk -v b="$bt" -v t="$tt" 'BEGIN { printf "%.3f", (t > 0 ? b / t : 0) }')
+            ratios+=("$ratio")
+            (( bm > peak )) && peak=$bm
+            (( tm > tarPeak )) && tarPeak=$tm
+            printf '%s, round %d: Brevanta %7.2f s (%d MiB peak)   tar && sync %7.2f s (%d MiB peak)   ratio %s\n' \
+                "$case" "$round" "$bt" $(( bm / 1024 )) "$tt" $(( tm / 1024 )) "$ratio"
+        done
+        log=$(stat -c %s "$TMPDIR/__mvlog.txt")
+        [ "$(find "$da" -type f | wc -l)" = "$(find "$tarOut" -type f | wc -l)" ] \
+            || { echo "Brevanta's and tar's trees differ!"; exit 1; }
+        ratio=$(printf '%s\n' "${ratios[@]}" | median)
+        name=$([ "$case" = fresh ] && echo "first installation" || echo "reinstallation    ")
+        summary+=("$(printf '%8d empty files, %s: Brevanta / (tar -xzf && sync) %s (median), peak memory Brevanta %d MiB, tar %d MiB, log %d MiB' \
+            "$count" "$name" "$ratio" $(( peak / 1024 )) $(( tarPeak / 1024 )) $(( log / 1024 / 1024 )))")
     done
-    log=$(stat -c %s "$TMPDIR/__mvlog.txt")
-    [ "$(find "$da" -type f | wc -l)" = "$(find "$tarOut" -type f | wc -l)" ] \
-        || { echo "Brevanta's and tar's trees differ!"; exit 1; }
     rm -rf "$da" "$tarOut"
-    ratio=$(printf '%s\n' "${ratios[@]}" | median)
-    summary+=("$(printf '%8d empty files: Brevanta / tar -xzf %s (median), peak memory Brevanta %d MiB, tar %d MiB, log %d MiB' \
-        "$count" "$ratio" $(( peak / 1024 )) $(( tarPeak / 1024 )) $(( log / 1024 / 1024 )))")
 done
 echo
 printf '%s\n' "${summary[@]}"

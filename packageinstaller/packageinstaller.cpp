@@ -2,6 +2,7 @@
 
 #include "compresshelper.h"
 #include "filechecksumhelper.h"
+#include "filedescriptor.h"
 #include "filerestore.h"
 #include "fshelper.h"
 #include "hdasysconfigreader.h"
@@ -21,9 +22,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QXmlStreamWriter>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,26 +56,41 @@ private:
     QtMessageHandler m_previous;
 };
 
-// The uncompressed tree file, read while nothing writes it: its size is asked once, not for
-// every field of every record (reading a tree of a million entries would otherwise ask the
-// file system millions of times).
+// The uncompressed tree file, read once it is whole: its size is asked once, not for every
+// field of every record (reading a tree of a million entries would otherwise ask the file
+// system millions of times).
 class TreeFile : public QFile
 {
 public:
-    using QFile::QFile;
-
-    bool open(OpenMode mode) override
+    void freezeSize()
     {
-        if (!QFile::open(mode))
-            return false;
         m_size = QFile::size();
-        return true;
+        m_frozen = true;
     }
-    qint64 size() const override { return m_size; }
+    qint64 size() const override { return m_frozen ? m_size : QFile::size(); }
 
 private:
     qint64 m_size = 0;
+    bool m_frozen = false;
 };
+
+// A file for the tree in the temporary folder that has no name there: a kill or a power cut
+// leaves nothing behind. Where the file system cannot make one, a named file is unlinked at
+// once. -1 on failure.
+int openUnnamedFile(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const int fd = ::open(path.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    QByteArray name = path + "/qt_temp.XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0 && ::unlink(name.constData()) != 0) {
+        ::close(named);
+        return -1;
+    }
+    return named;
+}
 
 // The Download Manager's folder the install-path record names, or an empty string. Its
 // problems (no record, no Common.cfg) are getTargetFolder's to report, once, and only when
@@ -124,8 +145,8 @@ int PackageInstaller::run()
 
 void PackageInstaller::cleanUp()
 {
-    if (!m_uncompressedFile.isEmpty())
-        QFile::remove(m_uncompressedFile);
+    // The tree file has no name: closing it is all that its removal takes.
+    m_treeFile.reset();
 
     if (m_info.targetFolder == QLatin1String(TempTarget) && !m_targetDir.isEmpty()) {
         // Gives the auto-executed program's own children a moment to let go of their files.
@@ -234,27 +255,23 @@ bool PackageInstaller::detachData()
     PackageStream::prepare(in);
     read_package_info(in, m_info);
 
-    // Named as the toolkit always named its temporary files; without a template it would
-    // take the program's name instead.
     const QString tempFolder = Platform::tempPath();
-    QTemporaryFile treeFile(tempFolder + QLatin1String("/qt_temp.XXXXXX"));
-    treeFile.setAutoRemove(false);
-    if (tempFolder.isEmpty() || !treeFile.open()) {
+    auto treeFile = std::make_unique<TreeFile>();
+    const int fd = tempFolder.isEmpty() ? -1 : openUnnamedFile(tempFolder);
+    if (fd < 0 || !treeFile->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         qWarning() << "[Molvane.exe detachData] Failed to open a temporary data file!";
         return false;
     }
-    // Asking for the name links the file into the folder at once.
-    const QString treeFileName = treeFile.fileName();
-    QDataStream out(&treeFile);
+    QDataStream out(treeFile.get());
     PackageStream::prepare(out);
     if (!CompressHelper::uncompress(out, in, m_info.dataLength)) {
         qWarning() << "[Molvane.exe detachData] Failed to uncompress the data!";
-        // A part of a tree is of no use to anyone, and it may fill the temporary disk.
-        treeFile.remove();
         return false;
     }
-    m_uncompressedFile = treeFileName;
-    treeFile.close();
+    treeFile->freezeSize();
+    m_treeFile = std::move(treeFile);
     qDebug() << "[Molvane.exe] Leave detachData()";
     return true;
 }
@@ -386,91 +403,155 @@ bool PackageInstaller::WritePidToRelatePath(const QString &folder) const
 bool PackageInstaller::extractFiles()
 {
     qDebug() << "[Molvane.exe] Enter extractFiles()";
-    TreeFile treeFile(m_uncompressedFile);
-    if (!treeFile.open(QIODevice::ReadOnly)) {
+    if (!m_treeFile || !m_treeFile->seek(0)) {
         qWarning() << "[Molvane.exe extractFiles] Failed to open the uncompressed data file!";
         return false;
     }
-    QDataStream stream(&treeFile);
+    QDataStream stream(m_treeFile.get());
     PackageStream::prepare(stream);
     m_tree = NTreeUtil::build_tree(stream);
     if (!m_tree) {
         qWarning() << "[Molvane.exe extractFiles] Failed to build the tree!";
         return false;
     }
-    if (!Platform::makeFolderPath(m_targetDir)) {
+    if (!makeTargetFolder()) {
         qWarning() << "[Molvane.exe extractFiles] Failed to make the destination directory: "
                    << quoted(m_targetDir);
+        removeMadeFolders();
         return false;
     }
 
     const bool needRestore = m_info.targetFolder == QLatin1String(InstallTarget);
     qDebug() << "[Molvane.exe] needRestore: " << needRestore;
     if (needRestore) {
-        // Everything the installation replaces or creates is in the journal on disk before
-        // the first file is written; a file that exists and has no old copy is not touched.
-        m_restore = std::make_unique<FileRestore>(m_targetDir);
-        if (!m_restore->begin() || !backupFiles(m_targetDir, m_tree.get()) || !m_restore->commit()) {
-            qWarning() << "[Molvane.exe extractFiles] Failed to back up the files that the package replaces!";
-            removeBackup();
+        if (!installIntoDownloadManager(*m_treeFile)) {
+            // A first installation that failed leaves no folder of its own behind either.
+            removeMadeFolders();
             return false;
         }
+        qDebug() << "[Molvane.exe] Leave extractFiles()";
+        return true;
     }
 
-    // Each file is written beside its target; all of them reach the disk before the first
-    // one is renamed over its target, so a file is always either its old or its new version.
     QDir current(m_targetDir);
-    std::function<QString(const QString &)> writePathFor;
-    if (needRestore) {
-        writePathFor = [this](const QString &path) {
-            return InstallStop::requested() ? QString() : m_restore->nextStagingPath(path);
-        };
-    }
-    const bool exported = NTreeUtil::export_tree(m_tree.get(), stream, current, writePathFor)
-        && (!needRestore || (m_restore->flushStaged() && m_restore->replaceAll(&InstallStop::requested)));
-    if (!exported) {
-        if (InstallStop::requested())
-            qWarning() << "[Molvane.exe extractFiles] Stopped by a request to end: the installation is rolled back!";
+    if (!NTreeUtil::export_tree(m_tree.get(), stream, current)) {
         qWarning() << "[Molvane.exe extractFiles] Failed to export the tree!";
-        if (needRestore)
-            restoreFiles();
         return false;
     }
-    if (needRestore)
-        removeBackup();
     qDebug() << "[Molvane.exe] Leave extractFiles()";
     return true;
 }
 
-bool PackageInstaller::backupFiles(const QString &folder, const NTreeNode *node, bool isRoot)
+bool PackageInstaller::installIntoDownloadManager(QIODevice &contents)
 {
+    m_restore = std::make_unique<FileRestore>(m_targetDir);
+    if (!m_restore->begin()) {
+        qWarning() << "[Molvane.exe extractFiles] Failed to back up the files that the package replaces!";
+        removeBackup();
+        return false;
+    }
+    // One walk enters each file in the journal and writes it beside its target. Then the
+    // written files and the journal reach the disk, and only then is each file renamed over
+    // its target, so a file is always either its old or its new version.
+    const bool installed = backupFiles(m_targetDir, m_tree.get(), contents) && m_restore->flushStaged()
+        && m_restore->commit() && m_restore->replaceAll(&InstallStop::requested) && removeBackup();
+    if (!installed) {
+        if (InstallStop::requested())
+            qWarning() << "[Molvane.exe extractFiles] Stopped by a request to end: the installation is rolled back!";
+        qWarning() << "[Molvane.exe extractFiles] Failed to export the tree!";
+        restoreFiles();
+        return false;
+    }
+    return true;
+}
+
+bool PackageInstaller::makeTargetFolder()
+{
+    m_madeFolders.clear();
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(m_targetDir); !QFileInfo::exists(folder);
+         folder = QFileInfo(folder).absolutePath()) {
+        missing.prepend(folder);
+        if (folder == QFileInfo(folder).absolutePath())
+            break;
+    }
+    for (const QString &folder : std::as_const(missing)) {
+        if (!Platform::makeFolder(folder))
+            break;
+        m_madeFolders.prepend(folder);
+    }
+    return QFileInfo(m_targetDir).isDir();
+}
+
+void PackageInstaller::removeMadeFolders()
+{
+    for (const QString &folder : std::as_const(m_madeFolders)) {
+        if (!QDir().rmdir(folder))
+            break;
+    }
+    m_madeFolders.clear();
+}
+
+bool PackageInstaller::backupFiles(const QString &folder, const NTreeNode *node, QIODevice &contents, bool isRoot)
+{
+    // Files that follow each other in a folder are entered in the journal together, which
+    // then reaches the disk's cache in one write before the first of them is made.
+    constexpr size_t MaxFilesAtOnce = 1024;
     // The sibling chain is walked in a loop rather than by recursion, so that a folder with
     // many thousands of entries cannot exhaust the stack; the leave lines still close the
     // nested entries in the order a recursive walk gives them.
     int entered = 0;
-    bool stored = true;
-    for (const NTreeNode *current = node; current && stored; current = current->next.get()) {
+    bool done = true;
+    std::vector<std::pair<const NTreeNode *, QString>> files;
+    const NTreeNode *current = node;
+    while (current && done) {
+        if (InstallStop::requested()) {
+            done = false;
+            break;
+        }
+        if (!current->isDir) {
+            files.clear();
+            for (; current && !current->isDir && files.size() < MaxFilesAtOnce && done; current = current->next.get()) {
+                qDebug() << "[Molvane.exe] Enter backupFiles()";
+                ++entered;
+                const QString path = folder + QLatin1Char('/') + current->name;
+                done = !InstallStop::requested() && m_restore->storeFile(path);
+                if (done)
+                    files.emplace_back(current, path);
+            }
+            for (const auto &[file, path] : files) {
+                if (!done)
+                    break;
+                done = writeStagedFile(path, *file, contents);
+            }
+            continue;
+        }
         qDebug() << "[Molvane.exe] Enter backupFiles()";
         ++entered;
         const bool startsHere = isRoot && current == node;
         const QString path = folder + QLatin1Char('/') + current->name;
-        if (InstallStop::requested()) {
-            qWarning() << "[Molvane.exe extractFiles] Stopped by a request to end: the installation is rolled back!";
-            stored = false;
-            break;
-        }
-        if (m_restore && !current->isDir) {
-            stored = m_restore->storeFile(path);
-        } else if (m_restore && !startsHere && !QFileInfo::exists(path)) {
-            // A folder the extraction creates goes again with a failed one.
-            m_restore->storeNewFolder(path);
-        }
-        if (stored && current->firstChild)
-            stored = backupFiles(startsHere ? folder : path, current->firstChild.get(), false);
+        if (!startsHere)
+            done = m_restore->makeFolder(path);
+        if (done && current->firstChild)
+            done = backupFiles(startsHere ? folder : path, current->firstChild.get(), contents, false);
+        current = current->next.get();
     }
     for (int i = 0; i < entered; ++i)
         qDebug() << "[Molvane.exe] Leave backupFiles()";
-    return stored;
+    return done;
+}
+
+bool PackageInstaller::writeStagedFile(const QString &path, const NTreeNode &node, QIODevice &contents)
+{
+    Platform::FileDescriptor fd(m_restore->createStagedFile(path));
+    if (fd.get() < 0)
+        return false;
+    if (!FSHelper::device2newfile(fd.get(), contents, node.fileSize, node.modifiedTime, node.accessedTime, path)
+        || !fd.close()) {
+        qWarning() << "[NTreeUtil::export_tree] Failed to export data to the file:" << quoted(path);
+        return false;
+    }
+    return true;
 }
 
 void PackageInstaller::restoreFiles()
@@ -481,12 +562,12 @@ void PackageInstaller::restoreFiles()
     qDebug() << "[Molvane.exe] Leave restoreFiles()";
 }
 
-void PackageInstaller::removeBackup()
+bool PackageInstaller::removeBackup()
 {
     qDebug() << "[Molvane.exe] Enter removeBackup()";
-    if (m_restore)
-        m_restore->removeAllBackups();
+    const bool removed = !m_restore || m_restore->removeAllBackups();
     qDebug() << "[Molvane.exe] Leave removeBackup()";
+    return removed;
 }
 
 QString PackageInstaller::autoExecCommandLine(const QString &path, const QString &autoExecFile,

@@ -9,11 +9,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class FileRestore;
 class NTreeNode;
+class QIODevice;
 
 class PackageInstaller
 {
@@ -60,12 +62,15 @@ public:
     bool extractFiles();
     void execTheAuto(int &exitCode);
 
-    // Backups of the files that an installation into the Download Manager's folder replaces,
-    // at the paths the extraction writes. False, at the first file, when an existing file could
-    // not be backed up (the walk stops there).
-    bool backupFiles(const QString &folder, const NTreeNode *node, bool isRoot = true);
+    // The one walk of an installation into the Download Manager's folder: for each node, in
+    // tree order, the folder is made, or the file is entered in the journal (with the old
+    // copy of a file it replaces) and written beside its target, its bytes pulled in order
+    // from contents. False, at the first node, when that fails (the walk stops there).
+    bool backupFiles(const QString &folder, const NTreeNode *node, QIODevice &contents, bool isRoot = true);
     void restoreFiles();
-    void removeBackup();
+    // False when the installation could not be made lasting (the journal is then in place
+    // again and restoreFiles rolls it back).
+    bool removeBackup();
 
     // The command line that runs the auto-executed file at path: the quoted path, or for a
     // Windows Installer package "msiexec /package " and the quoted path with backslashes;
@@ -87,13 +92,23 @@ private:
     bool recoverInterruptedInstallation() const;
     // Refuses, with a warning, an autoExecFile that could name a file outside the target.
     bool autoExecFileStaysInside() const;
+    // Makes the target folder with every missing parent, remembering which it made.
+    bool makeTargetFolder();
+    // Removes, deepest first, the folders makeTargetFolder made (when they are empty again).
+    void removeMadeFolders();
+    bool installIntoDownloadManager(QIODevice &contents);
+    // Writes node's bytes from contents into the next staged file for path.
+    bool writeStagedFile(const QString &path, const NTreeNode &node, QIODevice &contents);
 
     std::unique_ptr<FileRestore> m_restore;
     QFile m_packageFile;
     // Where the header starts in the package file; read from there on as a stream.
     qint64 m_packageStart = 0;
     PackageInfo m_info;
-    QString m_uncompressedFile;
+    // The uncompressed tree: a file with no name in the temporary folder, so that nothing of
+    // it stays there whatever ends the run.
+    std::unique_ptr<QFile> m_treeFile;
     QString m_targetDir;
+    QStringList m_madeFolders;
     std::unique_ptr<NTreeNode> m_tree;
 };

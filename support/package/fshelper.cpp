@@ -128,6 +128,24 @@ bool FSHelper::stream2file(const QString &path, QDataStream &in, qint64 count)
 bool FSHelper::stream2newfile(const QString &path, QDataStream &in, qint64 count,
                               const QDateTime &lastWrite, const QDateTime &lastAccess)
 {
+    Platform::FileDescriptor fd(::open(QFile::encodeName(path).constData(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0755));
+    if (fd.get() < 0 || !in.device()) {
+        qWarning() << "[FSHelper::stream2newfile] Failed to open the file" << quoted(path);
+        return false;
+    }
+    if (!device2newfile(fd.get(), *in.device(), count, lastWrite, lastAccess, path))
+        return false;
+    if (!fd.close()) {
+        qWarning() << "[FSHelper::stream2newfile] Failed to write the file" << quoted(path);
+        return false;
+    }
+    return true;
+}
+
+bool FSHelper::device2newfile(int fd, QIODevice &in, qint64 count, const QDateTime &lastWrite,
+                              const QDateTime &lastAccess, const QString &path)
+{
     // The mode is given at creation, and set again only when the process's mask took bits
     // from it: one call less per file on packages of many small files.
     static const mode_t mask = [] {
@@ -136,21 +154,17 @@ bool FSHelper::stream2newfile(const QString &path, QDataStream &in, qint64 count
         return current;
     }();
     constexpr mode_t AllPermissions = 0755;
-    Platform::FileDescriptor fd(::open(QFile::encodeName(path).constData(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, AllPermissions));
-    if (fd.get() < 0) {
-        qWarning() << "[FSHelper::stream2newfile] Failed to open the file" << quoted(path);
-        return false;
-    }
     static thread_local std::vector<char> buffer(CopyBlockSize);
     const qint64 written = count;
     while (count > 0) {
-        const int size = static_cast<int>(qMin(count, CopyBlockSize));
-        if (in.readRawData(buffer.data(), size) != size) {
-            qWarning() << "[FSHelper::streamncopy] Failed to read data from the file" << quoted(deviceFileName(in));
+        const qint64 size = qMin(count, CopyBlockSize);
+        if (in.read(buffer.data(), size) != size) {
+            const auto *file = qobject_cast<const QFileDevice *>(&in);
+            qWarning() << "[FSHelper::streamncopy] Failed to read data from the file"
+                       << quoted(file ? file->fileName() : QString());
             return false;
         }
-        if (!Platform::writeAll(fd.get(), buffer.data(), size_t(size))) {
+        if (!Platform::writeAll(fd, buffer.data(), size_t(size))) {
             qWarning() << "[FSHelper::streamncopy] Failed to write data to the file" << quoted(path);
             return false;
         }
@@ -159,13 +173,12 @@ bool FSHelper::stream2newfile(const QString &path, QDataStream &in, qint64 count
     // The file is flushed later with all the others; starting its write-back now lets the
     // disk work while the next files are unpacked, so that flush finds little left to do.
     if (written >= WriteBackStart)
-        ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     const auto stamp = [](const QDateTime &time) {
         return timespec{static_cast<time_t>(file_time_seconds(time)), 0};
     };
     const timespec times[2] = {stamp(lastAccess), stamp(lastWrite)};
-    if (((mask & AllPermissions) != 0 && ::fchmod(fd.get(), AllPermissions) != 0)
-        || ::futimens(fd.get(), times) != 0 || !fd.close()) {
+    if (((mask & AllPermissions) != 0 && ::fchmod(fd, AllPermissions) != 0) || ::futimens(fd, times) != 0) {
         qWarning() << "[FSHelper::stream2newfile] Failed to write the file" << quoted(path);
         return false;
     }

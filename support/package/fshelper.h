@@ -8,6 +8,7 @@
 #include <memory>
 
 class QDataStream;
+class QIODevice;
 
 class FSHelper
 {
@@ -27,6 +28,12 @@ public:
     // set_file_time stamps them. The fast way to write a file that is renamed into place later.
     static bool stream2newfile(const QString &path, QDataStream &in, qint64 count,
                                const QDateTime &lastWrite, const QDateTime &lastAccess);
+    // Writes count bytes read from in to the new file open at fd (which stays open; path only
+    // names it in warnings), then gives it mode 0755 and the last access and last write times
+    // as set_file_time stamps them. in is read, never searched: any device that hands out the
+    // tree's bytes in order will do.
+    static bool device2newfile(int fd, QIODevice &in, qint64 count, const QDateTime &lastWrite,
+                               const QDateTime &lastAccess, const QString &path);
     // Copies count bytes from in to out through one block of 256 KiB.
     static bool streamncopy(QDataStream &out, QDataStream &in, qint64 count);
 

@@ -25,6 +25,14 @@ public:
 
     int get() const { return m_fd; }
 
+    // Takes fd in place of the one held, which is closed.
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
     // Closes now: a write error that shows only at closing counts.
     bool close()
     {

@@ -52,6 +52,7 @@ private slots:
     void rollbackThatCannotFinishKeepsJournalAndCopies();
     void rollbackOnFullDisk();
     void stagingNameFitsBesideLongestName();
+    void stagingFollowsTheJournal();
 
 private:
     // The old installation: a replaced file (read-only), a replaced file in a folder, and a
@@ -365,6 +366,26 @@ void TestFileRestore::stagingNameFitsBesideLongestName()
     QVERIFY(restore.restoreAllFiles());
     QCOMPARE(readFile(file), QByteArray("old"));
     QCOMPARE(QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
+void TestFileRestore::stagingFollowsTheJournal()
+{
+    // A staged file takes the number of the next file entered in the journal: a file out of
+    // that order is refused, and the one in order is staged and rolled back as usual.
+    writeOldInstallation();
+    FileRestore restore(m_dir);
+    QVERIFY(restore.begin());
+    QVERIFY(restore.storeFile(m_dir + "/readme.txt"));
+    QVERIFY(restore.storeFile(m_dir + "/Plugin/core.bin"));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+        "[FileRestore::createStagedFile] The file is not the next one in the journal: \"%1/Plugin/core.bin\"").arg(m_dir)));
+    QCOMPARE(restore.createStagedFile(m_dir + "/Plugin/core.bin"), -1);
+    const int staged = restore.createStagedFile(m_dir + "/readme.txt");
+    QVERIFY(staged >= 0);
+    QCOMPARE(::write(staged, "new", 3), ssize_t(3));
+    ::close(staged);
+    QVERIFY(restore.restoreAllFiles());
+    QCOMPARE(TestFiles::snapshot(m_dir), m_oldSnapshot);
 }
 
 QTEST_GUILESS_MAIN(TestFileRestore)

@@ -3,6 +3,7 @@
 // exit code, the log lines and what is left on disk.
 #include "brevantasandbox.h"
 #include "compresshelper.h"
+#include "otheruser.h"
 #include "privatemounts.h"
 #include "testfiles.h"
 #include "testpackage.h"
@@ -16,6 +17,7 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +120,13 @@ private slots:
     void plantedBackupLinkIsNotFollowed();
     void fileAndFolderOfOneNameRollBackForGood();
     void recordWithFinalSeparator();
+    void typeChangeNeverWedges_data();
+    void typeChangeNeverWedges();
+    void linkBelowTargetIsNotFollowed_data();
+    void linkBelowTargetIsNotFollowed();
+    void targetOthersCanChangeIsRefused_data();
+    void targetOthersCanChangeIsRefused();
+    void failedFirstInstallationLeavesNoFolder();
     void fullTempDiskNeedsNoRoomForOldCopies();
     void fullTargetDiskRestoresEveryFile();
     void fileWithChildrenTouchesNothing_data();
@@ -530,10 +539,10 @@ void TestBrevanta::backupFollowsTopLevelChain()
     checkRunFrame(sandbox);
     for (const QString &file : existing)
         QCOMPARE(TestFiles::readFile(da + QLatin1Char('/') + file), "old " + file.toUtf8());
-    // Only the folder in the way had nothing to back up.
+    // Every existing file was backed up; the folder in the way of a file stopped the walk.
     const QStringList storeFailures = sandbox.logMessages().filter(QStringLiteral("[FileRestore::storeFile]"));
     QCOMPARE(storeFailures,
-             QStringList{QStringLiteral("Warning: [FileRestore::storeFile] Failed to store the file \"%1/blocker\" ").arg(da)});
+             QStringList{QStringLiteral("Warning: [FileRestore::storeFile] Refused to replace the folder by a file: \"%1/blocker\" ").arg(da)});
     QCOMPARE(sandbox.logCount(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter backupFiles()")), 6);
 }
 
@@ -591,6 +600,188 @@ void TestBrevanta::fileAndFolderOfOneNameRollBackForGood()
     QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
     QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
     QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
+}
+
+void TestBrevanta::typeChangeNeverWedges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("file becomes a folder") << "file to folder"
+                                           << "[FileRestore::makeFolder] Refused to replace the file by a folder: \"%DA%/Prod/x\"";
+    QTest::newRow("folder becomes a file") << "folder to file"
+                                           << "[FileRestore::storeFile] Refused to replace the folder by a file: \"%DA%/Prod/x\"";
+}
+
+void TestBrevanta::typeChangeNeverWedges()
+{
+    // The package turns an installed file into a folder, or the reverse: refused before
+    // anything changes, with nothing kept for later runs, which install as ever.
+    QFETCH(QString, change);
+    QFETCH(QString, warning);
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    const QString da = sandbox.downloadManagerDir();
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    QList<TestNode> nodes{TestNode::file(QStringLiteral("readme.txt"), "new readme\n")};
+    if (change == QLatin1String("file to folder")) {
+        QVERIFY(TestFiles::writeFile(da + QLatin1String("/Prod/x"), "old x\n"));
+        nodes << TestNode::folder(QStringLiteral("Prod"),
+                                  {TestNode::folder(QStringLiteral("x"), {TestNode::file(QStringLiteral("y.bin"), "y")})});
+    } else {
+        QVERIFY(TestFiles::writeFile(da + QLatin1String("/Prod/x/inside.txt"), "inside\n"));
+        nodes << TestNode::folder(QStringLiteral("Prod"), {TestNode::file(QStringLiteral("x"), "new x\n")});
+    }
+    nodes << TestNode::folder(QStringLiteral("New"), {TestNode::file(QStringLiteral("n.txt"), "n")});
+    const QStringList before = TestFiles::snapshot(da);
+    QVERIFY(sandbox.writeDataFile(installPackage(nodes).bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+
+    checkRunFrame(sandbox);
+    QVERIFY2(sandbox.logHas(QStringLiteral("Warning"), expand(warning, sandbox)), qPrintable(sandbox.logText()));
+    QCOMPARE(TestFiles::snapshot(da), before);
+    // The next run, with a damaged package, ends at the checksum, having nothing to undo.
+    TestPackage damaged = installPackage();
+    QVERIFY(sandbox.writeDataFile(withPayloadByte(damaged, 3, 1)));
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 3);
+    QVERIFY(!sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("[FileRestore::recover] Rolling back the interrupted installation recorded in \"%1/.zfrtemp/journal\"").arg(da)));
+    QCOMPARE(TestFiles::snapshot(da), before);
+    // And a package without the change installs.
+    QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
+}
+
+void TestBrevanta::linkBelowTargetIsNotFollowed_data()
+{
+    QTest::addColumn<QString>("maker");
+    QTest::addColumn<bool>("atTop");
+    QTest::newRow("made by root, in a folder") << "root" << false;
+    QTest::newRow("made by root, at the top") << "root" << true;
+    QTest::newRow("made by another user in a folder of theirs") << "other" << false;
+}
+
+void TestBrevanta::linkBelowTargetIsNotFollowed()
+{
+    // A link to a folder elsewhere stands where the package has a folder: nothing is written
+    // through it, nothing in the Download Manager's folder changes, and the log names the link.
+    QFETCH(QString, maker);
+    QFETCH(bool, atTop);
+    if (maker == QLatin1String("other") && !OtherUser::available())
+        QSKIP(OtherUser::skipReason());
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    const QString da = sandbox.downloadManagerDir();
+    const QString elsewhere = sandbox.root() + QLatin1String("/elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    const QString link = atTop ? da + QLatin1String("/Sub") : da + QLatin1String("/Prod/Sub");
+    QVERIFY(QDir().mkpath(da + QLatin1String("/Prod")));
+    if (maker == QLatin1String("other")) {
+        // The other user owns the product folder and makes the link in it.
+        QVERIFY(::chmod(QFile::encodeName(sandbox.root()).constData(), 0711) == 0);
+        QVERIFY(::chown(QFile::encodeName(da + QLatin1String("/Prod")).constData(), OtherUser::Id, OtherUser::Id) == 0);
+        QCOMPARE(OtherUser::run(QStringLiteral("ln -s '%1' '%2'").arg(elsewhere, link)), 0);
+    } else {
+        QVERIFY(QFile::link(elsewhere, link));
+    }
+    QList<TestNode> nodes{TestNode::file(QStringLiteral("readme.txt"), "new readme\n")};
+    const QList<TestNode> sub{TestNode::folder(QStringLiteral("Sub"), {TestNode::file(QStringLiteral("f.bin"), "f")})};
+    if (atTop)
+        nodes << sub;
+    else
+        nodes << TestNode::folder(QStringLiteral("Prod"), sub);
+    const QStringList before = TestFiles::snapshot(da);
+    QVERIFY(sandbox.writeDataFile(installPackage(nodes).bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+
+    checkRunFrame(sandbox);
+    QVERIFY2(sandbox.logHas(QStringLiteral("Warning"),
+                            QStringLiteral("[FileRestore::makeFolder] Refused to follow the link: \"%1\"").arg(link)),
+             qPrintable(sandbox.logText()));
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(TestFiles::snapshot(da), before);
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+void TestBrevanta::targetOthersCanChangeIsRefused_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("writable by everyone") << "da 0777" << "%DA%";
+    QTest::newRow("writable by its group") << "da 0775" << "%DA%";
+    QTest::newRow("owned by another user") << "da other" << "%DA%";
+    QTest::newRow("folder above writable by everyone") << "above 0777" << "%ABOVE%";
+    QTest::newRow("folder above owned by another user") << "above other" << "%ABOVE%";
+    QTest::newRow("sticky folder above writable by everyone") << "above 1777" << QString();
+}
+
+void TestBrevanta::targetOthersCanChangeIsRefused()
+{
+    // Run as root, an installation into a folder that another user may change would let that
+    // user turn root's writes anywhere: refused before anything changes.
+    QFETCH(QString, setup);
+    QFETCH(QString, refused);
+    if (::geteuid() != 0)
+        QSKIP("the check is root's");
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    const QString above = sandbox.root() + QLatin1String("/above");
+    const QString da = above + QLatin1String("/DA");
+    QVERIFY(sandbox.writeInstallRecord(da));
+    QVERIFY(TestFiles::writeFile(da + QLatin1String("/readme.txt"), "old readme\n"));
+    const QStringList parts = setup.split(QLatin1Char(' '));
+    const QByteArray folder = QFile::encodeName(parts.first() == QLatin1String("da") ? da : above);
+    if (parts.last() == QLatin1String("other"))
+        QVERIFY(::chown(folder.constData(), OtherUser::Id, OtherUser::Id) == 0);
+    else
+        QVERIFY(::chmod(folder.constData(), mode_t(parts.last().toUInt(nullptr, 8))) == 0);
+    const QStringList before = TestFiles::snapshot(da);
+    QVERIFY(sandbox.writeDataFile(installPackage().bytes()));
+
+    if (refused.isEmpty()) {
+        QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+        QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
+        return;
+    }
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+    refused.replace(QLatin1String("%DA%"), da).replace(QLatin1String("%ABOVE%"), above);
+    QVERIFY2(sandbox.logHas(QStringLiteral("Warning"),
+                            QStringLiteral("[FileRestore::begin] Refused the folder that another user can write to: \"%1\"").arg(refused)),
+             qPrintable(sandbox.logText()));
+    QCOMPARE(TestFiles::snapshot(da), before);
+}
+
+void TestBrevanta::failedFirstInstallationLeavesNoFolder()
+{
+    // Nothing installed yet, not even the folders of the recorded path: a failed installation
+    // takes away every folder it made.
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    const QString programs = sandbox.root() + QLatin1String("/programs");
+    QVERIFY(sandbox.writeInstallRecord(programs + QLatin1String("/Zandrel/DownloadManager")));
+    QByteArray tree = TestPackage::rootedTree(pluginNodes());
+    tree.chop(3);
+    TestPackage package = installPackage();
+    package.setTree(tree);
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"), QStringLiteral("[Molvane.exe extractFiles] Failed to export the tree!")));
+    QVERIFY2(!QFileInfo::exists(programs), qPrintable(TestFiles::listing(sandbox.root()).join(' ')));
+    // The same package whole installs, making the folders again.
+    package = installPackage();
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+    QCOMPARE(TestFiles::readFile(programs + QLatin1String("/Zandrel/DownloadManager/readme.txt")), QByteArray("new readme\n"));
 }
 
 void TestBrevanta::recordWithFinalSeparator()
@@ -867,14 +1058,13 @@ void TestBrevanta::tempTargetRunsProgram()
     QCOMPARE(TestFiles::readFile(sandbox.autoExecRecordPath() + QLatin1String(".pid")), pidFile);
     // The extraction folder was private to the running user.
     QCOMPARE(TestFiles::readFile(sandbox.autoExecRecordPath() + QLatin1String(".mode")), QByteArray("700"));
-    // While the program ran, the temporary folder held the uncompressed tree file under the
-    // toolkit's default name, beside the extraction folder, the backup folder and the log.
+    // While the program ran, the temporary folder held the extraction folder and the log, and
+    // nothing else: the uncompressed tree lies in a file with no name, and old copies of
+    // replaced files live on the target's disk, never here.
     const QStringList during = QString::fromLocal8Bit(TestFiles::readFile(sandbox.autoExecRecordPath() + QLatin1String(".tmp")))
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const QStringList treeFiles = during.filter(TreeFileName);
-    QVERIFY2(treeFiles.size() == 1, qPrintable(during.join(' ')));
-    // Old copies of replaced files live on the target's disk, never here.
-    QCOMPARE(during.size(), 3);
+    QVERIFY2(during.filter(TreeFileName).isEmpty(), qPrintable(during.join(' ')));
+    QCOMPARE(during.size(), 2);
     QVERIFY(during.contains(QFileInfo(folder).fileName() + QLatin1Char('/')));
     QVERIFY(during.contains(QStringLiteral("__mvlog.txt")));
     QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] needRestore:  false")));

@@ -120,6 +120,40 @@ bool isLeftover(const QString &relative)
     return relative.startsWith(".zfrtemp/") || QFileInfo(relative).fileName().startsWith(".zfr-");
 }
 
+// Runs Brevanta under strace with arguments before the program; its exit code, -2 when strace
+// could not run it to the end.
+int runTraced(const BrevantaSandbox &sandbox, const QStringList &straceArguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(sandbox.environment());
+    process.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
+                  straceArguments + QStringList{sandbox.programDir() + QLatin1String("/Brevanta.exe")});
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return -2;
+    return process.exitCode();
+}
+
+// The index of the first line at or after from that holds every one of parts; -1 for none.
+qsizetype findCall(const QStringList &calls, const QStringList &parts, qsizetype from = 0)
+{
+    for (qsizetype i = qMax<qsizetype>(from, 0); i < calls.size(); ++i) {
+        bool all = true;
+        for (const QString &part : parts)
+            all = all && calls.at(i).contains(part);
+        if (all)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype findLastCall(const QStringList &calls, const QStringList &parts)
+{
+    qsizetype last = -1;
+    for (qsizetype i = findCall(calls, parts); i >= 0; i = findCall(calls, parts, i + 1))
+        last = i;
+    return last;
+}
+
 } // namespace
 
 class TestBrevantaCrash : public QObject
@@ -134,7 +168,9 @@ private slots:
     void killDuringRecovery();
     void terminationRequestRollsBack();
     void rollbackThatCannotFinishStopsTheRun();
-    void newFilesReachTheDiskBeforeTheFirstRename();
+    void callsReachTheDiskInOrder();
+    void failedFlushRollsBack_data();
+    void failedFlushRollsBack();
 
 private:
     // A sandbox holding the old installation; m_old and m_new describe both versions.
@@ -249,6 +285,8 @@ void TestBrevantaCrash::killAtEveryStep()
             break;
         }
         QVERIFY2(exitCode == -1, qPrintable(QString::number(exitCode)));
+        // The uncompressed tree had no name in the temporary folder: nothing of it stays.
+        QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(QStringLiteral("killed after step %1: %2").arg(step).arg(sandbox.tempEntries().join(' '))));
         checkOldOrNew(sandbox);
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("killed after step %1").arg(step)));
@@ -279,6 +317,7 @@ void TestBrevantaCrash::killAtRandomMoments()
         QTest::qSleep(int(QRandomGenerator::global()->bounded(fullRun)));
         ::kill(pid_t(process.processId()), SIGKILL);
         QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
         checkOldOrNew(sandbox);
         if (QTest::currentTestFailed())
             return;
@@ -353,45 +392,88 @@ void TestBrevantaCrash::rollbackThatCannotFinishStopsTheRun()
     checkRecoveryAndReinstall(sandbox);
 }
 
-void TestBrevantaCrash::newFilesReachTheDiskBeforeTheFirstRename()
+void TestBrevantaCrash::callsReachTheDiskInOrder()
 {
-    // Traced system calls: the journal is flushed before the first new file is written, and
-    // every new file is flushed before the first one is renamed over an existing file.
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    if (strace.isEmpty())
+    // A kill keeps the page cache, so only the order of the calls shows what a power cut
+    // would leave. Traced with the paths of the descriptors (-y).
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
         QSKIP("strace is not installed (tools/deps.sh installs it)");
     BrevantaSandbox sandbox;
     QVERIFY(prepare(sandbox));
     const QString trace = sandbox.root() + QLatin1String("/trace.txt");
-    QProcess process;
-    process.setProcessEnvironment(sandbox.environment());
-    process.start(strace, {QStringLiteral("-f"), QStringLiteral("-o"), trace, QStringLiteral("-e"),
-                           QStringLiteral("trace=openat,fsync,fdatasync,syncfs,rename,renameat,renameat2"),
-                           sandbox.programDir() + QLatin1String("/Brevanta.exe")});
-    QVERIFY(process.waitForFinished(120000));
-    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(runTraced(sandbox, {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-o"), trace,
+                                 QStringLiteral("-e"),
+                                 QStringLiteral("trace=openat,fsync,fdatasync,syncfs,rename,renameat,renameat2,unlink,unlinkat,linkat,mkdirat")}),
+             0);
     QCOMPARE(TestFiles::snapshot(sandbox.downloadManagerDir()), m_newSnapshot);
 
     const QStringList calls = QString::fromLocal8Bit(TestFiles::readFile(trace)).split('\n');
+    const QString backup = QStringLiteral("%1/.zfrtemp>").arg(sandbox.downloadManagerDir());
+    const QString why = calls.join('\n');
+    // Every staged file is made, then all of them are flushed, then the journal.
+    const qsizetype lastStaged = findLastCall(calls, {QStringLiteral("openat("), QStringLiteral("\".zfr-"), QStringLiteral("O_CREAT")});
+    const qsizetype stagedFlushed = findCall(calls, {QStringLiteral("syncfs(")}, lastStaged);
+    const qsizetype journalFlushed = findCall(calls, {QStringLiteral("fdatasync("), QStringLiteral("/.zfrtemp/journal.new>")});
+    QVERIFY2(lastStaged >= 0 && stagedFlushed > lastStaged && journalFlushed > stagedFlushed, qPrintable(why));
+    // The journal under its final name, its folder flushed, and only then the first rename
+    // of a staged file over its target.
+    const qsizetype journalRenamed = findCall(calls, {QStringLiteral("renameat"), QStringLiteral("\"journal.new\""), QStringLiteral("\"journal\"")});
+    const qsizetype folderFlushed = findCall(calls, {QStringLiteral("fsync("), backup}, journalRenamed);
+    const qsizetype firstReplaced = findCall(calls, {QStringLiteral("renameat"), QStringLiteral("\".zfr-")});
+    QVERIFY2(journalRenamed > journalFlushed && folderFlushed > journalRenamed && firstReplaced > folderFlushed, qPrintable(why));
+    // A flush between the last rename and the journal's removal, which comes before the
+    // removal of any old copy.
+    const qsizetype lastReplaced = findLastCall(calls, {QStringLiteral("renameat"), QStringLiteral("\".zfr-")});
+    const qsizetype journalRemoved = findCall(calls, {QStringLiteral("unlinkat("), backup, QStringLiteral("\"journal\", 0) = 0")});
+    const qsizetype replacedFlushed = findCall(calls, {QStringLiteral("syncfs(")}, lastReplaced);
+    QVERIFY2(replacedFlushed > lastReplaced && journalRemoved > replacedFlushed, qPrintable(why));
+    QVERIFY2(findCall(calls, {QStringLiteral("fsync("), backup}, journalRemoved) > journalRemoved, qPrintable(why));
+    const QRegularExpression oldCopyRemoval(QStringLiteral(".*unlinkat\\(\\d+<%1, \"\\d+\", 0\\) += 0.*")
+                                                .arg(QRegularExpression::escape(backup)));
+    const qsizetype firstOldCopyRemoved = calls.indexOf(oldCopyRemoval);
+    QVERIFY2(firstOldCopyRemoved > journalRemoved, qPrintable(why));
+}
+
+void TestBrevantaCrash::failedFlushRollsBack_data()
+{
+    QTest::addColumn<QString>("inject");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<bool>("journalKept");
+    QTest::newRow("staged files") << "syncfs:error=EIO:when=1"
+                                  << "[FileRestore::flushStaged] Failed to flush the installed files to disk in \"%DA%\"" << false;
+    QTest::newRow("journal") << "fdatasync:error=EIO:when=1"
+                             << "[FileRestore::commit] Failed to write the journal \"%DA%/.zfrtemp/journal\"" << false;
+    QTest::newRow("journal's folder") << "fsync:error=EIO:when=1"
+                                      << "[FileRestore::commit] Failed to write the journal \"%DA%/.zfrtemp/journal\"" << false;
+    QTest::newRow("replaced files") << "syncfs:error=EIO:when=2"
+                                    << "[FileRestore::flushStaged] Failed to flush the installed files to disk in \"%DA%\"" << false;
+    QTest::newRow("journal's removal") << "fsync:error=EIO:when=3"
+                                       << "[FileRestore::removeAllBackups] Failed to remove the journal on disk \"%DA%/.zfrtemp/journal\"" << false;
+    QTest::newRow("replaced and restored files") << "syncfs:error=EIO:when=2+"
+                                                 << "[FileRestore::restoreAllFiles] Failed to flush the restored files to disk in \"%DA%\"" << true;
+}
+
+void TestBrevantaCrash::failedFlushRollsBack()
+{
+    // A flush that fails never lets the run end with 0: it rolls the installation back, or
+    // keeps the journal for the next run, which rolls back before anything else.
+    QFETCH(QString, inject);
+    QFETCH(QString, warning);
+    QFETCH(bool, journalKept);
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed (tools/deps.sh installs it)");
+    BrevantaSandbox sandbox;
+    QVERIFY(prepare(sandbox));
     const QString da = sandbox.downloadManagerDir();
-    qsizetype journalFlushed = -1, lastStagedOpen = -1, flushed = -1, firstReplace = -1;
-    for (qsizetype i = 0; i < calls.size(); ++i) {
-        const QString &call = calls.at(i);
-        if (call.contains(QLatin1String("fdatasync(")) && journalFlushed < 0)
-            journalFlushed = i;
-        if (call.contains(QLatin1String("openat(")) && call.contains(QLatin1String("/.zfr-")) && call.contains(QLatin1String("O_CREAT")))
-            lastStagedOpen = i;
-        if (call.contains(QLatin1String("syncfs(")) && lastStagedOpen >= 0 && flushed < 0)
-            flushed = i;
-        if (call.contains(QLatin1String("rename")) && call.contains(QStringLiteral("\"%1/readme.txt\"").arg(da)) && firstReplace < 0)
-            firstReplace = i;
-    }
-    QVERIFY2(journalFlushed >= 0 && lastStagedOpen > journalFlushed, qPrintable(calls.join('\n')));
-    QVERIFY2(flushed > lastStagedOpen, qPrintable(calls.join('\n')));
-    QVERIFY2(firstReplace > flushed, qPrintable(calls.join('\n')));
-    // The first staged file is created only after the journal's flush.
-    for (qsizetype i = 0; i < journalFlushed; ++i)
-        QVERIFY2(!calls.at(i).contains(QLatin1String("/.zfr-")), qPrintable(calls.at(i)));
+    QCOMPARE(runTraced(sandbox, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                 QStringLiteral("-e"), QStringLiteral("inject=") + inject}),
+             6);
+    QVERIFY2(sandbox.logHas(QStringLiteral("Warning"), warning.replace(QLatin1String("%DA%"), da)), qPrintable(sandbox.logText()));
+    QCOMPARE(QFileInfo::exists(da + QLatin1String("/.zfrtemp/journal")), journalKept);
+    if (!journalKept)
+        QCOMPARE(TestFiles::snapshot(da), m_oldSnapshot);
+    checkOldOrNew(sandbox);
+    checkRecoveryAndReinstall(sandbox);
 }
 
 QTEST_GUILESS_MAIN(TestBrevantaCrash)
