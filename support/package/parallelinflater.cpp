@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -353,8 +354,8 @@ public:
 
     Private(QIODevice *device, qint64 count, int threadCount, Engine engine)
         : device(device)
-        , remaining(qMax<qint64>(0, count))
         , engine(engine)
+        , remaining(qMax<qint64>(0, count))
     {
         if (threadCount <= 0)
             threadCount = int(qMax(1u, std::thread::hardware_concurrency()));
@@ -372,6 +373,9 @@ public:
             stopping = true;
         }
         workAvailable.notify_all();
+        spaceAvailable.notify_all();
+        if (reader.joinable())
+            reader.join();
         for (std::thread &worker : workers)
             worker.join();
     }
@@ -394,7 +398,7 @@ public:
                 const std::lock_guard<std::mutex> lock(mutex);
                 job->done = true;
             }
-            jobDone.notify_all();
+            segmentReady.notify_all();
         }
     }
 
@@ -410,18 +414,31 @@ public:
 
     bool damaged(const QString &reason) { return fail(Status::Damaged, reason); }
 
-    // Reads exactly size bytes of the payload.
-    bool readPayload(char *data, qint64 size)
+    // Reads exactly size bytes of the payload; on failure why and reason say what went wrong.
+    bool readPayload(char *data, qint64 size, Status &why, QString &reason)
     {
-        if (size > remaining)
-            return damaged(QStringLiteral("the payload is cut off"));
-        if (device->read(data, size) != size)
-            return fail(Status::ReadFailed, QStringLiteral("the payload could not be read"));
+        if (size > remaining) {
+            why = Status::Damaged;
+            reason = QStringLiteral("the payload is cut off");
+            return false;
+        }
+        if (device->read(data, size) != size) {
+            why = Status::ReadFailed;
+            reason = QStringLiteral("the payload could not be read");
+            return false;
+        }
         remaining -= size;
         return true;
     }
 
-    // The length prefix and the zlib header.
+    bool readPayload(char *data, qint64 size)
+    {
+        Status why = Status::Inflating;
+        QString reason;
+        return readPayload(data, size, why, reason) || fail(why, reason);
+    }
+
+    // The length prefix and the zlib header; then the reader thread takes the device over.
     bool readHeader()
     {
         unsigned char prefix[4] = {};
@@ -442,45 +459,45 @@ public:
         const auto flg = quint8(zlibHeader[1]);
         // Deflate with a 32 KiB window, a sound check value and no preset dictionary: the
         // only header the workers' raw inflate matches. Anything else is left to zlib.
-        if (headerSize == 2 && cmf == 0x78 && (cmf * 256 + flg) % 31 == 0 && (flg & 0x20) == 0) {
+        if (headerSize == 2 && cmf == 0x78 && (cmf * 256 + flg) % 31 == 0 && (flg & 0x20) == 0)
             mode = Mode::Parallel;
-            nextAtCandidate = true;
-        } else {
+        else
             startWholeStream(headerSize);
-        }
+        reader = std::thread([this] { readSegments(); });
         return true;
-    }
-
-    std::shared_ptr<Job> freshJob()
-    {
-        std::shared_ptr<Job> job;
-        if (!spare.empty()) {
-            job = std::move(spare.back());
-            spare.pop_back();
-        } else {
-            job = std::make_shared<Job>();
-            if (!job->input || !job->output)
-                return nullptr;
-        }
-        job->inputSize = 0;
-        job->outputSize = 0;
-        job->done = false;
-        job->verdict = Job::Verdict::Doubt;
-        return job;
     }
 
     void recycle(std::shared_ptr<Job> &job)
     {
-        if (job)
-            spare.push_back(std::move(job));
+        if (job) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                spare.push_back(std::move(job));
+            }
+            spaceAvailable.notify_all();
+        }
         job.reset();
     }
 
-    bool inputLeft() const { return remaining > 0 || !carry.empty(); }
+    // The first marker in [from, end), or null. The bytes FF FF are rare in compressed data,
+    // so the scan looks for them with memchr and checks the two zero bytes before.
+    static const char *findMarker(const char *begin, const char *from, const char *end)
+    {
+        const char *at = from + 2;
+        while (at + 1 < end) {
+            at = static_cast<const char *>(std::memchr(at, 0xFF, size_t(end - at - 1)));
+            if (!at)
+                return nullptr;
+            if (at[1] == Marker[3] && at[-1] == 0 && at[-2] == 0 && at - 2 >= begin)
+                return at - 2;
+            ++at;
+        }
+        return nullptr;
+    }
 
     // Cuts the next segment: up to and including the next marker, or SegmentCapacity bytes,
-    // or the rest of the payload.
-    bool cutSegment(Job &job)
+    // or the rest of the payload. Runs on the reader thread.
+    bool cutSegment(Job &job, Status &why, QString &reason)
     {
         job.atCandidate = nextAtCandidate;
         std::memcpy(job.input.get(), carry.data(), carry.size());
@@ -490,9 +507,7 @@ public:
         for (;;) {
             const char *begin = job.input.get();
             const char *end = begin + job.inputSize;
-            const auto *found = static_cast<const char *>(
-                memmem(begin + scanFrom, size_t(job.inputSize - scanFrom), Marker, sizeof Marker));
-            if (found) {
+            if (const char *found = findMarker(begin, begin + scanFrom, end)) {
                 const qint64 segmentEnd = (found - begin) + 4;
                 carry.assign(begin + segmentEnd, end);
                 job.inputSize = segmentEnd;
@@ -507,23 +522,53 @@ public:
             if (remaining == 0)
                 return true;
             const qint64 piece = qMin(qMin(ReadPiece, SegmentCapacity - job.inputSize), remaining);
-            if (!readPayload(job.input.get() + job.inputSize, piece))
+            if (!readPayload(job.input.get() + job.inputSize, piece, why, reason))
                 return false;
             job.inputSize += piece;
         }
     }
 
-    // Reads and cuts segments until enough are in flight; the workers take those that may
-    // stand alone.
-    bool fillPipeline()
+    void finishReading(Status why, const QString &reason)
     {
-        while (inFlight.size() < maxInFlight && inputLeft()) {
-            std::shared_ptr<Job> job = freshJob();
-            if (!job)
-                return damaged(QStringLiteral("not enough memory"));
-            if (!cutSegment(*job))
-                return false;
-            const bool dispatch = job->atCandidate && mode != Mode::WholeStream;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            readerDone = true;
+            readerStatus = why;
+            readerError = reason;
+        }
+        segmentReady.notify_all();
+    }
+
+    // The reader thread: reads and cuts the payload ahead of the caller, at most maxInFlight
+    // segments ahead, and gives the workers those that may stand alone.
+    void readSegments()
+    {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                spaceAvailable.wait(lock, [this] { return stopping || inFlight.size() < maxInFlight; });
+                if (stopping)
+                    return;
+                if (!spare.empty()) {
+                    job = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            if (remaining == 0 && carry.empty())
+                return finishReading(Status::Inflating, QString());
+            if (!job) {
+                job = std::make_shared<Job>();
+                if (!job->input || !job->output)
+                    return finishReading(Status::Damaged, QStringLiteral("not enough memory"));
+            }
+            job->outputSize = 0;
+            job->verdict = Job::Verdict::Doubt;
+            Status why = Status::Inflating;
+            QString reason;
+            if (!cutSegment(*job, why, reason))
+                return finishReading(why, reason);
+            const bool dispatch = job->atCandidate && dispatching.load();
             {
                 const std::lock_guard<std::mutex> lock(mutex);
                 job->done = !dispatch;
@@ -533,20 +578,31 @@ public:
             }
             if (dispatch)
                 workAvailable.notify_one();
+            segmentReady.notify_all();
         }
-        return true;
     }
 
     // The next segment in stream order, once its worker is through; null when the payload
-    // is used up.
+    // is used up or could not be read (then the status says so).
     std::shared_ptr<Job> nextSegment()
     {
-        if (!fillPipeline() || inFlight.empty())
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            segmentReady.wait(lock, [this] {
+                return (!inFlight.empty() && inFlight.front()->done) || (inFlight.empty() && readerDone);
+            });
+            if (!inFlight.empty()) {
+                job = std::move(inFlight.front());
+                inFlight.pop_front();
+            }
+        }
+        if (!job) {
+            if (readerStatus != Status::Inflating)
+                fail(readerStatus, readerError);
             return nullptr;
-        std::shared_ptr<Job> job = inFlight.front();
-        inFlight.pop_front();
-        std::unique_lock<std::mutex> lock(mutex);
-        jobDone.wait(lock, [&job] { return job->done; });
+        }
+        spaceAvailable.notify_all();
         return job;
     }
 
@@ -581,6 +637,7 @@ public:
     void startWholeStream(qint64 headerSize)
     {
         mode = Mode::WholeStream;
+        dispatching = false;
         whole = std::make_unique<WholeStreamInflate>(engine);
         // The header bytes go in first; the segments follow.
         whole->setInput(zlibHeader, headerSize);
@@ -658,7 +715,9 @@ public:
     // True when the next segment starts at a candidate, so a worker inflated it.
     bool nextIsCandidate()
     {
-        return fillPipeline() && !inFlight.empty() && inFlight.front()->atCandidate;
+        std::unique_lock<std::mutex> lock(mutex);
+        segmentReady.wait(lock, [this] { return !inFlight.empty() || readerDone; });
+        return !inFlight.empty() && inFlight.front()->atCandidate;
     }
 
     template<typename Inflater>
@@ -735,16 +794,10 @@ public:
     // Skips what follows the stream in the payload and makes the last checks.
     bool drain()
     {
-        while (!inFlight.empty()) {
-            std::shared_ptr<Job> job = nextSegment();
+        while (std::shared_ptr<Job> job = nextSegment())
             recycle(job);
-        }
-        carry.clear();
-        char scratch[4096];
-        while (remaining > 0) {
-            if (!readPayload(scratch, qMin<qint64>(remaining, sizeof scratch)))
-                return false;
-        }
+        if (mode == Mode::Done)
+            return false;
         if (quint64(produced) != expected)
             return damaged(QStringLiteral("the stream holds fewer bytes than its length prefix says"));
         mode = Mode::Done;
@@ -801,17 +854,31 @@ public:
     }
 
     QIODevice *const device;
-    qint64 remaining;
     const Engine engine;
     size_t maxInFlight = 2;
 
     std::vector<std::thread> workers;
+    std::thread reader;
     std::mutex mutex;
-    std::condition_variable workAvailable;
-    std::condition_variable jobDone;
-    // Guarded by mutex: the queue, and each job's done flag.
-    std::deque<std::shared_ptr<Job>> queue;
+    std::condition_variable workAvailable;  // a segment was queued for the workers
+    std::condition_variable segmentReady;   // a segment was cut or inflated, or reading ended
+    std::condition_variable spaceAvailable; // a segment was taken or given back
+    // Guarded by mutex:
+    std::deque<std::shared_ptr<Job>> queue;    // waiting for a worker
+    std::deque<std::shared_ptr<Job>> inFlight; // cut and not yet taken, in stream order
+    std::vector<std::shared_ptr<Job>> spare;
     bool stopping = false;
+    bool readerDone = false;
+    Status readerStatus = Status::Inflating; // why reading ended early, if it did
+    QString readerError;
+    // Whether the reader gives segments to the workers; not once the whole stream is
+    // inflated on one inflater.
+    std::atomic<bool> dispatching{true};
+
+    // The reader thread's own once it started (the calling thread's before).
+    qint64 remaining;
+    std::vector<char> carry; // read past the last cut
+    bool nextAtCandidate = true;
 
     // The calling thread's own.
     Mode mode = Mode::Header;
@@ -822,10 +889,6 @@ public:
     quint32 expected = 0;
     qint64 produced = 0;
     quint32 adler = 1;
-    std::deque<std::shared_ptr<Job>> inFlight; // cut and not yet taken, in stream order
-    std::vector<std::shared_ptr<Job>> spare;
-    std::vector<char> carry; // read past the last cut
-    bool nextAtCandidate = true;
     std::shared_ptr<Job> delivering;
     qint64 delivered = 0;
     std::shared_ptr<Job> feeding;
