@@ -31,7 +31,7 @@
 // that refers back, a damaged one) goes to the single-stream inflate, started at that
 // segment with the last 32 KiB of output as its dictionary; it hands back to the workers
 // when it stands between two blocks at a candidate again. A stream whose very first segment
-// is in doubt is inflated as today, as one zlib stream from its header.
+// is in doubt is inflated as one zlib stream from its header on, as CompressHelper does.
 
 namespace {
 
@@ -348,7 +348,7 @@ public:
         SingleStream, // raw inflate from a block boundary inside the stream, with a dictionary
         WholeStream,  // the whole zlib stream on one inflater, as the format's reader always did
         Trailer,      // the deflate data ended: the Adler-32 follows
-        Drain,        // checked: the rest of the payload is skipped
+        Drain,        // checked: what follows the stream in the payload is read and dropped
         Done,
     };
 
