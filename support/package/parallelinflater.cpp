@@ -172,8 +172,10 @@ public:
         return m_state->block_state == ISAL_BLOCK_FINISH ? Step::Ended : Step::Going;
     }
 
-    // ISA-L buffers input bits (read_in) and partial headers (tmp_in_buffer); only with both
-    // empty, and all output handed out, is the position exactly the end of the input.
+    // ISA-L buffers input bits (read_in) and the bytes of a header that the input cut short
+    // (tmp_in_buffer); only with both empty, and all output handed out, is the position
+    // exactly the end of the input. It then waits for a new block's header: in NEW_HDR, or
+    // in HDR when it began reading one and found no byte of it.
     bool atBlockBoundary() const override
     {
         return m_state->avail_in == 0 && m_state->read_in_length == 0 && m_state->tmp_in_size == 0
