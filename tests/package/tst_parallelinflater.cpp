@@ -9,7 +9,6 @@
 
 #include <zlib.h>
 
-#include <functional>
 
 namespace {
 
@@ -191,8 +190,6 @@ using Engine = ParallelInflater::Engine;
 using Status = ParallelInflater::Status;
 
 } // namespace
-
-Q_DECLARE_METATYPE(ParallelInflater::Engine)
 
 class TestParallelInflater : public QObject
 {
