@@ -1,7 +1,9 @@
+#include "compresshelper.h"
 #include "paralleldeflater.h"
 #include "parallelinflater.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -246,6 +248,18 @@ void TestParallelInflater::sameBytesAsOneStream()
     QFETCH(int, how);
     QByteArray expected;
     QVERIFY(singleStream(payload, expected));
+
+    // The package reader's own single-stream uncompression reads every one of them too.
+    QByteArray input = payload;
+    QBuffer inDevice(&input);
+    inDevice.open(QIODevice::ReadOnly);
+    QDataStream in(&inDevice);
+    QByteArray tree;
+    QBuffer outDevice(&tree);
+    outDevice.open(QIODevice::WriteOnly);
+    QDataStream out(&outDevice);
+    QVERIFY(CompressHelper::uncompress(out, in, payload.size()));
+    QVERIFY(tree == expected);
 
     for (const Engine engine : {Engine::Fastest, Engine::Zlib}) {
         for (const int threads : {1, 8}) {
