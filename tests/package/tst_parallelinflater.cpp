@@ -1,6 +1,7 @@
 #include "compresshelper.h"
 #include "paralleldeflater.h"
 #include "parallelinflater.h"
+#include "paralleluncompress.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -188,6 +189,43 @@ constexpr int AllParallel = 1; // every block comes from the workers
 constexpr int NoneParallel = 2; // the single stream does it all
 constexpr int Both = 3;
 
+// What an uncompression gave: its result, the tree, where it left the input, its warnings.
+struct Uncompressed
+{
+    bool ok = false;
+    QByteArray tree;
+    qint64 inputPos = -1;
+    QStringList warnings;
+};
+
+QStringList *capturedWarnings = nullptr;
+
+void captureWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg && capturedWarnings)
+        capturedWarnings->append(message);
+}
+
+Uncompressed uncompressWith(bool (*uncompress)(QDataStream &, QDataStream &, qint64), const QByteArray &payload,
+                            qint64 count)
+{
+    Uncompressed result;
+    QByteArray input = payload + QByteArray("after");
+    QBuffer inDevice(&input);
+    inDevice.open(QIODevice::ReadOnly);
+    QDataStream in(&inDevice);
+    QBuffer outDevice(&result.tree);
+    outDevice.open(QIODevice::WriteOnly);
+    QDataStream out(&outDevice);
+    capturedWarnings = &result.warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    result.ok = uncompress(out, in, count);
+    qInstallMessageHandler(previous);
+    capturedWarnings = nullptr;
+    result.inputPos = inDevice.pos();
+    return result;
+}
+
 using Engine = ParallelInflater::Engine;
 using Status = ParallelInflater::Status;
 
@@ -205,6 +243,8 @@ private slots:
     void damageGetsTheSameVerdict_data();
     void damageGetsTheSameVerdict();
     void checksumOfTheWholeIsChecked();
+    void plugsIntoThePackageReader_data();
+    void plugsIntoThePackageReader();
     void leavesTheDeviceAfterThePayload();
     void memoryStaysBounded_data();
     void memoryStaysBounded();
@@ -360,6 +400,41 @@ void TestParallelInflater::checksumOfTheWholeIsChecked()
         QCOMPARE(outcome.status, Status::Damaged);
         QCOMPARE(outcome.error, QStringLiteral("the Adler-32 does not match"));
         QCOMPARE(outcome.singleBytes, 0);
+    }
+}
+
+void TestParallelInflater::plugsIntoThePackageReader_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<qint64>("count");
+
+    const QByteArray data = sampleData(4 * Block + 99, 12);
+    const QByteArray zpack = zpackPayload(data);
+    QTest::newRow("zpack") << zpack << qint64(zpack.size());
+    QTest::newRow("qCompress") << qCompress(data) << qint64(qCompress(data).size());
+    QTest::newRow("zpack, cut") << zpack.left(zpack.size() / 2) << qint64(zpack.size() / 2);
+    QByteArray trailer = zpack;
+    trailer[trailer.size() - 1] = char(trailer[trailer.size() - 1] ^ 1);
+    QTest::newRow("zpack, flipped trailer") << trailer << qint64(trailer.size());
+    QTest::newRow("prefix 0") << QByteArray(4, '\0') + zpack.mid(4) << qint64(zpack.size());
+    QTest::newRow("two bytes") << zpack.left(2) << qint64(2);
+    QTest::newRow("negative count") << zpack << qint64(-1);
+    QTest::newRow("count beyond the bytes") << zpack << qint64(zpack.size() + 100);
+}
+
+void TestParallelInflater::plugsIntoThePackageReader()
+{
+    // In place of CompressHelper::uncompress: the same result, tree, input position and lines.
+    QFETCH(QByteArray, payload);
+    QFETCH(qint64, count);
+    const Uncompressed single = uncompressWith(&CompressHelper::uncompress, payload, count);
+    const Uncompressed parallel = uncompressWith(&ParallelUncompress::uncompress, payload, count);
+    QCOMPARE(single.warnings.isEmpty(), single.ok);
+    QCOMPARE(parallel.ok, single.ok);
+    QCOMPARE(parallel.warnings, single.warnings);
+    if (single.ok) {
+        QVERIFY(parallel.tree == single.tree);
+        QCOMPARE(parallel.inputPos, single.inputPos);
     }
 }
 
