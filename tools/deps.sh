@@ -5,7 +5,7 @@ ZANDREL_PACKAGES=(
     libqt6dbus6 libgl-dev libxkbcommon-dev qt6-qpa-plugins
     libcurl4-openssl-dev libssl-dev zlib1g-dev libtinyxml-dev libisal-dev
     fonts-liberation fontconfig xvfb xdotool x11-utils libx11-dev openssl imagemagick curl nginx
-    pigz time procps iproute2 tinyproxy strace
+    pigz isal time procps iproute2 tinyproxy strace
     pkexec polkitd dbus libglib2.0-bin shared-mime-info
     qt6-wayland weston at-spi2-core python3-pyatspi
 )

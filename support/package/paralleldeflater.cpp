@@ -14,8 +14,7 @@
 
 namespace {
 
-// Deflate looks back at most 32 KiB, so that much of the previous block primes the next one
-// and the ratio stays close to a single-threaded stream.
+// Deflate looks back at most 32 KiB; a block must hold at least that much.
 constexpr qint64 WindowSize = 32 * 1024;
 
 // One block on its way through the workers. Jobs are reused, so that no block costs fresh
@@ -24,18 +23,15 @@ struct Job
 {
     Job(qint64 inputCapacity, qint64 outputCapacity)
         : input(new char[size_t(inputCapacity)])
-        , dictionary(new char[size_t(WindowSize)])
         , output(new char[size_t(outputCapacity)])
         , outputCapacity(outputCapacity)
     {
     }
 
     std::unique_ptr<char[]> input;
-    std::unique_ptr<char[]> dictionary;
     std::unique_ptr<char[]> output;
     const qint64 outputCapacity;
     qint64 inputSize = 0;
-    qint64 dictionarySize = 0;
     qint64 outputSize = 0;
     bool last = false;
     bool done = false;
@@ -43,9 +39,11 @@ struct Job
     uLong adler = 0;
 };
 
-// Raw deflate of one block on a worker's own stream. All but the last end with a sync
-// flush: an empty stored block that leaves the output byte-aligned and the stream open, so
-// the next block's bytes follow directly. The last one ends with the final-block bit.
+// Raw deflate of one block on a worker's own fresh stream, with no dictionary: nothing in it
+// refers back past its start, so a reader may inflate it without the blocks before it. All
+// but the last end with a full flush: an empty stored block (the bytes 00 00 FF FF on a byte
+// boundary) that leaves the stream open, so the next block's bytes follow directly and a
+// reader finds the block starts by that marker. The last one ends with the final-block bit.
 void deflateBlock(z_stream &zs, Job &job)
 {
     job.adler = adler32(adler32(0, Z_NULL, 0), reinterpret_cast<const Bytef *>(job.input.get()),
@@ -54,16 +52,11 @@ void deflateBlock(z_stream &zs, Job &job)
     job.outputSize = 0;
     if (deflateReset(&zs) != Z_OK)
         return;
-    if (job.dictionarySize > 0
-        && deflateSetDictionary(&zs, reinterpret_cast<const Bytef *>(job.dictionary.get()),
-                                static_cast<uInt>(job.dictionarySize))
-            != Z_OK)
-        return;
     zs.next_in = reinterpret_cast<Bytef *>(job.input.get());
     zs.avail_in = static_cast<uInt>(job.inputSize);
     zs.next_out = reinterpret_cast<Bytef *>(job.output.get());
     zs.avail_out = static_cast<uInt>(job.outputCapacity);
-    const int result = deflate(&zs, job.last ? Z_FINISH : Z_SYNC_FLUSH);
+    const int result = deflate(&zs, job.last ? Z_FINISH : Z_FULL_FLUSH);
     const bool complete = job.last ? result == Z_STREAM_END : result == Z_OK && zs.avail_out > 0;
     job.failed = !complete || zs.avail_in != 0;
     job.outputSize = job.outputCapacity - zs.avail_out;
@@ -92,7 +85,7 @@ public:
         if (threadCount <= 0)
             threadCount = int(qMax(1u, std::thread::hardware_concurrency()));
         maxInFlight = size_t(2 * threadCount);
-        // The bound covers a finished stream; a sync flush adds its empty stored block.
+        // The bound covers a finished stream; a full flush adds its empty stored block.
         z_stream zs{};
         if (deflateInit2(&zs, this->level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
             outputCapacity = qint64(deflateBound(&zs, uLong(this->blockSize))) + 16;
@@ -101,7 +94,6 @@ public:
             failed = true;
             error = QStringLiteral("zlib could not start");
         }
-        tail.reserve(size_t(WindowSize));
         for (int i = 0; i < threadCount; ++i)
             workers.emplace_back([this] { compressBlocks(); });
         writer = std::thread([this] { deliverBlocks(); });
@@ -241,17 +233,6 @@ public:
     {
         std::shared_ptr<Job> job = std::move(current);
         job->last = last;
-        std::memcpy(job->dictionary.get(), tail.data(), tail.size());
-        job->dictionarySize = qint64(tail.size());
-        // The next block's dictionary: the last 32 KiB of everything so far.
-        const char *input = job->input.get();
-        if (job->inputSize >= WindowSize) {
-            tail.assign(input + job->inputSize - WindowSize, input + job->inputSize);
-        } else {
-            tail.insert(tail.end(), input, input + job->inputSize);
-            if (qint64(tail.size()) > WindowSize)
-                tail.erase(tail.begin(), tail.end() - WindowSize);
-        }
         {
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [this] { return failed || inFlight.size() < maxInFlight; });
@@ -294,7 +275,6 @@ public:
 
     // Only the calling thread touches these.
     std::shared_ptr<Job> current;
-    std::vector<char> tail;
     bool headerWritten = false;
     bool finished = false;
 };

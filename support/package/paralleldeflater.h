@@ -17,9 +17,11 @@ public:
     // compression.
     using Sink = std::function<bool(const char *data, qint64 size)>;
 
-    // Input is cut into blocks of blockSize bytes; each block is deflated on its own (primed
-    // with the 32 KiB before it) and ends on a byte boundary, so the blocks join into one
-    // stream that any inflater reads. At most 2 * threads blocks are in flight at a time.
+    // Input is cut into blocks of blockSize bytes; each block is deflated on its own, without
+    // the bytes before it as a dictionary, and all but the last end with a full flush (an
+    // empty stored block, 00 00 FF FF on a byte boundary), so the blocks join into one stream
+    // that any inflater reads, and that ParallelInflater inflates block by block on several
+    // threads. At most 2 * threads blocks are in flight at a time.
     // level is zlib's 0-9, or -1 for its default (6); threads 0 takes every core.
     ParallelDeflater(int level, int threads, Sink sink, qint64 blockSize = DefaultBlockSize);
     ~ParallelDeflater();

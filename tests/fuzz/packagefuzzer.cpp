@@ -9,6 +9,7 @@
 #include "ntreeutil.h"
 #include "packagechecker.h"
 #include "packageinfo.h"
+#include "parallelinflater.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -96,6 +97,29 @@ void fuzzTree(const QByteArray &bytes)
     FSHelper::dir_rm_sub(scratchFolder());
 }
 
+// The parallel inflater must give the single-stream uncompression's verdict, and on
+// success its bytes.
+void compareParallel(const QByteArray &bytes, qint64 payloadAt, qint64 count, bool sound, const QByteArray &tree)
+{
+    if (count < 0 || payloadAt + count > bytes.size())
+        return;
+    QByteArray copy = bytes;
+    QBuffer device(&copy);
+    device.open(QIODevice::ReadOnly);
+    device.seek(payloadAt);
+    ParallelInflater inflater(&device, count, 2);
+    QByteArray out;
+    char piece[65536];
+    qint64 n = 0;
+    while ((n = inflater.read(piece, sizeof piece)) > 0 && out.size() <= tree.size())
+        out.append(piece, n);
+    const bool parallelSound = n == 0 && inflater.status() == ParallelInflater::Status::Finished;
+    if (parallelSound != sound || (sound && out != tree)) {
+        std::fprintf(stderr, "package fuzzer: the parallel inflater disagrees with the single stream\n");
+        std::abort();
+    }
+}
+
 void fuzzPackage(const QByteArray &input)
 {
     const qsizetype start = input.indexOf(package_marker());
@@ -109,14 +133,16 @@ void fuzzPackage(const QByteArray &input)
 
     QDataStream again(bytes);
     read_package_info(again, info);
+    const qint64 payloadAt = again.device()->pos();
     QByteArray tree;
     QBuffer buffer(&tree);
     buffer.open(QIODevice::WriteOnly);
     QDataStream out(&buffer);
-    if (CompressHelper::uncompress(out, again, info.dataLength)) {
-        buffer.close();
+    const bool sound = CompressHelper::uncompress(out, again, info.dataLength);
+    buffer.close();
+    compareParallel(bytes, payloadAt, info.dataLength, sound, tree);
+    if (sound)
         fuzzTree(tree);
-    }
 }
 
 void fuzzProgramFile(const QByteArray &input)

@@ -81,6 +81,8 @@ private slots:
 
     void readsBackWithAnyZlibReader_data();
     void readsBackWithAnyZlibReader();
+    void everyBlockStandsAlone_data();
+    void everyBlockStandsAlone();
     void sameStreamOnOneOrManyThreads();
     void damageIsCaughtByTheChecksum();
     void refusingSinkStopsTheStream();
@@ -133,6 +135,48 @@ void TestParallelDeflater::readsBackWithAnyZlibReader()
         const qsizetype single = qCompress(data, level).size() - 4;
         QVERIFY2(result.stream.size() < single * 102 / 100 + 64,
                  qPrintable(QStringLiteral("%1 bytes against %2").arg(result.stream.size()).arg(single)));
+    }
+}
+
+void TestParallelDeflater::everyBlockStandsAlone_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("level 1") << 1;
+    QTest::newRow("level 6") << 6;
+    QTest::newRow("level 9") << 9;
+}
+
+void TestParallelDeflater::everyBlockStandsAlone()
+{
+    // Each block ends with the full-flush marker 00 00 FF FF, and inflates on its own, with
+    // raw deflate and no dictionary, to exactly its block of the input.
+    QFETCH(int, level);
+    const QByteArray data = sampleData(12 * Block + 100);
+    const Result result = deflateInPieces(data, level, 4, 10000);
+    QVERIFY(result.written);
+    const QByteArray marker = QByteArray::fromHex("0000ffff");
+    qsizetype start = 2;
+    for (qint64 block = 0; block * Block < data.size(); ++block) {
+        const bool last = (block + 1) * Block >= data.size();
+        const qsizetype end = last ? result.stream.size() - 4 : result.stream.indexOf(marker, start) + 4;
+        QVERIFY(end > start);
+        z_stream zs{};
+        QCOMPARE(inflateInit2(&zs, -MAX_WBITS), Z_OK);
+        QByteArray out(Block, '\0');
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(result.stream.constData() + start));
+        zs.avail_in = uInt(end - start);
+        zs.next_out = reinterpret_cast<Bytef *>(out.data());
+        zs.avail_out = uInt(out.size());
+        const int status = inflate(&zs, Z_NO_FLUSH);
+        out.truncate(out.size() - zs.avail_out);
+        const int dataType = zs.data_type;
+        inflateEnd(&zs);
+        QCOMPARE(status, last ? Z_STREAM_END : Z_OK);
+        QCOMPARE(zs.avail_in, 0u);
+        if (!last)
+            QCOMPARE(dataType & (128 | 64 | 63), 128); // between two blocks, no bits left
+        QVERIFY(out == data.mid(block * Block, Block));
+        start = end;
     }
 }
 
