@@ -93,4 +93,41 @@ inline QString shellQuoted(const QString &text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+// A folder everyone may create files in (sticky, as /tmp) for the life of the object, such as
+// the folder the program under test runs from; it gets its mode back afterwards.
+class SharedFolder
+{
+public:
+    explicit SharedFolder(const QString &folder)
+        : m_path(QFile::encodeName(folder))
+    {
+        struct stat info;
+        m_shared = ::stat(m_path.constData(), &info) == 0;
+        m_mode = info.st_mode & 07777;
+        m_shared = m_shared && ::chmod(m_path.constData(), 01777) == 0;
+    }
+    ~SharedFolder()
+    {
+        if (m_shared)
+            ::chmod(m_path.constData(), m_mode);
+    }
+    SharedFolder(const SharedFolder &) = delete;
+    SharedFolder &operator=(const SharedFolder &) = delete;
+
+    bool isShared() const { return m_shared; }
+
+private:
+    QByteArray m_path;
+    mode_t m_mode = 0;
+    bool m_shared = false;
+};
+
+// A file of the other user's at path, as if they had put it there.
+inline bool plantFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+        && file.flush() && ::chown(QFile::encodeName(path).constData(), Id, Id) == 0;
+}
+
 } // namespace OtherUser

@@ -9,6 +9,7 @@
 #include "imyhttpsdlthread.h"
 #include "installwizard.h"
 #include "loadersettings.h"
+#include "otheruser.h"
 #include "privatemounts.h"
 #include "smalldisk.h"
 #include "testhttpsserver.h"
@@ -443,13 +444,9 @@ void DownloadDAPageTest::shippedSetupOfAnotherUserIsIgnored()
 {
     if (::geteuid() != 0)
         QSKIP("a file of another user needs root to make");
-    const QByteArray folder = QFile::encodeName(QCoreApplication::applicationDirPath());
-    struct stat before;
-    QVERIFY(::stat(folder.constData(), &before) == 0);
-    const auto restoreMode = qScopeGuard([&] { ::chmod(folder.constData(), before.st_mode & 07777); });
-    QVERIFY(::chmod(folder.constData(), 01777) == 0);
-    QVERIFY(writeFile(shipped, "planted"));
-    QVERIFY(::chown(QFile::encodeName(shipped).constData(), 65534, 65534) == 0);
+    const OtherUser::SharedFolder folder(QCoreApplication::applicationDirPath());
+    QVERIFY(folder.isShared());
+    QVERIFY(OtherUser::plantFile(shipped, "planted"));
     useSettings("<LocalDASetup>" + QByteArray(ShippedSetup) + "</LocalDASetup>");
     QTest::ignoreMessage(QtWarningMsg, qPrintable("[DownloadDAPage::useShippedSetup] Ignoring the setup program of "
                                                   "another user: \"" + shipped + "\""));

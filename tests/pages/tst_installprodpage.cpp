@@ -11,12 +11,12 @@
 #include "hdasysconfigreader.h"
 #include "installsteps.h"
 #include "installwizard.h"
+#include "otheruser.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -440,13 +440,9 @@ void InstallProdPageTest::productIdFileOfAnotherUserIsIgnored()
 {
     if (::geteuid() != 0)
         QSKIP("a file of another user needs root to make");
-    const QByteArray folder = QFile::encodeName(QCoreApplication::applicationDirPath());
-    struct stat before;
-    QVERIFY(::stat(folder.constData(), &before) == 0);
-    const auto restoreMode = qScopeGuard([&] { ::chmod(folder.constData(), before.st_mode & 07777); });
-    QVERIFY(::chmod(folder.constData(), 01777) == 0);
-    QVERIFY(writeFile(ownFile("CurrentPid.cfg"), "<Product><ProductId>1234</ProductId></Product>"));
-    QVERIFY(::chown(QFile::encodeName(ownFile("CurrentPid.cfg")).constData(), 65534, 65534) == 0);
+    const OtherUser::SharedFolder folder(QCoreApplication::applicationDirPath());
+    QVERIFY(folder.isShared());
+    QVERIFY(OtherUser::plantFile(ownFile("CurrentPid.cfg"), "<Product><ProductId>1234</ProductId></Product>"));
     const QByteArray chosen = configuration("DAAppConfiguration", "1.0", "product 1234");
     const QByteArray none = configuration("DAAppConfiguration", "1.0", "product -1");
     QVERIFY(writeFile(configFolder() + "/Config/1234.xml", chosen));
