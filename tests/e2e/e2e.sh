@@ -886,7 +886,8 @@ user_session() {
     cookie=$(mcookie)
     export XAUTHORITY=$SANDBOX/root.xauth
     xauth -q -f "$SANDBOX/server.xauth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
-    session_display_with_auth "$SANDBOX/server.xauth"
+    # Xvfb takes only clients that show a cookie of the server's file.
+    session_xvfb -auth "$SANDBOX/server.xauth"
     xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
     xauth -q -f "$USER_HOME/.Xauthority" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
     chown "$USER_ID:$USER_ID" "$USER_HOME/.Xauthority"
@@ -904,22 +905,6 @@ no_proxy=127.0.0.1
 USER_TOKEN=$USER_TOKEN
 ENV
     printf '%s\n' "$PROXY_PASSWORD" "$USER_TOKEN" "$USER_HOME" "$USER_TMP" >"$SANDBOX/secrets"
-}
-
-# session_display_with_auth FILE: Xvfb as session_display starts it, taking only clients that
-# show a cookie of FILE.
-session_display_with_auth() {
-    local fifo=$SANDBOX/displayfd number=""
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -auth "$1" -screen 0 1024x768x24 -nolisten tcp -nolisten unix -noreset 3>"$fifo" \
-        >"$SANDBOX/xvfb.log" 2>&1 &
-    session_xvfb_pid=$!
-    echo "$session_xvfb_pid" >>"$SANDBOX/pids"
-    read -r -t 20 number <"$fifo" || true
-    rm -f "$fifo"
-    [ -n "$number" ] || fail "Xvfb gave no display number"
-    export DISPLAY=:$number
-    HEADLESS=1
 }
 
 # launch_as_user: the shipped launcher started by user 65534 with the user's environment alone.

@@ -174,6 +174,12 @@ session_display() {
         HEADLESS=0
         return
     fi
+    session_xvfb
+}
+
+# session_xvfb [ARGUMENT...]: Xvfb on a free display, with any further arguments of its own;
+# sets DISPLAY and HEADLESS=1.
+session_xvfb() {
     command -v Xvfb >/dev/null || fail "Xvfb is not installed"
     command -v xdotool >/dev/null || fail "xdotool is not installed"
     local fifo=$SANDBOX/displayfd number=""
@@ -181,7 +187,7 @@ session_display() {
     # -noreset: by default the server resets when its last client leaves, and a client that
     # connects during the reset is dropped; xdotool resting the pointer just after a click that
     # ended the wizard was such a client ("Can't open display"), now and then.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten unix -noreset 3>"$fifo" \
+    Xvfb -displayfd 3 "$@" -screen 0 1024x768x24 -nolisten tcp -nolisten unix -noreset 3>"$fifo" \
         >"$SANDBOX/xvfb.log" 2>&1 &
     session_xvfb_pid=$!
     echo "$session_xvfb_pid" >>"$SANDBOX/pids"
