@@ -174,10 +174,11 @@ private:
     QString environmentRecord() const { return root() + QStringLiteral("/records/environment.txt"); }
     QString folderRecord() const { return root() + QStringLiteral("/records/folder.txt"); }
     QString testLog() const { return root() + QStringLiteral("/records/launcher.log"); }
+    QString dismissingAgent() const { return root() + QStringLiteral("/dismissingagent.py"); }
 
     QProcessEnvironment launcherEnvironment() const;
     Run runLauncher(const QString &folder, int user, const QProcessEnvironment &environment) const;
-    std::unique_ptr<QProcess> startHelperAsUser(const QString &folder) const;
+    std::unique_ptr<QProcess> startHelperAsUser(const QString &folder, bool agentDismisses = false) const;
     Session finishSession(QProcess &process, const QByteArray &requests) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -256,6 +257,7 @@ void TestLauncherPolkit::init()
         QVERIFY(copyProgram(QStringLiteral(WIZARD_FIXTURE_PATH), root() + QLatin1Char('/') + folder + QStringLiteral("/Orvisto.exe")));
         QVERIFY(copyProgram(QStringLiteral(HELPER_PATH), helperIn(folder)));
     }
+    QVERIFY(copyProgram(QStringLiteral(DISMISSING_AGENT_PATH), dismissingAgent()));
     // The launcher and the wizard write as 65534.
     QVERIFY(makeFolder(root() + QStringLiteral("/records"), Nobody));
     QVERIFY(makeFolder(root() + QStringLiteral("/tmp"), Nobody));
@@ -322,7 +324,9 @@ TestLauncherPolkit::Run TestLauncherPolkit::runLauncher(const QString &folder, i
 
 // The helper started as Orvisto starts it, by user 65534 with the umask 000 and its settings
 // in the environment: pkexec with fixed words only.
-std::unique_ptr<QProcess> TestLauncherPolkit::startHelperAsUser(const QString &folder) const
+// With agentDismisses, a real polkit agent is registered for the user's shell that starts
+// pkexec, and its password prompt meets the end of its input: the user closed it.
+std::unique_ptr<QProcess> TestLauncherPolkit::startHelperAsUser(const QString &folder, bool agentDismisses) const
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = launcherEnvironment();
@@ -330,9 +334,27 @@ std::unique_ptr<QProcess> TestLauncherPolkit::startHelperAsUser(const QString &f
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(root() + QStringLiteral("/current folder"));
     process->setChildProcessModifier([] { ::umask(0); });
+    const QStringList user = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups")};
+    const QStringList pkexec = {Pkexec, QStringLiteral("--disable-internal-agent"), helperIn(folder)};
+    if (!agentDismisses) {
+        process->start(QStringLiteral("/usr/bin/setpriv"), user + pkexec);
+        return process;
+    }
+    // pkexec asks on behalf of its parent, this shell; the agent (the shell's $0) says when it
+    // is registered by closing its notification pipe.
+    const QString script = QStringLiteral(
+        "folder=$(mktemp -d) && mkfifo \"$folder/registered\" || exit 99\n"
+        "\"$0\" $$ 3>\"$folder/registered\" </dev/null >/dev/null 2>&1 &\n"
+        "agent=$!\n"
+        "read -r _ <\"$folder/registered\"\n"
+        "\"$@\"\n"
+        "status=$?\n"
+        "kill $agent\n"
+        "rm -r \"$folder\"\n"
+        "exit $status\n");
     process->start(QStringLiteral("/usr/bin/setpriv"),
-                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                    Pkexec, QStringLiteral("--disable-internal-agent"), helperIn(folder)});
+                   user + QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), script, dismissingAgent()} + pkexec);
     return process;
 }
 
@@ -400,12 +422,18 @@ void TestLauncherPolkit::helperSession_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("pkexecSays"); // in pkexec's standard error
+    QTest::addColumn<bool>("agentDismisses");
     QTest::newRow("allowed") << QStringLiteral("allowed") << 0
-                             << QStringList{QStringLiteral("READY"), QStringLiteral("DONE 0")} << QString();
-    QTest::newRow("refused") << QStringLiteral("refused") << 127 << QStringList() << QStringLiteral("Not authorized");
+                             << QStringList{QStringLiteral("READY"), QStringLiteral("DONE 0")} << QString() << false;
+    QTest::newRow("refused") << QStringLiteral("refused") << 127 << QStringList() << QStringLiteral("Not authorized")
+                             << false;
     // A password would be needed, and no agent is there to ask for it.
     QTest::newRow("no agent") << QStringLiteral("authenticate") << 127 << QStringList()
-                              << QStringLiteral("No authentication agent found");
+                              << QStringLiteral("No authentication agent found") << false;
+    // A real agent asks, and the user closes its prompt without a password. (A stand-in pkexec
+    // shows Orvisto's side of 126, the code of a graphical agent's Cancel.)
+    QTest::newRow("prompt closed") << QStringLiteral("authenticate") << 127 << QStringList()
+                                   << QStringLiteral("Not authorized") << true;
 }
 
 // The helper records where the system keeps the record, whatever the user's settings say,
@@ -416,8 +444,9 @@ void TestLauncherPolkit::helperSession()
     QFETCH(int, exitCode);
     QFETCH(QStringList, answers);
     QFETCH(QString, pkexecSays);
+    QFETCH(bool, agentDismisses);
 
-    const auto process = startHelperAsUser(folder);
+    const auto process = startHelperAsUser(folder, agentDismisses);
     const Session session = finishSession(
         *process, RightsProtocol::encode(RightsProtocol::SaveRecord, {QStringLiteral("/opt/Zandrel/DownloadManager/")})
             + RightsProtocol::encode(RightsProtocol::Quit));
