@@ -7,7 +7,13 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace ZlibPayloads;
 
@@ -82,6 +88,7 @@ private slots:
     void installsByteExact();
     void damagedPayloadFails_data();
     void damagedPayloadFails();
+    void killWhileInflatingLeavesNothing();
 };
 
 void TestBrevantaInflate::installsByteExact_data()
@@ -192,6 +199,48 @@ void TestBrevantaInflate::damagedPayloadFails()
     QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter getTargetFolder()")));
     QCOMPARE(filesBelow(sandbox.downloadManagerDir()), before);
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+// SIGKILL at random moments of a run whose payload takes a while to inflate on every core: no
+// thread outlives the process, nothing stays in the temporary folder, and the next run
+// installs the package whole.
+void TestBrevantaInflate::killWhileInflatingLeavesNothing()
+{
+    QList<TestNode> nodes = bigNodes();
+    nodes.append(TestNode::file(QStringLiteral("big.dat"), sampleData(48 * MiB, 14)));
+    TestPackage package = TestPackage::pluginInstall(nodes);
+    package.payload = zpackPayload(TestPackage::rootedTree(nodes));
+
+    BrevantaSandbox probe;
+    QVERIFY(probe.isValid());
+    QVERIFY(probe.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(probe.writeDataFile(package.bytes()));
+    QVERIFY(probe.writeInstallRecord());
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(probe.run(QStringLiteral("Brevanta.exe")), 0);
+    const qint64 fullRun = qMax<qint64>(clock.elapsed(), 20);
+
+    for (int round = 0; round < 4; ++round) {
+        BrevantaSandbox sandbox;
+        QVERIFY(sandbox.isValid());
+        QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+        QVERIFY(sandbox.writeDataFile(package.bytes()));
+        QVERIFY(sandbox.writeInstallRecord());
+        QProcess process;
+        sandbox.start(process, QStringLiteral("Brevanta.exe"));
+        QVERIFY(process.waitForStarted(30000));
+        QTest::qSleep(int(QRandomGenerator::global()->bounded(fullRun)));
+        ::kill(pid_t(process.processId()), SIGKILL);
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+
+        QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+        expectFiles(sandbox.downloadManagerDir(), nodes);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBrevantaInflate)
