@@ -4,8 +4,9 @@
 # tree on the same disk with `tar -xzf` (zlib level 6), with `igzip -dc | tar -x` (the same
 # tarball through ISA-L's inflate) and with `tar -xf` of the raw tar (no inflating at all),
 # taking turns which goes first. Prints every run and, per size, the median ratio of wall
-# times (Brevanta / peer) and Brevanta's peak resident memory, so that a memory use that grows
-# with the package shows (bound: 64 MiB).
+# times (Brevanta / peer, and Brevanta / (peer; sync), as Brevanta flushes what it installs
+# before it ends) and Brevanta's peak resident memory, so that a memory use that grows with
+# the package shows (bound: 64 MiB).
 #
 #   bench/run.sh [rounds]        (default 3; BUILD_DIR, BENCH_DIR and BENCH_SIZES may be set,
 #                                 BENCH_SIZES in MiB, e.g. "256 1024")
@@ -100,7 +101,9 @@ run_peer() { # peer tarball rawtar
             bash -c 'set -o pipefail; igzip -dc "$1" | tar -x -C "$2"' igzip "$2" "$tarOut" ;;
         tar-xf) /usr/bin/time -f '%e %M' -o "$work/time.txt" tar -xf "$3" -C "$tarOut" ;;
     esac
-    cat "$work/time.txt"
+    local start end
+    start=$(date +%s.%N); sync; end=$(date +%s.%N)
+    echo "$(cat "$work/time.txt") $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }')"
 }
 median() {
     sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
@@ -128,28 +131,32 @@ for size in $sizes; do
     echo "Package: $(( $(stat -c %s "$package") / 1024 / 1024 )) MiB, tarball: $(( $(stat -c %s "$tarball") / 1024 / 1024 )) MiB," \
          "raw tar: $(( $(stat -c %s "$rawtar") / 1024 / 1024 )) MiB"
 
-    declare -A ratios=()
+    declare -A ratios=() syncRatios=()
     peak=0
     for round in $(seq 1 "$rounds"); do
         # Each round starts with another one, so that none always meets a warmer cache.
         order=(brevanta "${peers[@]}")
         shift=$(( (round - 1) % ${#order[@]} ))
         order=("${order[@]:shift}" "${order[@]:0:shift}")
-        declare -A secs=()
+        declare -A secs=() syncSecs=()
         for tool in "${order[@]}"; do
             if [ "$tool" = brevanta ]; then
                 read -r t m < <(run_brevanta)
                 (( m > peak )) && peak=$m
             else
-                read -r t m < <(run_peer "$tool" "$tarball" "$rawtar")
+                read -r t m ts < <(run_peer "$tool" "$tarball" "$rawtar")
+                syncSecs[$tool]=$ts
             fi
             secs[$tool]=$t
         done
         line="round $round: Brevanta ${secs[brevanta]} s ($(( peak / 1024 )) MiB peak so far)"
         for peer in "${peers[@]}"; do
             r=$(awk -v b="${secs[brevanta]}" -v t="${secs[$peer]}" 'BEGIN { printf "%.3f", (t > 0 ? b / t : 0) }')
+            rs=$(awk -v b="${secs[brevanta]}" -v t="${secs[$peer]}" -v s="${syncSecs[$peer]}" \
+                'BEGIN { printf "%.3f", (t + s > 0 ? b / (t + s) : 0) }')
             ratios[$peer]+="$r "
-            line+=", $peer ${secs[$peer]} s (ratio $r)"
+            syncRatios[$peer]+="$rs "
+            line+=", $peer ${secs[$peer]} s + sync ${syncSecs[$peer]} s (ratio $r, with sync $rs)"
         done
         echo "$line"
     done
@@ -159,11 +166,11 @@ for size in $sizes; do
     rm -rf "$da" "$tarOut"
     med=()
     for peer in "${peers[@]}"; do
-        med+=("$(printf '%s\n' ${ratios[$peer]} | median)")
+        med+=("$(printf '%s\n' ${ratios[$peer]} | median)/$(printf '%s\n' ${syncRatios[$peer]} | median)")
     done
-    summary+=("$(printf '%5d MiB tree: Brevanta / tar -xzf %s, / (igzip -dc | tar -x) %s, / tar -xf of the raw tar %s (medians), Brevanta peak memory %d MiB' \
+    summary+=("$(printf '%5d MiB tree: Brevanta / tar -xzf %s, / (igzip -dc | tar -x) %s, / tar -xf of the raw tar %s (medians without/with the peer'"'"'s sync), Brevanta peak memory %d MiB' \
         "$size" "${med[0]}" "${med[1]}" "${med[2]}" $(( peak / 1024 )))")
-    unset ratios
+    unset ratios syncRatios
 done
 echo
 printf '%s\n' "${summary[@]}"
