@@ -136,8 +136,8 @@ for size in $sizes; do
     for round in $(seq 1 "$rounds"); do
         # Each round starts with another one, so that none always meets a warmer cache.
         order=(brevanta "${peers[@]}")
-        shift=$(( (round - 1) % ${#order[@]} ))
-        order=("${order[@]:shift}" "${order[@]:0:shift}")
+        first=$(( (round - 1) % ${#order[@]} ))
+        order=("${order[@]:first}" "${order[@]:0:first}")
         declare -A secs=() syncSecs=()
         for tool in "${order[@]}"; do
             if [ "$tool" = brevanta ]; then
