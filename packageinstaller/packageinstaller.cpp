@@ -1,6 +1,5 @@
 #include "packageinstaller.h"
 
-#include "compresshelper.h"
 #include "filechecksumhelper.h"
 #include "filedescriptor.h"
 #include "filerestore.h"
@@ -13,6 +12,7 @@
 #include "ntreeutil.h"
 #include "packagesource.h"
 #include "packagestream.h"
+#include "paralleluncompress.h"
 #include "platform.h"
 #include "temporarydir.h"
 
@@ -266,7 +266,8 @@ bool PackageInstaller::detachData()
     }
     QDataStream out(treeFile.get());
     PackageStream::prepare(out);
-    if (!CompressHelper::uncompress(out, in, m_info.dataLength)) {
+    // Blocks that stand alone inflate on every core; any other payload as one stream.
+    if (!ParallelUncompress::uncompress(out, in, m_info.dataLength)) {
         qWarning() << "[Molvane.exe detachData] Failed to uncompress the data!";
         return false;
     }

@@ -1,0 +1,247 @@
+// Brevanta installing payloads of zpack and of other writers: blocks that stand alone are
+// inflated in parallel, anything else as one stream, with the same files or the same failure.
+#include "brevantasandbox.h"
+#include "testfiles.h"
+#include "testpackage.h"
+#include "zlibpayloads.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+using namespace ZlibPayloads;
+
+namespace {
+
+// Files big enough for the payload to span a dozen blocks; one holds nothing but the
+// full-flush marker's bytes, another nothing that compresses.
+QList<TestNode> bigNodes()
+{
+    return {TestNode::file(QStringLiteral("readme.txt"), "new readme\n"),
+            TestNode::folder(QStringLiteral("Plugin"),
+                             {TestNode::file(QStringLiteral("text.dat"), sampleData(3 * Block + 17, 11)),
+                              TestNode::file(QStringLiteral("markers.dat"), QByteArray::fromHex("0000ffff").repeated(200000)),
+                              TestNode::file(QStringLiteral("empty.dat"), QByteArray()),
+                              TestNode::folder(QStringLiteral("lib"),
+                                               {TestNode::file(QStringLiteral("plain.bin"), sampleData(4 * Block, 12, false))})}),
+            TestNode::file(QStringLiteral("zlast.txt"), sampleData(2 * Block + 5, 13))};
+}
+
+QList<TestNode> smallNodes()
+{
+    return {TestNode::file(QStringLiteral("a.txt"), "a\n")};
+}
+
+QList<TestNode> nodesFor(const QString &contents)
+{
+    return contents == QLatin1String("small") ? smallNodes() : bigNodes();
+}
+
+void expectFiles(const QString &folder, const QList<TestNode> &nodes)
+{
+    for (const TestNode &node : nodes) {
+        const QString path = folder + QLatin1Char('/') + node.name;
+        if (node.isDir) {
+            QVERIFY2(QFileInfo(path).isDir(), qPrintable(path));
+            expectFiles(path, node.children);
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            QVERIFY2(TestFiles::readFile(path) == node.content, qPrintable(path));
+        }
+    }
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QByteArray flipped(QByteArray bytes, qsizetype at, char mask = 0x10)
+{
+    bytes[at] = char(bytes[at] ^ mask);
+    return bytes;
+}
+
+const QString UncompressFailed = QStringLiteral("[Molvane.exe detachData] Failed to uncompress the data!");
+const QString DataCorrupted = QStringLiteral("[CompressHelper::uncompress] Failed to uncompress the data!");
+
+} // namespace
+
+class TestBrevantaInflate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void installsByteExact_data();
+    void installsByteExact();
+    void damagedPayloadFails_data();
+    void damagedPayloadFails();
+    void killWhileInflatingLeavesNothing();
+};
+
+void TestBrevantaInflate::installsByteExact_data()
+{
+    QTest::addColumn<QString>("contents");
+    QTest::addColumn<QByteArray>("payload");
+
+    const QByteArray tree = TestPackage::rootedTree(bigNodes());
+    QTest::newRow("zpack") << "big" << zpackPayload(tree);
+    QTest::newRow("zpack, level 9") << "big" << zpackPayload(tree, 9);
+    QTest::newRow("zpack, small blocks") << "big" << zpackPayload(tree, 6, 64 * KiB);
+    QTest::newRow("zpack, one block") << "small" << zpackPayload(TestPackage::rootedTree(smallNodes()));
+    // Stored blocks carry the marker's bytes of markers.dat inside them.
+    QTest::newRow("zpack, stored, markers inside") << "big" << zpackPayload(tree, 0);
+    QTest::newRow("qCompress") << "big" << qCompress(tree);
+    QTest::newRow("qCompress, level 0") << "big" << qCompress(tree, 0);
+    QTest::newRow("zlib full flushes") << "big" << zlibPayload(tree, 6, Z_FULL_FLUSH, 300 * KiB);
+    QTest::newRow("sync flushes") << "big" << zlibPayload(tree, 6, Z_SYNC_FLUSH, 200 * KiB);
+    QTest::newRow("sync flushes, stored") << "big" << zlibPayload(tree, 0, Z_SYNC_FLUSH, 200 * KiB);
+    QTest::newRow("a smaller window") << "big" << zlibPayload(tree, 6, Z_FULL_FLUSH, 300 * KiB, 9);
+}
+
+void TestBrevantaInflate::installsByteExact()
+{
+    QFETCH(QString, contents);
+    QFETCH(QByteArray, payload);
+
+    TestPackage package = TestPackage::pluginInstall(nodesFor(contents));
+    package.payload = payload;
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+    QVERIFY(sandbox.writeInstallRecord());
+
+    QVERIFY2(sandbox.run(QStringLiteral("Brevanta.exe")) == 0, qPrintable(sandbox.logText()));
+
+    expectFiles(sandbox.downloadManagerDir(), nodesFor(contents));
+    QVERIFY(!sandbox.logHas(QStringLiteral("Warning"), UncompressFailed));
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Leave detachData()")));
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevantaInflate::damagedPayloadFails_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QStringList>("lines");
+
+    const QByteArray tree = TestPackage::rootedTree(bigNodes());
+    const QByteArray zpack = zpackPayload(tree);
+    const QByteArray stored = zpackPayload(tree, 0);
+    const QByteArray sync = zlibPayload(tree, 6, Z_SYNC_FLUSH, 200 * KiB);
+    const QList<qsizetype> edges = markerEnds(zpack);
+    QVERIFY(edges.size() >= 9);
+    const qsizetype edge = edges.at(4);
+    const QStringList corrupted{QStringLiteral("Warning: qUncompress: Z_DATA_ERROR: Input data is corrupted"),
+                                QStringLiteral("Warning: ") + DataCorrupted,
+                                QStringLiteral("Warning: ") + UncompressFailed};
+
+    QTest::newRow("cut right after a marker") << zpack.left(edge) << corrupted;
+    QTest::newRow("cut inside a marker") << zpack.left(edge - 2) << corrupted;
+    QTest::newRow("cut one byte into a block") << zpack.left(edge + 1) << corrupted;
+    QTest::newRow("cut before the last block") << zpack.left(edges.last()) << corrupted;
+    QTest::newRow("cut inside the trailer") << zpack.left(zpack.size() - 2) << corrupted;
+    QTest::newRow("flip the first byte of a block") << flipped(zpack, edge) << corrupted;
+    QTest::newRow("flip the byte before a marker") << flipped(zpack, edge - 5) << corrupted;
+    QTest::newRow("flip a marker byte") << flipped(zpack, edge - 1) << corrupted;
+    QTest::newRow("flip the final block's flag") << flipped(zpack, edges.last(), 0x01) << corrupted;
+    QTest::newRow("flip the trailer") << flipped(zpack, zpack.size() - 1, 0x01) << corrupted;
+    QTest::newRow("prefix one too large") << flipped(zpack, 3, 0x01) << corrupted;
+    QTest::newRow("prefix 0") << QByteArray(4, '\0') + zpack.mid(4)
+                              << QStringList{QStringLiteral("Warning: ") + DataCorrupted,
+                                             QStringLiteral("Warning: ") + UncompressFailed};
+    QTest::newRow("stored, flip inside a stored marker") << flipped(stored, markerEnds(stored).at(2) - 2) << corrupted;
+    QTest::newRow("stored, cut after an inner marker") << stored.left(markerEnds(stored).at(2)) << corrupted;
+    QTest::newRow("sync flushes, flip after a marker") << flipped(sync, markerEnds(sync).at(3)) << corrupted;
+    QTest::newRow("sync flushes, cut at a marker") << sync.left(markerEnds(sync).at(3)) << corrupted;
+    QTest::newRow("qCompress, flip") << flipped(qCompress(tree), 1000) << corrupted;
+    QTest::newRow("qCompress, cut") << qCompress(tree).left(5000) << corrupted;
+}
+
+// The payload's checksum in the header is the damaged payload's own, so the damage is found
+// while uncompressing: exit code 4, nothing installed, nothing left in the temporary folder.
+void TestBrevantaInflate::damagedPayloadFails()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QStringList, lines);
+
+    TestPackage package = TestPackage::pluginInstall(bigNodes());
+    package.payload = payload;
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+    QVERIFY(sandbox.writeInstallRecord());
+    const QStringList before = filesBelow(sandbox.downloadManagerDir());
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 4);
+
+    QVERIFY(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Leave countDataCheckSum()")));
+    for (const QString &line : lines) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        QVERIFY2(sandbox.logCount(line.left(colon), line.mid(colon + 2)) == 1,
+                 qPrintable(line + QLatin1String("\n---\n") + sandbox.logText()));
+    }
+    QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter getTargetFolder()")));
+    QCOMPARE(filesBelow(sandbox.downloadManagerDir()), before);
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+// SIGKILL at random moments of a run whose payload takes a while to inflate on every core: no
+// thread outlives the process, nothing stays in the temporary folder, and the next run
+// installs the package whole.
+void TestBrevantaInflate::killWhileInflatingLeavesNothing()
+{
+    QList<TestNode> nodes = bigNodes();
+    nodes.append(TestNode::file(QStringLiteral("big.dat"), sampleData(48 * MiB, 14)));
+    TestPackage package = TestPackage::pluginInstall(nodes);
+    package.payload = zpackPayload(TestPackage::rootedTree(nodes));
+
+    BrevantaSandbox probe;
+    QVERIFY(probe.isValid());
+    QVERIFY(probe.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(probe.writeDataFile(package.bytes()));
+    QVERIFY(probe.writeInstallRecord());
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(probe.run(QStringLiteral("Brevanta.exe")), 0);
+    const qint64 fullRun = qMax<qint64>(clock.elapsed(), 20);
+
+    for (int round = 0; round < 4; ++round) {
+        BrevantaSandbox sandbox;
+        QVERIFY(sandbox.isValid());
+        QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+        QVERIFY(sandbox.writeDataFile(package.bytes()));
+        QVERIFY(sandbox.writeInstallRecord());
+        QProcess process;
+        sandbox.start(process, QStringLiteral("Brevanta.exe"));
+        QVERIFY(process.waitForStarted(30000));
+        QTest::qSleep(int(QRandomGenerator::global()->bounded(fullRun)));
+        ::kill(pid_t(process.processId()), SIGKILL);
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+
+        QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+        expectFiles(sandbox.downloadManagerDir(), nodes);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBrevantaInflate)
+#include "tst_brevantainflate.moc"
