@@ -22,6 +22,8 @@ public:
         for (const auto &setting : settings)
             set(setting.first, setting.second);
     }
+    // Settings written "NAME=value", as a test's data row lists them.
+    explicit ScopedEnvironment(const QStringList &assignments) { setAll(assignments); }
     ~ScopedEnvironment() { restore(); }
 
     ScopedEnvironment(const ScopedEnvironment &) = delete;

@@ -497,11 +497,9 @@ void tst_HttpDownloadHelper::proxyOfTheEnvironment()
     QFETCH(int, code);
     QFETCH(bool, throughProxy);
 
-    const TinyproxyProcess proxy(credentials.section(QLatin1Char(':'), 0, 0), credentials.section(QLatin1Char(':'), 1));
+    const TinyproxyProcess proxy = TinyproxyProcess::withCredentials(credentials);
     QVERIFY(proxy.port() > 0);
-    ScopedEnvironment proxyVariables;
-    proxyVariables.setAll(environment.replaceInStrings(QLatin1String("{proxy}"), proxy.url())
-                              .replaceInStrings(QLatin1String("{port}"), QString::number(proxy.port())));
+    const ScopedEnvironment proxyVariables(proxy.fillIn(environment));
     const QString url = m_server->httpUrl(QStringLiteral("/ok.bin"));
     const QString path = m_dir->filePath(QStringLiteral("download.bin"));
     HttpDownloadHelper helper;

@@ -996,11 +996,9 @@ void tst_iMyHttpsDLThread::proxyOfTheEnvironment()
     QFETCH(int, code);
     QFETCH(bool, throughProxy);
 
-    const TinyproxyProcess proxy(credentials.section(QLatin1Char(':'), 0, 0), credentials.section(QLatin1Char(':'), 1));
+    const TinyproxyProcess proxy = TinyproxyProcess::withCredentials(credentials);
     QVERIFY(proxy.port() > 0);
-    ScopedEnvironment proxyVariables;
-    proxyVariables.setAll(environment.replaceInStrings(QLatin1String("{proxy}"), proxy.url())
-                              .replaceInStrings(QLatin1String("{host}"), QStringLiteral("127.0.0.1:%1").arg(proxy.port())));
+    const ScopedEnvironment proxyVariables(proxy.fillIn(environment));
     const QString path = QStringLiteral("/ok.bin");
     const QString url = port == QLatin1String("https") ? m_server->httpsUrl(path)
             : port == QLatin1String("untrusted")      ? m_server->untrustedUrl(path)
