@@ -5,14 +5,6 @@
 #include <QDebug>
 #include <QFileInfo>
 
-bool SysHelper::reboot(unsigned flags)
-{
-    // There is no privilege to enable here: logind decides whether the caller may reboot.
-    // A refusal of the request itself is not logged.
-    Q_UNUSED(flags);
-    return Platform::requestReboot();
-}
-
 quint64 SysHelper::get_disk_free_space(const QString &path)
 {
     // The path itself need not exist yet; the folder that will hold it must.

@@ -1,24 +1,16 @@
 #include "platform.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace Platform {
 
@@ -42,92 +34,6 @@ bool isUsableFolder(const QString &path)
     struct stat info;
     return ::stat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode)
         && ::access(encoded.constData(), W_OK | X_OK) == 0;
-}
-
-std::function<bool()> &rebootHandler()
-{
-    static std::function<bool()> handler;
-    return handler;
-}
-
-// How long a restart request may keep the wizard waiting for its answer: a session manager
-// answers at once and asks its questions afterwards; logind answers once polkit has had the
-// user's password, which takes a person a while.
-constexpr int RebootCallTimeoutMs = 10000;
-constexpr int InteractiveRebootTimeoutMs = 60000;
-
-// A desktop's session manager and the call that asks it to restart the computer, in the
-// order they are tried.
-struct SessionManagerReboot
-{
-    const char *service;
-    const char *path;
-    const char *interface;
-    const char *method;
-    QVariantList arguments;
-};
-
-QList<SessionManagerReboot> sessionManagerReboots()
-{
-    return {
-        // KDE Plasma 5.25 and later: the desktop's own logout screen, set to restart.
-        {"org.kde.LogoutPrompt", "/LogoutPrompt", "org.kde.LogoutPrompt", "promptReboot", {}},
-        // GNOME, and the desktops built on its session manager: the end-session dialog.
-        {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager", "Reboot", {}},
-        // Older KDE Plasma: confirm always (1), then log out and restart (1), interactively (3).
-        {"org.kde.ksmserver", "/KSMServer", "org.kde.KSMServerInterface", "logout", {1, 1, 3}},
-        // Xfce: restart after the session has been saved.
-        {"org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session.Manager", "Restart", {true}},
-    };
-}
-
-// True when the name has an owner on the bus or the bus can start one.
-bool isAvailable(const QDBusConnection &bus, const QString &service, const QStringList &activatable)
-{
-    const QDBusConnectionInterface *const names = bus.interface();
-    return (names && names->isServiceRegistered(service).value()) || activatable.contains(service);
-}
-
-bool askSessionManagerToReboot()
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    const QDBusMessage listCall = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
-    const QDBusMessage listReply = bus.call(listCall, QDBus::Block, RebootCallTimeoutMs);
-    const QStringList activatable = listReply.type() == QDBusMessage::ReplyMessage && !listReply.arguments().isEmpty()
-        ? listReply.arguments().first().toStringList()
-        : QStringList();
-    for (const SessionManagerReboot &manager : sessionManagerReboots()) {
-        const QString service = QLatin1String(manager.service);
-        if (!isAvailable(bus, service, activatable))
-            continue;
-        QDBusMessage call = QDBusMessage::createMethodCall(service, QLatin1String(manager.path),
-                                                           QLatin1String(manager.interface),
-                                                           QLatin1String(manager.method));
-        call.setArguments(manager.arguments);
-        // The desktop's confirmation may ask for a password before it restarts.
-        call.setInteractiveAuthorizationAllowed(true);
-        if (bus.call(call, QDBus::Block, RebootCallTimeoutMs).type() == QDBusMessage::ReplyMessage)
-            return true;
-    }
-    return false;
-}
-
-bool askLogindToReboot()
-{
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Reboot"));
-    // Interactive: polkit asks the user for an administrator's password where one is needed.
-    call << true;
-    call.setInteractiveAuthorizationAllowed(true);
-    return bus.call(call, QDBus::Block, InteractiveRebootTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
 // Seconds and nanoseconds for futimens; an invalid date-time leaves the time alone.
@@ -225,30 +131,6 @@ bool diskFreeSpace(const QString &folder, quint64 *bytes, int *error)
     if (bytes)
         *bytes = quint64(info.f_bavail) * quint64(info.f_frsize);
     return true;
-}
-
-void setRebootHandler(std::function<bool()> handler)
-{
-    rebootHandler() = std::move(handler);
-}
-
-bool requestReboot()
-{
-    if (rebootHandler())
-        return rebootHandler()();
-
-    const QString testFile = qEnvironmentVariable("ZANDREL_TEST_REBOOT_FILE");
-    if (!testFile.isEmpty()) {
-        QFile file(testFile);
-        if (!file.open(QIODevice::Append | QIODevice::Text))
-            return false;
-        return file.write("reboot\n") > 0;
-    }
-
-    // As the desktop restarts: its session manager lets running programs save their work and
-    // shows its own confirmation. Only without one is logind asked, allowed to ask for the
-    // user's authorisation, so that nothing restarts behind the user's back.
-    return askSessionManagerToReboot() || askLogindToReboot();
 }
 
 bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateTime &lastWrite,
@@ -406,113 +288,6 @@ BesideFile openFileBeside(QFile &file)
         return BesideFile::Absent;
     }
     return BesideFile::Opened;
-}
-
-QStringList splitCommandLine(const QString &commandLine)
-{
-    QStringList parts;
-    const int length = commandLine.size();
-    int i = 0;
-
-    // The program path: up to the closing quote when quoted, else up to the first blank.
-    // Backslashes are plain characters in it.
-    QString program;
-    if (i < length && commandLine.at(i) == QLatin1Char('"')) {
-        ++i;
-        while (i < length && commandLine.at(i) != QLatin1Char('"'))
-            program += commandLine.at(i++);
-        if (i < length)
-            ++i;
-    } else {
-        while (i < length && commandLine.at(i) != QLatin1Char(' ')
-               && commandLine.at(i) != QLatin1Char('\t'))
-            program += commandLine.at(i++);
-    }
-    if (program.isEmpty() && i == 0)
-        return parts;
-    parts << program;
-
-    // Arguments: 2n backslashes before a quote give n and the quote toggles quoting;
-    // 2n+1 give n and a literal quote; "" inside quotes is a literal quote.
-    while (i < length) {
-        while (i < length && (commandLine.at(i) == QLatin1Char(' ') || commandLine.at(i) == QLatin1Char('\t')))
-            ++i;
-        if (i >= length)
-            break;
-        QString argument;
-        bool quoted = false;
-        while (i < length) {
-            const QChar c = commandLine.at(i);
-            if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t')))
-                break;
-            if (c == QLatin1Char('\\')) {
-                int backslashes = 0;
-                while (i < length && commandLine.at(i) == QLatin1Char('\\')) {
-                    ++backslashes;
-                    ++i;
-                }
-                if (i < length && commandLine.at(i) == QLatin1Char('"')) {
-                    argument += QString(backslashes / 2, QLatin1Char('\\'));
-                    if (backslashes % 2) {
-                        argument += QLatin1Char('"');
-                        ++i;
-                    }
-                } else {
-                    argument += QString(backslashes, QLatin1Char('\\'));
-                }
-                continue;
-            }
-            if (c == QLatin1Char('"')) {
-                if (quoted && i + 1 < length && commandLine.at(i + 1) == QLatin1Char('"')) {
-                    argument += QLatin1Char('"');
-                    i += 2;
-                    continue;
-                }
-                quoted = !quoted;
-                ++i;
-                continue;
-            }
-            argument += c;
-            ++i;
-        }
-        parts << argument;
-    }
-    return parts;
-}
-
-bool startDetached(const QString &commandLine)
-{
-    QStringList parts = splitCommandLine(commandLine);
-    if (parts.isEmpty() || parts.first().isEmpty())
-        return false;
-    const QString program = parts.takeFirst();
-    return QProcess::startDetached(program, parts);
-}
-
-int runAndWait(const QString &program, const QStringList &arguments)
-{
-    QList<QByteArray> encoded;
-    encoded << QFile::encodeName(program);
-    for (const QString &argument : arguments)
-        encoded << argument.toLocal8Bit();
-    std::vector<char *> argv;
-    for (QByteArray &item : encoded)
-        argv.push_back(item.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    pid_t waited;
-    do {
-        waited = ::waitpid(pid, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    if (waited != pid)
-        return -2;
-    if (!WIFEXITED(status))
-        return -3;
-    return WEXITSTATUS(status);
 }
 
 } // namespace Platform

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace Platform {
 
 // Machine-wide application data: $ZANDREL_COMMON_APPDATA when set and not empty, else
@@ -41,17 +39,6 @@ QString runningProgramPath();
 // Free bytes available to the caller on the disk holding folder. On failure returns false
 // and stores errno in *error.
 bool diskFreeSpace(const QString &folder, quint64 *bytes, int *error);
-
-// Asks the desktop's session manager on the session bus to restart the computer (KDE
-// Plasma, GNOME and the desktops on its session manager, Xfce): running programs may save
-// their work and the desktop asks for confirmation. Only when none is there, or none
-// accepts, systemd-logind on the system bus is asked, with interactive authorisation, as
-// the running user. False when no bus, no session manager and no logind accepted.
-// Tests never reach the real call: a handler set with setRebootHandler wins, and so does
-// the test-only setting ZANDREL_TEST_REBOOT_FILE (the request is appended to that file as
-// the line "reboot" and counts as accepted).
-bool requestReboot();
-void setRebootHandler(std::function<bool()> handler);
 
 // Creates the file when missing and sets its last access and last write times, without
 // following a symbolic link at the path. A creation time cannot be set here and is skipped.
@@ -117,16 +104,5 @@ enum class BesideFile {
 // nothing swapped in after the check passes for what was checked. The file stays closed
 // unless Opened; the caller warns about OtherUsers.
 BesideFile openFileBeside(QFile &file);
-
-// Splits a Windows-style command line: a double-quoted (or bare) program path, then
-// blank-separated arguments, double quotes grouping as Windows does.
-QStringList splitCommandLine(const QString &commandLine);
-
-// Starts the command line without waiting. False when it could not be started.
-bool startDetached(const QString &commandLine);
-
-// Starts program with arguments and waits for it: its exit code, or -1 when it could not be
-// started, -2 when waiting failed, -3 when it ended without an exit code (a signal).
-int runAndWait(const QString &program, const QStringList &arguments);
 
 } // namespace Platform

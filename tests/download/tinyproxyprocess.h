@@ -48,6 +48,12 @@ public:
         }
     }
 
+    // credentials: "user:password" as a test's data row gives them, empty for none.
+    static TinyproxyProcess withCredentials(const QString &credentials)
+    {
+        return TinyproxyProcess(credentials.section(QLatin1Char(':'), 0, 0), credentials.section(QLatin1Char(':'), 1));
+    }
+
     ~TinyproxyProcess() { stop(); }
 
     TinyproxyProcess(const TinyproxyProcess &) = delete;
@@ -59,6 +65,15 @@ public:
     {
         const QString user = credentials.isEmpty() ? QString() : credentials + QLatin1Char('@');
         return QStringLiteral("http://") + user + QStringLiteral("127.0.0.1:") + QString::number(m_port);
+    }
+
+    // A data row's proxy settings ("https_proxy={proxy}") with this proxy filled in: {proxy}
+    // its address, {host} "127.0.0.1:port", {port} the port alone.
+    QStringList fillIn(QStringList settings) const
+    {
+        return settings.replaceInStrings(QLatin1String("{proxy}"), url())
+            .replaceInStrings(QLatin1String("{host}"), QStringLiteral("127.0.0.1:%1").arg(m_port))
+            .replaceInStrings(QLatin1String("{port}"), QString::number(m_port));
     }
 
     // The requests the proxy took, as their request lines: "CONNECT 127.0.0.1:443 HTTP/1.1".

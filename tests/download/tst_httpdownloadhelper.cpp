@@ -1,5 +1,6 @@
 #include "cannedhttpserver.h"
 #include "httpdownloadhelper.h"
+#include "scopedenvironment.h"
 #include "smalldisk.h"
 #include "testfiles.h"
 #include "testhttpsserver.h"
@@ -432,12 +433,7 @@ void tst_HttpDownloadHelper::boundedTransfers()
     QFETCH(bool, silent);
     QFETCH(QString, warning);
 
-    qputenv("ZANDREL_TEST_CONNECT_TIMEOUT", "2");
-    qputenv("ZANDREL_TEST_LOW_SPEED_TIME", "3");
-    const auto unset = qScopeGuard([] {
-        qunsetenv("ZANDREL_TEST_CONNECT_TIMEOUT");
-        qunsetenv("ZANDREL_TEST_LOW_SPEED_TIME");
-    });
+    const ScopedEnvironment shortBounds{{"ZANDREL_TEST_CONNECT_TIMEOUT", "2"}, {"ZANDREL_TEST_LOW_SPEED_TIME", "3"}};
     // Takes the connection (the kernel does) and never says a word.
     QTcpServer quiet;
     QVERIFY(quiet.listen(QHostAddress::LocalHost));
@@ -501,19 +497,9 @@ void tst_HttpDownloadHelper::proxyOfTheEnvironment()
     QFETCH(int, code);
     QFETCH(bool, throughProxy);
 
-    const TinyproxyProcess proxy(credentials.section(QLatin1Char(':'), 0, 0), credentials.section(QLatin1Char(':'), 1));
+    const TinyproxyProcess proxy = TinyproxyProcess::withCredentials(credentials);
     QVERIFY(proxy.port() > 0);
-    QList<QByteArray> names;
-    const auto unset = qScopeGuard([&names] {
-        for (const QByteArray &name : std::as_const(names))
-            qunsetenv(name.constData());
-    });
-    for (QString setting : environment) {
-        setting.replace(QLatin1String("{proxy}"), proxy.url()).replace(QLatin1String("{port}"),
-                                                                       QString::number(proxy.port()));
-        names << setting.section(QLatin1Char('='), 0, 0).toLatin1();
-        qputenv(names.last().constData(), setting.section(QLatin1Char('='), 1).toLatin1());
-    }
+    const ScopedEnvironment proxyVariables(proxy.fillIn(environment));
     const QString url = m_server->httpUrl(QStringLiteral("/ok.bin"));
     const QString path = m_dir->filePath(QStringLiteral("download.bin"));
     HttpDownloadHelper helper;

@@ -2,6 +2,7 @@
 #include "cutproxyprocess.h"
 #include "imyhttpsdlthread.h"
 #include "memorybodysink.h"
+#include "scopedenvironment.h"
 #include "testfiles.h"
 #include "testhttpsserver.h"
 #include "tinyproxyprocess.h"
@@ -560,12 +561,7 @@ void tst_iMyHttpsDLThread::boundedTransfers()
     QFETCH(QString, path);
     QFETCH(int, code);
 
-    qputenv("ZANDREL_TEST_CONNECT_TIMEOUT", "2");
-    qputenv("ZANDREL_TEST_LOW_SPEED_TIME", "3");
-    const auto unset = qScopeGuard([] {
-        qunsetenv("ZANDREL_TEST_CONNECT_TIMEOUT");
-        qunsetenv("ZANDREL_TEST_LOW_SPEED_TIME");
-    });
+    const ScopedEnvironment shortBounds{{"ZANDREL_TEST_CONNECT_TIMEOUT", "2"}, {"ZANDREL_TEST_LOW_SPEED_TIME", "3"}};
     // Takes the connection (the kernel does) and never says a word.
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
@@ -739,8 +735,7 @@ void tst_iMyHttpsDLThread::resumesABrokenBody()
     QFETCH(bool, ranges);
     QFETCH(int, breakCode);
 
-    qputenv("ZANDREL_TEST_LOW_SPEED_TIME", "2");
-    const auto unset = qScopeGuard([] { qunsetenv("ZANDREL_TEST_LOW_SPEED_TIME"); });
+    const ScopedEnvironment shortBound{{"ZANDREL_TEST_LOW_SPEED_TIME", "2"}};
     const QByteArray body = randomBody(1000000);
     QVERIFY(TestFiles::writeFile(m_server->wwwPath(QStringLiteral("resume.bin")), body));
     CutProxyProcess proxy(scheme == QLatin1String("https") ? m_server->httpsPort() : m_server->httpPort(), cuts);
@@ -1001,19 +996,9 @@ void tst_iMyHttpsDLThread::proxyOfTheEnvironment()
     QFETCH(int, code);
     QFETCH(bool, throughProxy);
 
-    const TinyproxyProcess proxy(credentials.section(QLatin1Char(':'), 0, 0), credentials.section(QLatin1Char(':'), 1));
+    const TinyproxyProcess proxy = TinyproxyProcess::withCredentials(credentials);
     QVERIFY(proxy.port() > 0);
-    QList<QByteArray> names;
-    const auto unset = qScopeGuard([&names] {
-        for (const QByteArray &name : std::as_const(names))
-            qunsetenv(name.constData());
-    });
-    for (QString setting : environment) {
-        setting.replace(QLatin1String("{proxy}"), proxy.url()).replace(QLatin1String("{host}"),
-                                                                       QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
-        names << setting.section(QLatin1Char('='), 0, 0).toLatin1();
-        qputenv(names.last().constData(), setting.section(QLatin1Char('='), 1).toLatin1());
-    }
+    const ScopedEnvironment proxyVariables(proxy.fillIn(environment));
     const QString path = QStringLiteral("/ok.bin");
     const QString url = port == QLatin1String("https") ? m_server->httpsUrl(path)
             : port == QLatin1String("untrusted")      ? m_server->untrustedUrl(path)

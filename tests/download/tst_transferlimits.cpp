@@ -1,5 +1,6 @@
 // The bounds of every transfer and their test-only settings, which may shorten a bound but
 // never lengthen it or turn it off.
+#include "scopedenvironment.h"
 #include "transferlimits.h"
 
 #include <QScopeGuard>
@@ -81,8 +82,8 @@ void tst_TransferLimits::testSettingsOnlyShorten()
     QFETCH(QByteArray, value);
     QFETCH(int, seconds);
 
-    qputenv(setting.constData(), value);
-    const auto unset = qScopeGuard([&setting] { qunsetenv(setting.constData()); });
+    ScopedEnvironment environment;
+    environment.set(setting, value);
     QCOMPARE(boundOf(setting), seconds);
     // A setting shortens its own bound only.
     for (const char *other : Settings) {

@@ -3,7 +3,8 @@
 # the install-path record, both configurations, the logs, the server's access log and the
 # command lines the stand-in Download Manager programs recorded.
 #
-#   e2e.sh CASE    (CASE: one of the functions named case_* below)
+#   e2e.sh CASE    (CASE: one of the functions named case_* below, "_" written "-"; CMake
+#                   makes a test of every such function)
 #
 # Needs ROOT and BUILD (set by ctest). Exits 77 (skipped) when Xvfb, xdotool or nginx is missing.
 set -euo pipefail

@@ -23,6 +23,16 @@ QString contentType(const QString &path)
     return line.match(QString::fromUtf8(gio.readAllStandardOutput())).captured(1);
 }
 
+// What the dynamic loader brings with the program, as ldd lists it.
+QByteArray linkedLibraries(const QString &program)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {program});
+    if (!ldd.waitForFinished(SafetyTimeoutMs) || ldd.exitCode() != 0)
+        return QByteArray();
+    return ldd.readAllStandardOutput();
+}
+
 } // namespace
 
 class TestShippedFolder : public QObject
@@ -35,6 +45,8 @@ private slots:
     void fileManagerSeesAProgram_data();
     void fileManagerSeesAProgram();
     void helperShipsBesideTheWizard();
+    void windowlessProgramsLinkNoBus_data();
+    void windowlessProgramsLinkNoBus();
     void setupRunsTheWizardBesideIt();
 
 private:
@@ -103,13 +115,27 @@ void TestShippedFolder::helperShipsBesideTheWizard()
     QVERIFY(helper.isFile());
     QVERIFY(helper.isExecutable());
     QCOMPARE(helper.permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
-    QProcess ldd;
-    ldd.start(QStringLiteral("ldd"), {helper.filePath()});
-    QVERIFY(ldd.waitForFinished(SafetyTimeoutMs));
-    const QByteArray libraries = ldd.readAllStandardOutput();
+    const QByteArray libraries = linkedLibraries(helper.filePath());
     QVERIFY2(libraries.contains("libQt6Core.so"), libraries.constData());
     for (const char *graphical : {"libQt6Gui", "libQt6Widgets", "libxcb", "libX11", "libwayland"})
         QVERIFY2(!libraries.contains(graphical), libraries.constData());
+}
+
+void TestShippedFolder::windowlessProgramsLinkNoBus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("package installer") << QStringLiteral("Brevanta.exe");
+    QTest::newRow("rights helper") << QStringLiteral("OrvistoHelper.exe");
+}
+
+// Only the wizard asks for a restart; the programs without a window never talk on a bus.
+void TestShippedFolder::windowlessProgramsLinkNoBus()
+{
+    QFETCH(QString, name);
+    const QByteArray libraries = linkedLibraries(ship() + QLatin1Char('/') + name);
+    QVERIFY2(libraries.contains("libQt6Core.so"), libraries.constData());
+    QVERIFY2(!libraries.contains("libQt6DBus"), libraries.constData());
+    QVERIFY2(!libraries.contains("libdbus-1"), libraries.constData());
 }
 
 void TestShippedFolder::setupRunsTheWizardBesideIt()

@@ -3,6 +3,7 @@
 // The rights are tried as user 65534: the test takes that effective user for the moment
 // of each check (root may write everywhere).
 #include "installrights.h"
+#include "scopedenvironment.h"
 
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_appData;
     QString m_programs;
+    ScopedEnvironment m_environment;
 };
 
 void TestInstallRights::init()
@@ -84,14 +86,13 @@ void TestInstallRights::init()
     QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
     m_appData = m_dir->path() + QStringLiteral("/appdata");
     m_programs = m_dir->path() + QStringLiteral("/programs");
-    qputenv("ZANDREL_COMMON_APPDATA", QFile::encodeName(m_appData));
-    qputenv("ZANDREL_PROGRAM_FILES", QFile::encodeName(m_programs));
+    m_environment.set("ZANDREL_COMMON_APPDATA", QFile::encodeName(m_appData));
+    m_environment.set("ZANDREL_PROGRAM_FILES", QFile::encodeName(m_programs));
 }
 
 void TestInstallRights::cleanup()
 {
-    qunsetenv("ZANDREL_COMMON_APPDATA");
-    qunsetenv("ZANDREL_PROGRAM_FILES");
+    m_environment.restore();
 }
 
 void TestInstallRights::foldersFromTheSettings()

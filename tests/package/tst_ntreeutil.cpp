@@ -1,4 +1,5 @@
 #include "handbytes.h"
+#include "scopedenvironment.h"
 #include "testfiles.h"
 #include "handmadepackage.h"
 #include "ntreeutil.h"
@@ -258,8 +259,8 @@ void TestNTreeUtil::stampsRecordTimesAsStored()
     // and time count as they are, whatever the time-spec code and the local time zone say;
     // a time before 1970 becomes 0xFFFFFFFF seconds.
     using namespace HandBytes;
-    const QByteArray oldTz = qgetenv("TZ");
-    qputenv("TZ", "America/New_York");
+    ScopedEnvironment newYork;
+    newYork.set("TZ", "America/New_York");
     ::tzset();
     auto when = [](quint32 julianDay, quint32 msecs, quint8 spec) {
         return u32(julianDay) + u32(msecs) + u8(spec);
@@ -277,10 +278,7 @@ void TestNTreeUtil::stampsRecordTimesAsStored()
     QVERIFY(root);
     QDir current(m_dir->path());
     const bool exported = NTreeUtil::export_tree(root.get(), in, current);
-    if (oldTz.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", oldTz);
+    newYork.restore();
     ::tzset();
     QVERIFY(exported);
 

@@ -1,4 +1,5 @@
 #include "privatemounts.h"
+#include "scopedenvironment.h"
 #include "temporarydir.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
+    ScopedEnvironment m_environment;
 };
 
 void TestTemporaryDir::init()
@@ -31,12 +33,12 @@ void TestTemporaryDir::init()
     QTest::failOnWarning(QRegularExpression(".*"));
     m_tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_tmp->isValid());
-    qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
+    m_environment.set("TMPDIR", QFile::encodeName(m_tmp->path()));
 }
 
 void TestTemporaryDir::cleanup()
 {
-    qunsetenv("TMPDIR");
+    m_environment.restore();
 }
 
 void TestTemporaryDir::makesTwoDifferentPrivateFolders()
@@ -81,7 +83,7 @@ void TestTemporaryDir::reportsFailure()
         // Its own root folder takes the one inode there is.
         mount = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::Tmpfs, m_tmp->path(), "nr_inodes=1");
     } else {
-        qputenv("TMPDIR", QFile::encodeName(m_tmp->filePath("missing")));
+        m_environment.set("TMPDIR", QFile::encodeName(m_tmp->filePath("missing")));
         mount = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::ReadOnlyView, QStringLiteral("/tmp"));
     }
     QVERIFY2(mount->isMounted(), qPrintable(mount->error()));

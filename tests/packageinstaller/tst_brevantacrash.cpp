@@ -314,7 +314,10 @@ void TestBrevantaCrash::killAtRandomMoments()
         QProcess process;
         sandbox.start(process, QStringLiteral("Brevanta.exe"));
         QVERIFY(process.waitForStarted(30000));
-        QTest::qSleep(int(QRandomGenerator::global()->bounded(fullRun)));
+        const int delay = int(QRandomGenerator::global()->bounded(fullRun));
+        // The last line before a failure names the moment that broke it.
+        qInfo("Round %d: killed %d ms after the start (a whole run took %lld ms)", round + 1, delay, fullRun);
+        QTest::qSleep(delay);
         ::kill(pid_t(process.processId()), SIGKILL);
         QVERIFY(process.waitForFinished(60000));
         QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));

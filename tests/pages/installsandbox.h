@@ -5,6 +5,7 @@
 #pragma once
 
 #include "packagewriter.h"
+#include "scopedenvironment.h"
 #include "smalldisk.h"
 #include "testfiles.h"
 
@@ -33,27 +34,13 @@ public:
     {
         if (!root.isValid())
             return;
-        for (const char *name : {"ZANDREL_COMMON_APPDATA", "TMPDIR", "ZANDREL_TEST_REBOOT_FILE"})
-            saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         QDir(root.path()).mkpath(QStringLiteral("appdata"));
         QDir(root.path()).mkpath(QStringLiteral("tmp"));
-        qputenv("ZANDREL_COMMON_APPDATA", QFile::encodeName(appData()));
-        qputenv("TMPDIR", QFile::encodeName(tempDir()));
+        environment.set("ZANDREL_COMMON_APPDATA", QFile::encodeName(appData()));
+        environment.set("TMPDIR", QFile::encodeName(tempDir()));
         // Reboot is never asked of the real system.
-        qputenv("ZANDREL_TEST_REBOOT_FILE", QFile::encodeName(path(QStringLiteral("reboot.txt"))));
+        environment.set("ZANDREL_TEST_REBOOT_FILE", QFile::encodeName(path(QStringLiteral("reboot.txt"))));
         valid = true;
-    }
-
-    // The next sandbox's own folder is made below the temporary folder this one found: left
-    // pointing at this removed folder, it would land at the root of the file system.
-    ~Sandbox()
-    {
-        for (const SavedVariable &variable : saved) {
-            if (variable.wasSet)
-                qputenv(variable.name, variable.value);
-            else
-                qunsetenv(variable.name);
-        }
     }
 
     Sandbox(const Sandbox &) = delete;
@@ -75,15 +62,11 @@ public:
     }
 
 private:
-    struct SavedVariable
-    {
-        const char *name;
-        QByteArray value;
-        bool wasSet;
-    };
-
     QTemporaryDir root;
-    QList<SavedVariable> saved;
+    // Put back before root goes: the next sandbox's own folder is made below the temporary
+    // folder this one found; left pointing at this removed folder, it would land at the root
+    // of the file system.
+    ScopedEnvironment environment;
     bool valid = false;
 };
 

@@ -3,6 +3,7 @@
 // installed one's folder, writing again only a record in its own form),
 // the folder chosen in the dialog, a folder name that holds a backslash, and its texts.
 #include "recordingpage.h"
+#include "scopedenvironment.h"
 #include "wizardtestsupport.h"
 
 #include "choosepathpage.h"
@@ -449,9 +450,8 @@ void ChoosePathPageTest::shippedWithoutTheSetupRecordsTheFolder()
 // folder: the next run finds the Download Manager there and offers its parent again.
 void ChoosePathPageTest::aBackslashInAFolderNameRoundTrips()
 {
-    const QByteArray programs = qgetenv("ZANDREL_PROGRAM_FILES");
-    const auto restore = qScopeGuard([&programs] { qputenv("ZANDREL_PROGRAM_FILES", programs); });
-    qputenv("ZANDREL_PROGRAM_FILES", QFile::encodeName(root + QStringLiteral("/Pro\\grams")));
+    ScopedEnvironment environment;
+    environment.set("ZANDREL_PROGRAM_FILES", QFile::encodeName(root + QStringLiteral("/Pro\\grams")));
     const QString folder = root + QStringLiteral("/Pro\\grams/Zandrel/DownloadManager/");
 
     expectWarnings(ReadWithoutRecordAndWrite);
@@ -471,7 +471,7 @@ void ChoosePathPageTest::aBackslashInAFolderNameRoundTrips()
     QCOMPARE(HZandrelSysInfo::get_install_path(), folder);
 
     // Another run with a setup to run: the recorded folder is found, the page skips itself.
-    qputenv("ZANDREL_PROGRAM_FILES", programs);
+    environment.restore();
     expectWarnings(ReadAndWrite);
     InstallWizard wizard;
     startAfterADownload(wizard);

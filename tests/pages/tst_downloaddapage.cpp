@@ -3,6 +3,7 @@
 // where the test may mount one) and Cancel during a transfer.
 #include "../download/cutproxyprocess.h"
 #include "recordingpage.h"
+#include "scopedenvironment.h"
 #include "wizardtestsupport.h"
 
 #include "downloaddapage.h"
@@ -275,9 +276,7 @@ void DownloadDAPageTest::showsTheTransferByTheClock()
     useUrl(server->httpsUrl(QStringLiteral("/slow/clock.bin")));
     QTemporaryDir temporary;
     QVERIFY(temporary.isValid());
-    const QByteArray oldTemporary = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
-    const auto restoreTemporary = qScopeGuard([&] { qputenv("TMPDIR", oldTemporary); });
+    const ScopedEnvironment ownTemporary{{"TMPDIR", QFile::encodeName(temporary.path())}};
 
     InstallWizard wizard;
     RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);
@@ -346,8 +345,7 @@ void DownloadDAPageTest::failsWhenTheSetupCannotBeSaved()
         QSKIP("A read-only view of a folder and a small disk need root");
     QTemporaryDir temporary;
     QVERIFY(temporary.isValid());
-    const QByteArray oldTemporary = qgetenv("TMPDIR");
-    const auto restoreTemporary = qScopeGuard([&] { qputenv("TMPDIR", oldTemporary); });
+    ScopedEnvironment environment;
     useUrl(server->httpsUrl(QStringLiteral("/ok.bin")));
     std::unique_ptr<PrivateMounts::Mount> readOnly;
     std::unique_ptr<PrivateMounts::Mount> fallbackReadOnly;
@@ -355,7 +353,7 @@ void DownloadDAPageTest::failsWhenTheSetupCannotBeSaved()
     if (noFolder) {
         // Where the temporary folder cannot take new files the platform's own (/tmp) stands
         // in: with both read-only, no folder can be made for the download at all.
-        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        environment.set("TMPDIR", QFile::encodeName(temporary.path()));
         readOnly = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::ReadOnlyView, temporary.path());
         QVERIFY2(readOnly->isMounted(), qPrintable(readOnly->error()));
         fallbackReadOnly = std::make_unique<PrivateMounts::Mount>(PrivateMounts::Mount::ReadOnlyView, QStringLiteral("/tmp"));
@@ -365,7 +363,7 @@ void DownloadDAPageTest::failsWhenTheSetupCannotBeSaved()
         // Its own folder and the setup's folder: no third file or folder.
         disk = std::make_unique<TestFiles::SmallDisk>(temporary.filePath(QStringLiteral("disk")), 1 << 20, 2);
         QVERIFY(disk->isMounted());
-        qputenv("TMPDIR", QFile::encodeName(disk->path()));
+        environment.set("TMPDIR", QFile::encodeName(disk->path()));
     }
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
     const qsizetype logged = server->accessLog().size();
@@ -475,9 +473,9 @@ void DownloadDAPageTest::downloadsTheSetup()
 {
     QFETCH(bool, temporaryFolderMissing);
     const QString sandboxTemporary = temp.filePath(QStringLiteral("tmp"));
+    ScopedEnvironment environment;
     if (temporaryFolderMissing)
-        qputenv("TMPDIR", QFile::encodeName(temp.filePath(QStringLiteral("missing"))));
-    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", QFile::encodeName(sandboxTemporary)); });
+        environment.set("TMPDIR", QFile::encodeName(temp.filePath(QStringLiteral("missing"))));
     const QStringList rootBefore = QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 
     useUrl(server->httpsUrl(QStringLiteral("/ok.bin")));
@@ -597,8 +595,7 @@ void DownloadDAPageTest::fullDiskShowsTheSpaceMessage()
     const QString small = temp.filePath(QStringLiteral("small"));
     TestFiles::SmallDisk disk(small, diskBytes);
     QVERIFY2(disk.isMounted(), "mount -t tmpfs failed");
-    qputenv("TMPDIR", small.toLocal8Bit());
-    const auto restore = qScopeGuard([this] { qputenv("TMPDIR", temp.filePath(QStringLiteral("tmp")).toLocal8Bit()); });
+    const ScopedEnvironment smallTemporary{{"TMPDIR", small.toLocal8Bit()}};
     if (path == QLatin1String("/tera.bin")) {
         QFile tera(server->wwwPath(QStringLiteral("tera.bin")));
         QVERIFY(tera.open(QIODevice::WriteOnly) && tera.resize(announced));
@@ -705,9 +702,7 @@ void DownloadDAPageTest::cancelEndsTheTransferFirst()
     // The download's file lands in a temporary folder of this test alone.
     QTemporaryDir temporary;
     QVERIFY(temporary.isValid());
-    const QByteArray oldTemporary = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
-    const auto restoreTemporary = qScopeGuard([&] { qputenv("TMPDIR", oldTemporary); });
+    const ScopedEnvironment ownTemporary{{"TMPDIR", QFile::encodeName(temporary.path())}};
     const QStringList setupPattern{QStringLiteral("qt_temp.*")};
     InstallWizard wizard;
     RecordingPage::standInFor(wizard, InstallWizard::ChoosePathPageId);

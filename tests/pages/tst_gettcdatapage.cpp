@@ -1,6 +1,7 @@
 // The terms page against a real HTTPS server on 127.0.0.1: what it fetches, where the
 // wizard goes next, and what the licence page then shows.
 #include "../download/tricklehttpserver.h"
+#include "scopedenvironment.h"
 #include "wizardtestsupport.h"
 
 #include "gettcdatapage.h"
@@ -204,8 +205,7 @@ void GetTCDataPageTest::waitsWithoutButtons()
 // error page with the buttons it disabled.
 void GetTCDataPageTest::tricklingServerEndsAtTheTimeLimit()
 {
-    qputenv("ZANDREL_TEST_OVERALL_TIME", "3");
-    const auto unset = qScopeGuard([] { qunsetenv("ZANDREL_TEST_OVERALL_TIME"); });
+    const ScopedEnvironment shortBound{{"ZANDREL_TEST_OVERALL_TIME", "3"}};
     TrickleHttpServer trickle;
     QVERIFY(trickle.isListening());
     useSettings("<TCHtmlUrl>" + trickle.url(QStringLiteral("/terms.html")).toUtf8() + "</TCHtmlUrl>");

@@ -3,6 +3,7 @@
 #include "inixmlreader.h"
 #include "logging.h"
 #include "otheruser.h"
+#include "scopedenvironment.h"
 #include "simplexml.h"
 #include "testsupport.h"
 
@@ -59,15 +60,14 @@ private:
     bool logDirectly(const QString &tmp, QtMsgType type, const QString &message,
                      const std::function<bool()> &afterStart = {})
     {
-        const QByteArray savedTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", tmp.toLocal8Bit());
+        ScopedEnvironment environment;
+        environment.set("TMPDIR", tmp.toLocal8Bit());
         const QtMessageHandler testHandler = qInstallMessageHandler(nullptr);
         qInstallMessageHandler(testHandler);
         install_log_file(QStringLiteral("__mvlog.txt"));
         const bool started = !afterStart || afterStart();
         log_file_handler(type, QMessageLogContext(), message);
         qInstallMessageHandler(testHandler);
-        qputenv("TMPDIR", savedTmp);
         return started;
     }
 

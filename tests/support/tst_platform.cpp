@@ -1,5 +1,6 @@
 #include "platform.h"
 #include "privatemounts.h"
+#include "scopedenvironment.h"
 #include "testsupport.h"
 
 #include <sys/stat.h>
@@ -10,10 +11,6 @@ class tst_Platform : public QObject
     Q_OBJECT
 
 private slots:
-    void splitCommandLine_data();
-    void splitCommandLine();
-    void runAndWait_data();
-    void runAndWait();
     void openRegularFile_data();
     void openRegularFile();
     void appendNeverWaitsOnAPipe();
@@ -30,57 +27,6 @@ private slots:
     void privateRuntimePathOfRoot_data();
     void privateRuntimePathOfRoot();
 };
-
-void tst_Platform::splitCommandLine_data()
-{
-    QTest::addColumn<QString>("commandLine");
-    QTest::addColumn<QStringList>("expected");
-
-    QTest::newRow("quoted program and a word")
-        << "\"/opt/Zandrel DA/System/Scourwick.exe\" -u" << QStringList{"/opt/Zandrel DA/System/Scourwick.exe", "-u"};
-    QTest::newRow("backslashes in the program path stay")
-        << "\"C:\\dir\\a.exe\" x" << QStringList{"C:\\dir\\a.exe", "x"};
-    QTest::newRow("bare program") << "/bin/prog a  b" << QStringList{"/bin/prog", "a", "b"};
-    QTest::newRow("tab and blank before an argument")
-        << "\"/x/Cordelix.exe\" install\t /x/loader" << QStringList{"/x/Cordelix.exe", "install", "/x/loader"};
-    QTest::newRow("quoted argument with blanks") << "p \"a b\" c" << QStringList{"p", "a b", "c"};
-    QTest::newRow("quotes inside a word") << "p a\"b c\"d" << QStringList{"p", "ab cd"};
-    QTest::newRow("escaped quote") << "p a\\\"b" << QStringList{"p", "a\"b"};
-    QTest::newRow("two backslashes then a quote") << "p \"a\\\\\" b" << QStringList{"p", "a\\", "b"};
-    QTest::newRow("backslashes not before a quote") << "p a\\\\b" << QStringList{"p", "a\\\\b"};
-    QTest::newRow("doubled quote inside quotes") << "p \"a\"\"b\"" << QStringList{"p", "a\"b"};
-    QTest::newRow("empty quoted argument") << "p \"\" x" << QStringList{"p", "", "x"};
-    QTest::newRow("trailing blanks") << "p a   " << QStringList{"p", "a"};
-    QTest::newRow("unterminated program quote") << "\"/x y" << QStringList{"/x y"};
-    QTest::newRow("empty line") << "" << QStringList{};
-}
-
-void tst_Platform::splitCommandLine()
-{
-    QFETCH(QString, commandLine);
-    QFETCH(QStringList, expected);
-    QCOMPARE(Platform::splitCommandLine(commandLine), expected);
-}
-
-void tst_Platform::runAndWait_data()
-{
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("expected");
-
-    QTest::newRow("exit code 0") << "/bin/sh" << QStringList{"-c", "exit 0"} << 0;
-    QTest::newRow("exit code 3") << "/bin/sh" << QStringList{"-c", "exit 3"} << 3;
-    QTest::newRow("not started") << "/nonexistent/program.exe" << QStringList{} << -1;
-    QTest::newRow("ended by a signal") << "/bin/sh" << QStringList{"-c", "kill -9 $$"} << -3;
-}
-
-void tst_Platform::runAndWait()
-{
-    QFETCH(QString, program);
-    QFETCH(QStringList, arguments);
-    QFETCH(int, expected);
-    QCOMPARE(Platform::runAndWait(program, arguments), expected);
-}
 
 void tst_Platform::openRegularFile_data()
 {
@@ -185,10 +131,11 @@ void tst_Platform::privateTempDir()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    qputenv("TMPDIR", dir.path().toLocal8Bit());
+    ScopedEnvironment environment;
+    environment.set("TMPDIR", dir.path().toLocal8Bit());
     const QString first = Platform::makePrivateTempDir(QStringLiteral("zx"));
     const QString second = Platform::makePrivateTempDir(QStringLiteral("zx"));
-    qunsetenv("TMPDIR");
+    environment.restore();
     QVERIFY(!first.isEmpty());
     QVERIFY(first != second);
     QVERIFY(first.startsWith(dir.path() + QStringLiteral("/zx")));
@@ -236,12 +183,13 @@ void tst_Platform::tempPath()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(TestSupport::writeFile(dir.filePath(QStringLiteral("file")), "x"));
+    ScopedEnvironment environment;
     if (unset)
-        qunsetenv("TMPDIR");
+        environment.unset("TMPDIR");
     else
-        qputenv("TMPDIR", QFile::encodeName(QString(setting).replace(QLatin1String("%D"), dir.path())));
+        environment.set("TMPDIR", QFile::encodeName(QString(setting).replace(QLatin1String("%D"), dir.path())));
     const QString path = Platform::tempPath();
-    qunsetenv("TMPDIR");
+    environment.restore();
     QCOMPARE(path, QString(expected).replace(QLatin1String("%D"), dir.path()));
 }
 
@@ -251,7 +199,8 @@ void tst_Platform::noUsableTempPath()
         QSKIP("making /tmp read-only for this process needs root");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    ScopedEnvironment environment;
+    environment.set("TMPDIR", QFile::encodeName(dir.path()));
     {
         // A read-only folder refuses even root; /tmp is then the only candidate left.
         PrivateMounts::Mount readOnly(PrivateMounts::Mount::ReadOnlyView, dir.path());
@@ -264,7 +213,7 @@ void tst_Platform::noUsableTempPath()
         // Nothing is made at "/" in its place.
         QCOMPARE(Platform::makePrivateTempDir(QStringLiteral("zandrel-test.")), QString());
     }
-    qunsetenv("TMPDIR");
+    environment.unset("TMPDIR");
     QCOMPARE(Platform::tempPath(), QStringLiteral("/tmp"));
 }
 
@@ -370,16 +319,15 @@ void tst_Platform::privateRuntimePathOfRoot()
         QVERIFY(::chmod(QFile::encodeName(run).constData(), 01777) == 0);
     if (setup == QLatin1String("link"))
         QVERIFY(QFile::link(tmp, folder));
-    const QByteArray savedTmp = qgetenv("TMPDIR");
-    qputenv("ZANDREL_TEST_RUN_DIR", QFile::encodeName(run));
-    qputenv("TMPDIR", QFile::encodeName(tmp));
+    ScopedEnvironment environment;
+    environment.set("ZANDREL_TEST_RUN_DIR", QFile::encodeName(run));
+    environment.set("TMPDIR", QFile::encodeName(tmp));
     const mode_t savedMask = ::umask(077);
 
     const QString path = Platform::privateRuntimePath();
 
     ::umask(savedMask);
-    qunsetenv("ZANDREL_TEST_RUN_DIR");
-    qputenv("TMPDIR", savedTmp);
+    environment.restore();
     QCOMPARE(path, isPrivate ? folder : tmp);
     if (isPrivate) {
         struct stat info;

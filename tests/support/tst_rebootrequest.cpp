@@ -2,7 +2,6 @@
 // first, logind (interactive) only without one. Everything runs on two private buses of the
 // test's own, one standing in for the session bus and one for the system bus, so no request can
 // reach a real session manager or logind.
-#include "platform.h"
 #include "syshelper.h"
 #include "testfiles.h"
 

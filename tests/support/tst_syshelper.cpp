@@ -1,4 +1,5 @@
-#include "platform.h"
+#include "rebootrequest.h"
+#include "scopedenvironment.h"
 #include "syshelper.h"
 #include "testsupport.h"
 
@@ -63,11 +64,10 @@ void tst_SysHelper::folderPaths()
     QFETCH(int, csidl);
     QFETCH(QString, expected);
 
-    const QByteArray saved = qgetenv(variable.constData());
-    qputenv(variable.constData(), value);
+    ScopedEnvironment environment;
+    environment.set(variable, value);
     QCOMPARE(SysHelper::get_folder_path(csidl), expected);
     QCOMPARE(csidl == 0x23 ? SysHelper::get_common_app_data_path() : SysHelper::get_program_files_path(), expected);
-    qputenv(variable.constData(), saved);
 }
 
 void tst_SysHelper::unknownFolder()
@@ -95,9 +95,10 @@ void tst_SysHelper::rebootThroughTestSetting()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString marker = dir.filePath(QStringLiteral("reboot.txt"));
-    qputenv("ZANDREL_TEST_REBOOT_FILE", marker.toLocal8Bit());
+    ScopedEnvironment environment;
+    environment.set("ZANDREL_TEST_REBOOT_FILE", marker.toLocal8Bit());
     QVERIFY(SysHelper::reboot_now());
-    qunsetenv("ZANDREL_TEST_REBOOT_FILE");
+    environment.restore();
     QCOMPARE(TestSupport::readFile(marker), QByteArray("reboot\n"));
 }
 

@@ -40,7 +40,7 @@ endif()
 # A wizard or page test that runs from folder, after the language target has built it.
 function(zandrel_add_language_test name folder languageTarget)
     zandrel_add_test(${name} SOURCES ${name}.cpp
-        ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wizardtestsupport.h ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/recordingpage.h
+        ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../common/wizardtestsupport.h ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/recordingpage.h
         LIBS loader)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})

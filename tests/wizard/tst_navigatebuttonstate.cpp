@@ -7,7 +7,7 @@
 #include "installwizard.h"
 #include "navigatebuttonstate.h"
 #include "nextbuttonstate.h"
-#include "platform.h"
+#include "rebootrequest.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
