@@ -79,15 +79,6 @@ QString InstallRights::deniedFolder()
     return QString();
 }
 
-bool InstallRights::confirmOrExplain()
-{
-    const QString denied = deniedFolder();
-    if (denied.isEmpty())
-        return true;
-    explainMissingRights(denied);
-    return false;
-}
-
 InstallRights::Outcome InstallRights::acquire(std::unique_ptr<RightsHelperClient> &helper)
 {
     const QString denied = deniedFolder();
@@ -122,6 +113,7 @@ InstallRights::Outcome InstallRights::acquire(std::unique_ptr<RightsHelperClient
 
 void InstallRights::explainMissingRights(const QString &denied)
 {
+    // The line keeps the name of the check that has always logged it.
     qWarning() << "[InstallRights::confirmOrExplain] No rights to write the folder" << quoted(denied);
 
     SingleLineMsgBox box;

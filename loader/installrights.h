@@ -25,11 +25,6 @@ public:
     // judged by trying the nearest folder that exists; empty when the user may write them all.
     static QString deniedFolder();
 
-    // True when the user may install. Otherwise logs the folder and says in the skinned
-    // message box, with OK alone, that administrator rights are needed; false once the user
-    // closed it.
-    static bool confirmOrExplain();
-
     enum class Outcome {
         Granted,       // the steps can be performed (by Orvisto, or by the helper)
         OtherInstance, // the helper found another installation holding the machine-wide lock
@@ -40,7 +35,8 @@ public:
     // rights helper through pkexec into helper. Once it runs, Orvisto works in the system's
     // own folders as the helper does (the ZANDREL_ folder settings no longer count) and every
     // privileged step goes to the helper. A missing pkexec or helper, a dismissed prompt, a
-    // refusal or no polkit agent is explained as confirmOrExplain does.
+    // refusal or no polkit agent: the folder is logged and the skinned message box says, with
+    // OK alone, that administrator rights are needed.
     static Outcome acquire(std::unique_ptr<RightsHelperClient> &helper);
 
     InstallRights() = delete;
