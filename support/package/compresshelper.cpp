@@ -24,10 +24,7 @@
 
 namespace {
 
-// A payload holds the tree (at most 4 GiB - 1 bytes, the length prefix's limit) in a zlib
-// stream, which even stored without compression is only a little larger. A count of twice
-// that can be no payload at all.
-constexpr qint64 MaxPayload = qint64(1) << 33;
+constexpr qint64 MaxPayload = CompressHelper::MaxPayload;
 constexpr qint64 InputChunk = CompressHelper::InputChunk;
 constexpr qint64 OutputChunk = CompressHelper::OutputChunk;
 
@@ -37,12 +34,6 @@ quint32 readLengthPrefix(const char *data)
     const auto *bytes = reinterpret_cast<const unsigned char *>(data);
     return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8)
         | quint32(bytes[3]);
-}
-
-void logReadFailure()
-{
-    // The line of the step that reads the compressed bytes, as before they were streamed.
-    qWarning() << "[FSHelper::stream2data] Failed to read data from the stream!";
 }
 
 // Skips count bytes of in, in pieces its int-sized interface can take.
@@ -299,17 +290,6 @@ InflateResult inflateInto(QDataStream &out, QDataStream &in, qint64 &remaining, 
     return outcome;
 }
 
-// Takes back what a failed uncompression wrote to a file: a tree announced as nearly 4 GiB
-// would otherwise keep the disk it filled full. Other devices are left as they are.
-void discardOutput(QDataStream &out, qint64 start)
-{
-    auto *file = qobject_cast<QFileDevice *>(out.device());
-    if (!file || start < 0)
-        return;
-    file->resize(start);
-    file->seek(start);
-}
-
 // Uncompresses as CompressHelper::uncompress does, leaving what it wrote on failure.
 bool uncompressInto(QDataStream &out, QDataStream &in, qint64 count)
 {
@@ -319,14 +299,14 @@ bool uncompressInto(QDataStream &out, QDataStream &in, qint64 count)
     }
     // Every count is checked against the bytes that are there before anything is read.
     if (count > PackageStream::bytes_left(in)) {
-        logReadFailure();
+        CompressHelper::logReadFailure();
         return false;
     }
 
     char prefix[4] = {};
     const int prefixSize = static_cast<int>(qMin<qint64>(count, 4));
     if (in.readRawData(prefix, prefixSize) != prefixSize) {
-        logReadFailure();
+        CompressHelper::logReadFailure();
         return false;
     }
     qint64 remaining = count - prefixSize;
@@ -344,20 +324,35 @@ bool uncompressInto(QDataStream &out, QDataStream &in, qint64 count)
         qWarning() << "[CompressHelper::uncompress] Failed to uncompress the data!";
         return false;
     case InflateResult::ReadFailed:
-        logReadFailure();
+        CompressHelper::logReadFailure();
         return false;
     case InflateResult::WriteFailed:
         return false;
     }
     // The stream ends right after the payload, however early the zlib stream ended.
     if (!skipAll(in, remaining)) {
-        logReadFailure();
+        CompressHelper::logReadFailure();
         return false;
     }
     return true;
 }
 
 } // namespace
+
+void CompressHelper::logReadFailure()
+{
+    // The line of the step that reads the compressed bytes, as before they were streamed.
+    qWarning() << "[FSHelper::stream2data] Failed to read data from the stream!";
+}
+
+void CompressHelper::discardOutput(QDataStream &out, qint64 start)
+{
+    auto *file = qobject_cast<QFileDevice *>(out.device());
+    if (!file || start < 0)
+        return;
+    file->resize(start);
+    file->seek(start);
+}
 
 bool CompressHelper::uncompress(QDataStream &out, QDataStream &in, qint64 count)
 {

@@ -1,12 +1,13 @@
 #include "paralleluncompress.h"
 
+#include "compresshelper.h"
 #include "fshelper.h"
 #include "packagestream.h"
 #include "parallelinflater.h"
 
 #include <QDataStream>
 #include <QDebug>
-#include <QFileDevice>
+#include <QIODevice>
 
 #include <memory>
 #include <new>
@@ -14,13 +15,8 @@
 namespace {
 
 // The bounds and lines of CompressHelper::uncompress.
-constexpr qint64 MaxPayload = qint64(1) << 33;
-constexpr qint64 OutputChunk = 1024 * 1024;
-
-void logReadFailure()
-{
-    qWarning() << "[FSHelper::stream2data] Failed to read data from the stream!";
-}
+constexpr qint64 MaxPayload = CompressHelper::MaxPayload;
+constexpr qint64 OutputChunk = CompressHelper::OutputChunk;
 
 bool uncompressInto(QDataStream &out, QDataStream &in, qint64 count)
 {
@@ -29,7 +25,7 @@ bool uncompressInto(QDataStream &out, QDataStream &in, qint64 count)
         return false;
     }
     if (count > PackageStream::bytes_left(in)) {
-        logReadFailure();
+        CompressHelper::logReadFailure();
         return false;
     }
     QIODevice *device = in.device();
@@ -51,7 +47,7 @@ bool uncompressInto(QDataStream &out, QDataStream &in, qint64 count)
     case ParallelInflater::Status::Finished:
         return true;
     case ParallelInflater::Status::ReadFailed:
-        logReadFailure();
+        CompressHelper::logReadFailure();
         return false;
     default:
         if (!noLength)
@@ -68,10 +64,6 @@ bool ParallelUncompress::uncompress(QDataStream &out, QDataStream &in, qint64 co
     const qint64 start = out.device() ? out.device()->pos() : -1;
     if (uncompressInto(out, in, count))
         return true;
-    // What a failed uncompression wrote to a file goes, as with CompressHelper.
-    if (auto *file = qobject_cast<QFileDevice *>(out.device()); file && start >= 0) {
-        file->resize(start);
-        file->seek(start);
-    }
+    CompressHelper::discardOutput(out, start);
     return false;
 }
