@@ -2,6 +2,7 @@
 
 #include "atomicsave.h"
 #include "dainterface.h"
+#include "filedescriptor.h"
 #include "hdaconfig.h"
 #include "hzandrelsysinfo.h"
 #include "loadersettings.h"
@@ -42,20 +43,6 @@ bool isLanguagePair(bool downloadManager, const QString &country, const QString 
     if (downloadManager)
         return country == QLatin1String("key|name=Country.value") && language == QLatin1String("key|name=Language.value");
     return country == QLatin1String("Country") && language == QLatin1String("Language");
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
 }
 
 QString withoutFinalSeparators(QString path)
@@ -104,7 +91,7 @@ void RightsHelper::send(const QByteArray &word, const QStringList &fields)
     if (line.isEmpty() && word == RightsProtocol::Log && fields.size() == 2)
         line = RightsProtocol::encode(word, {fields[0], fields[1].left(MaxForwardedLine) + QLatin1String("...")});
     if (!line.isEmpty())
-        writeAll(STDOUT_FILENO, line);
+        Platform::writeAll(STDOUT_FILENO, line.constData(), size_t(line.size()));
 }
 
 bool RightsHelper::begin(int *exitCode)
