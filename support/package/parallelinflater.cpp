@@ -60,6 +60,18 @@ quint32 adlerOf(quint32 adler, const char *data, qint64 size)
 
 enum class Step { Going, Ended, Damaged };
 
+// One call of zlib's inflate into room bytes at output; written tells how many it made.
+Step zlibStep(z_stream &stream, char *output, qint64 room, qint64 &written)
+{
+    stream.next_out = reinterpret_cast<Bytef *>(output);
+    stream.avail_out = uInt(room);
+    const int result = ::inflate(&stream, Z_NO_FLUSH);
+    written = room - stream.avail_out;
+    if (result == Z_STREAM_END)
+        return Step::Ended;
+    return result == Z_OK || result == Z_BUF_ERROR ? Step::Going : Step::Damaged;
+}
+
 // Raw deflate (no zlib header or trailer), block by block.
 class RawInflate
 {
@@ -107,13 +119,7 @@ public:
     Step inflate(char *output, qint64 room, qint64 &written) override
     {
         room = qMin(room, SingleStreamPiece);
-        m_stream.next_out = reinterpret_cast<Bytef *>(output);
-        m_stream.avail_out = uInt(room);
-        const int result = ::inflate(&m_stream, Z_NO_FLUSH);
-        written = room - m_stream.avail_out;
-        if (result == Z_STREAM_END)
-            return Step::Ended;
-        return result == Z_OK || result == Z_BUF_ERROR ? Step::Going : Step::Damaged;
+        return zlibStep(m_stream, output, room, written);
     }
 
     // data_type: the bits left in the last byte, +64 inside the final block, +128 when
@@ -277,13 +283,7 @@ public:
             return m_state->block_state == ISAL_BLOCK_FINISH ? Step::Ended : Step::Going;
         }
 #endif
-        m_stream.next_out = reinterpret_cast<Bytef *>(output);
-        m_stream.avail_out = uInt(room);
-        const int result = ::inflate(&m_stream, Z_NO_FLUSH);
-        written = room - m_stream.avail_out;
-        if (result == Z_STREAM_END)
-            return Step::Ended;
-        return result == Z_OK || result == Z_BUF_ERROR ? Step::Going : Step::Damaged;
+        return zlibStep(m_stream, output, room, written);
     }
 
 private:
