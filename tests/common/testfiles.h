@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -44,6 +45,17 @@ inline bool makeFifo(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// The paths of the files below folder (not the folders), relative to it, in sorted order.
+inline QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 enum class Contents { Text, Hex };

@@ -9,7 +9,6 @@
 #include "testpackage.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -79,16 +78,6 @@ QByteArray withPayloadByte(TestPackage package, qsizetype index, int delta)
     const qsizetype at = package.payloadOffset() + index;
     bytes[at] = char(quint8(bytes.at(at)) + delta);
     return bytes;
-}
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 QString expand(QString text, const BrevantaSandbox &sandbox)
@@ -190,7 +179,7 @@ void TestBrevanta::checkRunFrame(const BrevantaSandbox &sandbox)
     }
     const QString backup = sandbox.downloadManagerDir() + QLatin1String("/.zfrtemp");
     QVERIFY(!QFileInfo::exists(backup) || QFileInfo(backup).isSymLink());
-    const QStringList installed = filesBelow(sandbox.downloadManagerDir());
+    const QStringList installed = TestFiles::filesBelow(sandbox.downloadManagerDir());
     QVERIFY2(installed.filter(QLatin1String(".zfr")).isEmpty(), qPrintable(installed.join(' ')));
 }
 
@@ -378,7 +367,7 @@ void TestBrevanta::failingStep()
     }
     if (setup == QLatin1String("installed Plugin 6"))
         QVERIFY(sandbox.writeProductConfig(QStringLiteral("Plugin/DAPlugin.xml"), QStringLiteral("Plugin"), QStringLiteral("6")));
-    const QStringList before = filesBelow(sandbox.downloadManagerDir());
+    const QStringList before = TestFiles::filesBelow(sandbox.downloadManagerDir());
 
     QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), exitCode);
 
@@ -391,7 +380,7 @@ void TestBrevanta::failingStep()
     // No later step runs, nothing of the package reaches the Download Manager's folder, and
     // no temporary item of the run is left, the tree file of a failed uncompression included.
     QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter execTheAuto()")));
-    QCOMPARE(filesBelow(sandbox.downloadManagerDir()), before);
+    QCOMPARE(TestFiles::filesBelow(sandbox.downloadManagerDir()), before);
     const QStringList left = sandbox.tempEntries();
     QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
 }
@@ -430,7 +419,7 @@ void TestBrevanta::installsIntoDownloadManager()
     QCOMPARE(sandbox.run(QStringLiteral("setup_pid_0042.exe")), 0);
 
     checkRunFrame(sandbox);
-    QCOMPARE(filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/empty.dat", "Plugin/lib/core.bin",
+    QCOMPARE(TestFiles::filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/empty.dat", "Plugin/lib/core.bin",
                                           "mine.txt", "readme.txt", "zlast.txt"}));
     QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
     QCOMPARE(TestFiles::readFile(da + QLatin1String("/Plugin/lib/core.bin")), QByteArray(10000, 'c'));
@@ -508,7 +497,7 @@ void TestBrevanta::failedExtractionRestoresEveryFile()
     QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("old readme\n"));
     QCOMPARE(TestFiles::readFile(da + QLatin1String("/Plugin/DAPlugin.xml")), oldConfig);
     QCOMPARE(TestFiles::readFile(da + QLatin1String("/Plugin/lib/core.bin")), QByteArray("old core\n"));
-    QCOMPARE(filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/lib/core.bin", "readme.txt"}));
+    QCOMPARE(TestFiles::filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/lib/core.bin", "readme.txt"}));
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
 }
 
@@ -800,7 +789,7 @@ void TestBrevanta::recordWithFinalSeparator()
 
     checkRunFrame(sandbox);
     QCOMPARE(TestFiles::readFile(da + QLatin1String("/readme.txt")), QByteArray("new readme\n"));
-    QCOMPARE(filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/empty.dat", "Plugin/lib/core.bin", "readme.txt", "zlast.txt"}));
+    QCOMPARE(TestFiles::filesBelow(da), (QStringList{"Plugin/DAPlugin.xml", "Plugin/empty.dat", "Plugin/lib/core.bin", "readme.txt", "zlast.txt"}));
 }
 
 void TestBrevanta::fullTempDiskNeedsNoRoomForOldCopies()
@@ -1460,7 +1449,7 @@ void TestBrevanta::streamSeams()
 
     checkRunFrame(sandbox);
     const QString da = sandbox.downloadManagerDir();
-    QCOMPARE(filesBelow(da), (QStringList{"a.bin", "sub/b.bin", "z.txt"}));
+    QCOMPARE(TestFiles::filesBelow(da), (QStringList{"a.bin", "sub/b.bin", "z.txt"}));
     QVERIFY(TestFiles::readFile(da + QLatin1String("/a.bin")) == nodes.first().children.at(0).content);
     QVERIFY(TestFiles::readFile(da + QLatin1String("/sub/b.bin")) == nodes.first().children.at(1).children.at(0).content);
     QCOMPARE(TestFiles::readFile(da + QLatin1String("/z.txt")), QByteArray("last\n"));

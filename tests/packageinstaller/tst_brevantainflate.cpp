@@ -6,7 +6,6 @@
 #include "zlibpayloads.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -56,16 +55,6 @@ void expectFiles(const QString &folder, const QList<TestNode> &nodes)
             QVERIFY2(TestFiles::readFile(path) == node.content, qPrintable(path));
         }
     }
-}
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 QByteArray flipped(QByteArray bytes, qsizetype at, char mask = 0x10)
@@ -186,7 +175,7 @@ void TestBrevantaInflate::damagedPayloadFails()
     QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
     QVERIFY(sandbox.writeDataFile(package.bytes()));
     QVERIFY(sandbox.writeInstallRecord());
-    const QStringList before = filesBelow(sandbox.downloadManagerDir());
+    const QStringList before = TestFiles::filesBelow(sandbox.downloadManagerDir());
 
     QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 4);
 
@@ -197,7 +186,7 @@ void TestBrevantaInflate::damagedPayloadFails()
                  qPrintable(line + QLatin1String("\n---\n") + sandbox.logText()));
     }
     QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter getTargetFolder()")));
-    QCOMPARE(filesBelow(sandbox.downloadManagerDir()), before);
+    QCOMPARE(TestFiles::filesBelow(sandbox.downloadManagerDir()), before);
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
 }
 
