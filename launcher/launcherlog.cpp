@@ -1,5 +1,6 @@
 #include "launcherlog.h"
 
+#include "fileguard.h"
 #include "launcherplatform.h"
 #include "textbuffer.h"
 
@@ -21,22 +22,6 @@ constexpr char TestLogVariable[] = "ZANDREL_TEST_LAUNCHER_LOG";
 // race before the launcher goes on without a log.
 constexpr int CreateAttempts = 16;
 
-// Keeps an existing log only when it is the running user's own regular file. Never through
-// a link, and without blocking on a named pipe (with nobody reading, it fails at once).
-int openOwnLog(const char *path)
-{
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        return fd;
-    }
-    ::close(fd);
-    return -1;
-}
-
 // What became of the log at its name.
 enum class LogName {
     Opened,  // the descriptor is the log
@@ -52,7 +37,9 @@ enum class LogName {
 LogName openLog(const char *path, int *fd)
 {
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
-        *fd = openOwnLog(path);
+        // An existing log is kept only when it is the user's own regular file, never
+        // through a link, and without blocking on a named pipe.
+        *fd = FileGuard::openOwnRegularFile(path, O_WRONLY | O_APPEND);
         if (*fd >= 0)
             return LogName::Opened;
         // The user's own file that cannot be written to (read-only) stays as it is.
@@ -113,7 +100,7 @@ LauncherLog::LauncherLog()
 
     const char *testLog = std::getenv(TestLogVariable);
     if (testLog && *testLog)
-        m_testFd = ::open(testLog, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+        m_testFd = FileGuard::openRegularFile(testLog, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0600);
 }
 
 LauncherLog::~LauncherLog()
@@ -138,5 +125,5 @@ void LauncherLog::log(const char *format, ...) const
         return;
     const std::size_t size = std::min(static_cast<std::size_t>(length), sizeof line - 2);
     line[size] = '\n';
-    [[maybe_unused]] const ssize_t written = ::write(m_testFd, line, size + 1);
+    FileGuard::writeAll(m_testFd, line, size + 1);
 }

@@ -4,9 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,46 +112,6 @@ bool commonAppDataFolder(PathBuffer &folder)
     while (folder.size() > 1 && folder.endsWith(PathSeparator))
         folder.truncate(folder.size() - 1);
     return true;
-}
-
-int openRegularFileForReading(const char *path)
-{
-    // A folder opens for reading here, unlike on the system the launcher was written for,
-    // and opening a named pipe would wait for a writer; without blocking, the type decides.
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-int openFileBeside(const char *path, bool *otherUsers)
-{
-    *otherUsers = false;
-    std::string folder(path);
-    const std::size_t separator = folder.rfind(PathSeparator);
-    folder = separator == std::string::npos ? std::string(".") : folder.substr(0, separator == 0 ? 1 : separator);
-    struct stat folderInfo;
-    const bool shared = ::stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (shared ? O_NOFOLLOW : 0));
-    if (fd < 0)
-        return -1;
-    // The owner comes from the open file, so nothing swapped in after the check passes.
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    if (shared && info.st_uid != ::geteuid()) {
-        *otherUsers = true;
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 std::vector<std::string> splitCommandLine(const char *commandLine)

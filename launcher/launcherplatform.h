@@ -1,5 +1,6 @@
 // The launcher's own small layer over the operating system. It links no Qt, so it does
-// not share the support library's layer; the folder rules are the same.
+// not share the support library's layer; the rules for files, which both keep, are in the
+// Qt-free file rules (fileguard.h) that both link.
 #pragma once
 
 #include "textbuffer.h"
@@ -20,17 +21,6 @@ void tempFolder(PathBuffer &folder);
 // Machine-wide application data: $ZANDREL_COMMON_APPDATA when set and not empty, else
 // "/var/lib", without a trailing separator. False when it does not fit.
 bool commonAppDataFolder(PathBuffer &folder);
-
-// Opens path for reading when it is a regular file (a link to one counts): the descriptor,
-// or -1. A folder or a named pipe is no file that can be read.
-int openRegularFileForReading(const char *path);
-
-// Opens path, a file the launcher reads from its own folder, for reading: the descriptor, or
-// -1. Anything that is not a regular file counts as absent, and so does a symbolic link in a
-// folder others may write to (it is not followed there). A file of another user in a folder
-// where others than its owner may create files is not opened either, and *otherUsers is set:
-// anyone may have put it there. The same rule as the support library's layer.
-int openFileBeside(const char *path, bool *otherUsers);
 
 // Splits a command line the way the system the launcher was written for does: a
 // double-quoted (or bare) program path, then blank-separated arguments in which double

@@ -1,5 +1,6 @@
 #include "orvistowrapper.h"
 
+#include "fileguard.h"
 #include "launcherlog.h"
 #include "launcherplatform.h"
 #include "support/dainterface.h"
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace OrvistoWrapper {
@@ -64,11 +66,8 @@ bool textAtKeyPath(int fd, const char *keyPath, std::string &value)
 
 bool canOpenForReading(const char *path)
 {
-    const int fd = LauncherPlatform::openRegularFileForReading(path);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    const FileGuard::FileDescriptor file(FileGuard::openRegularFile(path, O_RDONLY));
+    return file.get() >= 0;
 }
 
 // Joins folder, a separator when missing, and name.
@@ -216,7 +215,7 @@ bool getInstallPath(PathBuffer &path)
     std::string installPath;
     // Only a regular file is read: TinyXML would take a folder's size as the length of its
     // text and fail to allocate it.
-    if (!textAtKeyPath(LauncherPlatform::openRegularFileForReading(recordPath.c_str()), DAInterface::RecordRoot,
+    if (!textAtKeyPath(FileGuard::openRegularFile(recordPath.c_str(), O_RDONLY), DAInterface::RecordRoot,
                        installPath)) {
         log().log("[OrvistoWrapper] Failed to get the value of DAInstallationPath!");
         return false;
@@ -298,9 +297,9 @@ bool readCommonCfg(const char *keyPath, std::string &value)
         return false;
     // One that another user may have put beside the launcher would choose the monitor it
     // starts; it counts as no file, as anything does that is not a regular file.
-    bool otherUsers = false;
-    const int fd = LauncherPlatform::openFileBeside(fileName.c_str(), &otherUsers);
-    if (otherUsers)
+    FileGuard::BesideFile found = FileGuard::BesideFile::Absent;
+    const int fd = FileGuard::openFileBeside(fileName.c_str(), &found);
+    if (found == FileGuard::BesideFile::OtherUsers)
         log().log("[OrvistoWrapper] Ignoring the settings file of another user: \"%s\"", fileName.c_str());
     return textAtKeyPath(fd, keyPath, value);
 }

@@ -30,17 +30,8 @@ QString languageInfoKey(const QString &id, const char *item)
 // its texts and pictures would be shown under this product's name.
 bool isLanguageFile(const QString &path)
 {
-    QFile file(path);
-    switch (Platform::openFileBeside(file)) {
-    case Platform::BesideFile::Opened:
-        return true;
-    case Platform::BesideFile::OtherUsers:
-        qWarning() << "[LanguageEnumerator::enumerateLanguages] Ignoring the language file of another user:" << quoted(path);
-        return false;
-    case Platform::BesideFile::Absent:
-        break;
-    }
-    return false;
+    return Platform::isFileBeside(
+        path, "[LanguageEnumerator::enumerateLanguages] Ignoring the language file of another user:");
 }
 
 } // namespace

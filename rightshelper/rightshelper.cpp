@@ -2,7 +2,7 @@
 
 #include "atomicsave.h"
 #include "dainterface.h"
-#include "filedescriptor.h"
+#include "fileguard.h"
 #include "hdaconfig.h"
 #include "hzandrelsysinfo.h"
 #include "loadersettings.h"
@@ -91,7 +91,7 @@ void RightsHelper::send(const QByteArray &word, const QStringList &fields)
     if (line.isEmpty() && word == RightsProtocol::Log && fields.size() == 2)
         line = RightsProtocol::encode(word, {fields[0], fields[1].left(MaxForwardedLine) + QLatin1String("...")});
     if (!line.isEmpty())
-        Platform::writeAll(STDOUT_FILENO, line.constData(), size_t(line.size()));
+        FileGuard::writeAll(STDOUT_FILENO, line.constData(), size_t(line.size()));
 }
 
 bool RightsHelper::begin(int *exitCode)
@@ -285,10 +285,10 @@ void RightsHelper::runSetup(const QString &path)
     // helper's own folder, where nobody can change it, checked there and run from there.
     removeSetupCopy();
     const QString name = QFileInfo(path).fileName();
-    const int source = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int source = FileGuard::openRegularFile(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW);
     struct stat info;
     if (!path.startsWith(QLatin1Char('/')) || name.isEmpty() || source < 0 || ::fstat(source, &info) != 0
-        || !S_ISREG(info.st_mode) || (info.st_uid != m_holder && info.st_uid != 0)) {
+        || (info.st_uid != m_holder && info.st_uid != 0)) {
         if (source >= 0)
             ::close(source);
         qWarning().noquote() << "[OrvistoHelper] Refusing the setup program" << quoted(path);

@@ -1,6 +1,6 @@
 #include "logging.h"
 
-#include "filedescriptor.h"
+#include "fileguard.h"
 #include "platform.h"
 
 #include <QDir>
@@ -50,14 +50,6 @@ const char *levelTag(QtMsgType type)
     }
 }
 
-// True when fd is a regular file of the running user: the only kind of file that may go on
-// receiving the log.
-bool isOwnRegularFile(int fd)
-{
-    struct stat info;
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
-}
-
 // Starts the log at path afresh. Whatever lies there is removed, never followed, and the
 // file is created exclusively, so that nobody else's file, link or pipe ever receives a
 // line. Only when the old file cannot be removed and is the writer's own regular file are
@@ -74,14 +66,9 @@ int startLogFile(const QByteArray &path)
         }
         if (errno != EEXIST)
             return -1;
-        if (!removed) {
-            const int existing = ::open(path.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-            if (existing >= 0 && isOwnRegularFile(existing))
-                return Platform::keepRegularFile(existing);
-            if (existing >= 0)
-                ::close(existing);
-            return -1;
-        }
+        // Only the writer's own regular file may go on receiving the log.
+        if (!removed)
+            return FileGuard::openOwnRegularFile(path.constData(), O_WRONLY | O_APPEND);
         // Removed, and there again before the file could be made: someone races for it.
     }
     return -1;
@@ -105,7 +92,7 @@ int startFallbackLogFile(const QByteArray &path, QByteArray *made)
 void warnOnStandardError(const QByteArray &line)
 {
     const QByteArray text = line + '\n';
-    Platform::writeAll(STDERR_FILENO, text.constData(), size_t(text.size()));
+    FileGuard::writeAll(STDERR_FILENO, text.constData(), size_t(text.size()));
 }
 
 // One line of a log file: "hh:mm:ss", the level tag, the message and one blank.
@@ -125,7 +112,7 @@ void log_copy_handler(QtMsgType type, const QMessageLogContext &context, const Q
         const std::lock_guard<std::mutex> lock(g_logMutex);
         if (g_copyFd >= 0) {
             const QByteArray line = logLine(type, message);
-            Platform::writeAll(g_copyFd, line.constData(), size_t(line.size()));
+            FileGuard::writeAll(g_copyFd, line.constData(), size_t(line.size()));
         }
     }
     // The handler before (standard error, or a test's) decides what a fatal message does.
@@ -205,7 +192,7 @@ void log_file_handler(QtMsgType type, const QMessageLogContext &, const QString 
             const QByteArray line = logLine(type, message);
             // One write per line on the open file: each line is in the file, after the ones
             // before it, when the handler returns.
-            Platform::writeAll(fd, line.constData(), size_t(line.size()));
+            FileGuard::writeAll(fd, line.constData(), size_t(line.size()));
         }
     }
     if (type == QtFatalMsg)

@@ -1,5 +1,6 @@
 #include "filerestore.h"
 
+#include "fileguard.h"
 #include "installstop.h"
 #include "logging.h"
 #include "platform.h"
@@ -509,7 +510,7 @@ bool FileRestore::commit()
     // From here on the journal is the one to roll back by, whether or not its name is on disk
     // yet; nothing may be replaced before it is.
     m_stage = Stage::Committed;
-    if (::fsync(m_backup.get()) != 0 || ::fsync(m_root.get()) != 0) {
+    if (!FileGuard::flushFolder(m_backup.get()) || !FileGuard::flushFolder(m_root.get())) {
         qWarning() << "[FileRestore::commit] Failed to write the journal" << quoted(journalPath());
         return false;
     }
@@ -703,7 +704,7 @@ bool FileRestore::reinstateJournal(int journalFd)
     }
     return ::fdatasync(copy.get()) == 0 && copy.close()
         && ::renameat(m_backup.get(), UnfinishedJournalName, m_backup.get(), JournalName) == 0
-        && ::fsync(m_backup.get()) == 0;
+        && FileGuard::flushFolder(m_backup.get());
 }
 
 bool FileRestore::removeAllBackups()
@@ -715,7 +716,7 @@ bool FileRestore::removeAllBackups()
             return false;
         InstallStop::stepDone();
         Platform::FileDescriptor journal(::openat(m_backup.get(), JournalName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (::unlinkat(m_backup.get(), JournalName, 0) != 0 || ::fsync(m_backup.get()) != 0) {
+        if (::unlinkat(m_backup.get(), JournalName, 0) != 0 || !FileGuard::flushFolder(m_backup.get())) {
             qWarning() << "[FileRestore::removeAllBackups] Failed to remove the journal on disk" << quoted(journalPath());
             // Its removal may or may not reach the disk: it is put back, for the rollback now
             // or, failing that, for the next run.
@@ -740,7 +741,7 @@ bool FileRestore::removeBackupFolder()
         return true;
     bool flushed = true;
     // The journal first and on disk: old copies without a journal are only leftovers.
-    if (::unlinkat(m_backup.get(), JournalName, 0) == 0 && ::fsync(m_backup.get()) != 0)
+    if (::unlinkat(m_backup.get(), JournalName, 0) == 0 && !FileGuard::flushFolder(m_backup.get()))
         flushed = false;
     ::unlinkat(m_backup.get(), UnfinishedJournalName, 0);
     if (DIR *entries = ::fdopendir(::fcntl(m_backup.get(), F_DUPFD_CLOEXEC, 0))) {
@@ -755,7 +756,7 @@ bool FileRestore::removeBackupFolder()
             ::unlinkat(m_backup.get(), name.constData(), 0);
     }
     m_backup.reset();
-    if (::unlinkat(m_root.get(), BackupFolderName, AT_REMOVEDIR) == 0 && ::fsync(m_root.get()) != 0)
+    if (::unlinkat(m_root.get(), BackupFolderName, AT_REMOVEDIR) == 0 && !FileGuard::flushFolder(m_root.get()))
         flushed = false;
     if (!flushed)
         qWarning() << "[FileRestore::removeAllBackups] Failed to flush the removal of the backup folder"

@@ -1,6 +1,7 @@
 #include "packagechecker.h"
 
 #include "logging.h"
+#include "packagesource.h"
 #include "platform.h"
 
 #include <QDataStream>
@@ -8,55 +9,64 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+void warnNotOpened()
+{
+    qWarning() << "[PackageChecker::PackageChecker] Failed to open the package file!";
+}
+
+} // namespace
+
 PackageChecker::PackageChecker(const QString &programPath)
 {
     // Without a program there is no folder to look in: an empty path would read "data.bin"
     // from the working folder.
     if (programPath.isEmpty()) {
-        qWarning() << "[PackageChecker::PackageChecker] Failed to open the package file!";
+        warnNotOpened();
         return;
     }
-    // "data.bin" beside the program wins over a package appended to the program itself. Only
-    // a regular file counts: a folder or a named pipe of that name is as good as none, and
-    // is never opened (a pipe would wait for a writer for ever).
+    // "data.bin" beside the program wins over a package appended to the program itself, taken
+    // by the rule Brevanta takes it by, so that both read the same package: only a regular
+    // file counts, never through a link in a folder others may write to, and one that
+    // another user may have put there is ignored.
     const QString dataPath = QFileInfo(programPath).absolutePath() + QLatin1String("/data.bin");
-    bool programItself = !QFileInfo(dataPath).isFile();
-    QFile file(programItself ? programPath : dataPath);
-    // Only a plain file is read, also when it was swapped since it was looked at.
-    const auto open = [&file]() {
-        if (Platform::openRegularFile(file, QIODevice::ReadOnly))
-            return true;
-        qWarning() << "[PackageChecker::PackageChecker] Failed to open the package file!";
-        return false;
-    };
-    if (!open())
-        return;
-    // Beside a downloaded program in the shared temporary folder, another user may have put a
-    // "data.bin" whose header would choose the configuration file and the tool run beside it.
-    if (!programItself && Platform::isFromOtherUserInSharedFolder(file.handle(), dataPath)) {
+    QFile file(dataPath);
+    const Platform::BesideFile found = Platform::openFileBeside(file);
+    if (found == Platform::BesideFile::OtherUsers)
         qWarning() << "[PackageChecker::PackageChecker] Ignoring the package file of another user:" << quoted(dataPath);
-        file.close();
+    const bool programItself = found != Platform::BesideFile::Opened;
+    if (programItself) {
         file.setFileName(programPath);
-        programItself = true;
-        if (!open())
+        // Only a plain file is read: opening a named pipe would wait for a writer for ever.
+        if (!Platform::openRegularFile(file, QIODevice::ReadOnly)) {
+            warnNotOpened();
             return;
+        }
     }
-    QByteArray bytes = file.readAll();
-    if (bytes.size() < file.size()) {
+    // Behind a program's own bytes the header starts at the first marker; "data.bin" holds
+    // nothing else, so its header starts at offset 0. Only the header is read, whatever the
+    // size of the package.
+    qint64 start = 0;
+    if (programItself) {
+        switch (PackageSource::find_marker(file, package_marker(), start)) {
+        case PackageSource::MarkerSearch::ReadFailed:
+            qWarning() << "[PackageChecker::PackageChecker] Failed to read data from the package file!";
+            return;
+        case PackageSource::MarkerSearch::NotFound:
+            qWarning() << "[PackageChecker::PackageChecker] Failed to find the data!";
+            return;
+        case PackageSource::MarkerSearch::Found:
+            break;
+        }
+    }
+    PackageSource package(file, start);
+    // Opening the window only fails without memory for its chunk.
+    if (!package.open(QIODevice::ReadOnly)) {
         qWarning() << "[PackageChecker::PackageChecker] Failed to read data from the package file!";
         return;
     }
-    // Behind a program's own bytes the header starts at the first marker; "data.bin" holds
-    // nothing else, so its header starts at offset 0.
-    if (programItself) {
-        const qsizetype start = bytes.indexOf(package_marker());
-        if (start < 0) {
-            qWarning() << "[PackageChecker::PackageChecker] Failed to find the data!";
-            return;
-        }
-        bytes.remove(0, start);
-    }
-    QDataStream in(bytes);
+    QDataStream in(&package);
     read_package_info(in, m_info);
     m_valid = true;
 }

@@ -1,6 +1,7 @@
 #include "atomicsave.h"
 
-#include "filedescriptor.h"
+#include "fileguard.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -69,17 +70,6 @@ void keepOwner(int fd, const Existing &existing)
     }
 }
 
-// The rename is only lasting once the folder's entry is on disk as well.
-void syncFolderOf(const QByteArray &path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 SaveResult saveFileAtomically(const QString &path, const QByteArray &bytes)
@@ -92,7 +82,7 @@ SaveResult saveFileAtomically(const QString &path, const QByteArray &bytes)
     if (fd < 0)
         return SaveResult::NotOpened;
 
-    bool ok = Platform::writeAll(fd, bytes.constData(), size_t(bytes.size()));
+    bool ok = FileGuard::writeAll(fd, bytes.constData(), size_t(bytes.size()));
     if (ok && existing.exists) {
         keepOwner(fd, existing);
         ok = ::fchmod(fd, existing.info.st_mode & 07777) == 0;
@@ -107,7 +97,8 @@ SaveResult saveFileAtomically(const QString &path, const QByteArray &bytes)
         ::unlink(temporary.constData());
         return SaveResult::NotWritten;
     }
-    syncFolderOf(existing.path);
+    // The rename is only lasting once the folder's entry is on disk as well.
+    FileGuard::flushFolderOf(existing.path.constData());
     return SaveResult::Saved;
 }
 

@@ -1,5 +1,9 @@
 #include "platform.h"
 
+#include "fileguard.h"
+#include "logging.h"
+
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -154,25 +158,13 @@ bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateT
 
 int keepRegularFile(int fd)
 {
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
+    return FileGuard::keepRegularFile(fd);
 }
 
 int openForAppendNoFollow(const QString &path)
 {
-    // Without O_NONBLOCK a named pipe planted here would wait for a reader for ever.
-    return keepRegularFile(::open(QFile::encodeName(path).constData(),
-                                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                                  0600));
+    return FileGuard::openRegularFile(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW,
+                                      0600);
 }
 
 bool openRegularFile(QFile &file, QIODevice::OpenMode mode)
@@ -182,9 +174,8 @@ bool openRegularFile(QFile &file, QIODevice::OpenMode mode)
         return file.open(mode);
     const bool writing = mode & QIODevice::WriteOnly;
     // 0666 less the umask, as QFile creates files.
-    const int fd = keepRegularFile(::open(QFile::encodeName(file.fileName()).constData(),
-                                          (writing ? O_WRONLY | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NONBLOCK,
-                                          0666));
+    const int fd = FileGuard::openRegularFile(QFile::encodeName(file.fileName()).constData(),
+                                              writing ? O_WRONLY | O_CREAT : O_RDONLY, 0666);
     if (fd < 0)
         return false;
     // Truncated only once it is known to be a regular file.
@@ -256,38 +247,49 @@ bool isOwnedPrivateDir(const QString &path)
 
 bool isFromOtherUserInSharedFolder(int descriptor, const QString &path)
 {
-    // The owner is taken from the open descriptor, so a file swapped in after the check
-    // cannot pass for the one that was checked.
-    struct stat file;
-    struct stat folder;
-    if (::fstat(descriptor, &file) != 0)
-        return false;
-    const QByteArray folderPath = QFile::encodeName(QFileInfo(path).absolutePath());
-    if (::stat(folderPath.constData(), &folder) != 0)
-        return false;
-    return file.st_uid != ::geteuid() && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return FileGuard::isFromOtherUserInSharedFolder(descriptor, QFile::encodeName(path).constData());
 }
 
 BesideFile openFileBeside(QFile &file)
 {
-    const QString path = file.fileName();
-    struct stat folder;
-    const bool shared = ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0
-        && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    // Not through a link where anyone may have made it; never waiting on a named pipe.
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (shared ? O_NOFOLLOW : 0);
-    const int fd = keepRegularFile(::open(QFile::encodeName(path).constData(), flags));
+    BesideFile found = BesideFile::Absent;
+    const int fd = FileGuard::openFileBeside(QFile::encodeName(file.fileName()).constData(), &found);
     if (fd < 0)
-        return BesideFile::Absent;
-    if (isFromOtherUserInSharedFolder(fd, path)) {
-        ::close(fd);
-        return BesideFile::OtherUsers;
-    }
+        return found;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return BesideFile::Absent;
     }
     return BesideFile::Opened;
+}
+
+namespace {
+
+// openFileBeside with the one warning for a file another user may have put there.
+BesideFile openBesideWarning(QFile &file, const char *ignoredWarning)
+{
+    const BesideFile found = openFileBeside(file);
+    if (found == BesideFile::OtherUsers)
+        qWarning() << ignoredWarning << quoted(file.fileName());
+    return found;
+}
+
+} // namespace
+
+bool isFileBeside(const QString &path, const char *ignoredWarning)
+{
+    QFile file(path);
+    return openBesideWarning(file, ignoredWarning) == BesideFile::Opened;
+}
+
+bool readFileBeside(const QString &path, const char *ignoredWarning, QByteArray *bytes)
+{
+    QFile file(path);
+    if (openBesideWarning(file, ignoredWarning) != BesideFile::Opened)
+        return false;
+    *bytes = file.readAll();
+    // A file that shrank while it was read is not the one that was checked.
+    return file.error() == QFileDevice::NoError && bytes->size() == file.size();
 }
 
 } // namespace Platform

@@ -3,6 +3,8 @@
 // results and the same failure results; the callers log.
 #pragma once
 
+#include "fileguard.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -89,12 +91,8 @@ bool isOwnedPrivateDir(const QString &path);
 bool isFromOtherUserInSharedFolder(int descriptor, const QString &path);
 
 // What a program finds at a file that it reads from its own folder (its settings, its
-// package, its languages).
-enum class BesideFile {
-    Opened,     // a regular file the program may take, now open for reading
-    Absent,     // nothing there, or nothing that is a regular file
-    OtherUsers, // a file of another user in a folder where others may create files
-};
+// package, its languages): Opened, Absent or OtherUsers.
+using BesideFile = FileGuard::BesideFile;
 
 // Opens file (its file name set) read-only when it is a file the running program may take
 // from beside itself. Anything that is not a regular file counts as absent, and so does a
@@ -104,5 +102,15 @@ enum class BesideFile {
 // nothing swapped in after the check passes for what was checked. The file stays closed
 // unless Opened; the caller warns about OtherUsers.
 BesideFile openFileBeside(QFile &file);
+
+// Whether openFileBeside takes the file at path. A file of another user that it ignores is
+// logged as the warning ignoredWarning ("[Caller] Ignoring the language file of another
+// user:") followed by the quoted path.
+bool isFileBeside(const QString &path, const char *ignoredWarning);
+
+// Reads the whole file at path into *bytes when openFileBeside takes it, with the same one
+// warning. What the caller then uses are these bytes, never the file opened again by name,
+// which could be another one by then. False when the file is not taken or not read whole.
+bool readFileBeside(const QString &path, const char *ignoredWarning, QByteArray *bytes);
 
 } // namespace Platform

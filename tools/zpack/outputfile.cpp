@@ -1,5 +1,7 @@
 #include "outputfile.h"
 
+#include "fileguard.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -43,31 +45,16 @@ bool OutputFile::open()
 
 bool OutputFile::write(const char *data, qint64 size)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(m_fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return fail(QStringLiteral("cannot write"), written < 0 ? errno : ENOSPC);
-        data += written;
-        size -= written;
-        m_size += written;
-    }
+    if (!FileGuard::writeAll(m_fd, data, size_t(size)))
+        return fail(QStringLiteral("cannot write"), errno);
+    m_size += size;
     return true;
 }
 
 bool OutputFile::rewrite(qint64 offset, const QByteArray &bytes)
 {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::pwrite(m_fd, bytes.constData() + done, size_t(bytes.size() - done),
-                                         off_t(offset + done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return fail(QStringLiteral("cannot write"), written < 0 ? errno : ENOSPC);
-        done += written;
-    }
+    if (!FileGuard::writeAllAt(m_fd, bytes.constData(), size_t(bytes.size()), off_t(offset)))
+        return fail(QStringLiteral("cannot write"), errno);
     return true;
 }
 

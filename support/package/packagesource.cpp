@@ -1,31 +1,19 @@
 #include "packagesource.h"
 
+#include "fileguard.h"
+
 #include <QByteArrayView>
 #include <QFileDevice>
 
-#include <cerrno>
 #include <cstring>
 #include <new>
 
-#include <unistd.h>
-
 namespace {
 
-// Reads up to count bytes at position; fewer only at the end of the file. -1 on an error.
+// Up to count bytes at position; fewer only at the end of the file. -1 on an error.
 qint64 readFully(int fd, char *data, qint64 count, qint64 position)
 {
-    qint64 done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(fd, data + done, size_t(count - done), off_t(position + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
+    return FileGuard::readAllAt(fd, data, size_t(count), off_t(position));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The package as Brevanta reads it: a read-only window on the package file that starts at the
+// The package as Brevanta and Orvisto's version check read it: a read-only window on the package file that starts at the
 // header's marker and ends with the file, read in large chunks, so that a package of any size
 // costs the same small amount of memory. The window is not a file device of its own: lines
 // that name a stream's file name none here, as when the package was read into memory.

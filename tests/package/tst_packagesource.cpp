@@ -1,4 +1,4 @@
-// The package file as Brevanta reads it: the marker is found wherever the chunked reads cut
+// The package file as Brevanta and the version check read it: the marker is found wherever the chunked reads cut
 // it, and the window from the marker on reads every byte, small and large reads alike, across
 // the seams between chunks, with its length checked against the file.
 #include "packagesource.h"

@@ -1,0 +1,169 @@
+#include "fileguard.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileGuard {
+
+void FileDescriptor::reset(int fd)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+}
+
+int FileDescriptor::release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+bool FileDescriptor::close()
+{
+    const int fd = release();
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+bool writeAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+bool writeAllAt(int fd, const char *data, std::size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, size, offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        size -= std::size_t(written);
+        offset += written;
+    }
+    return true;
+}
+
+ssize_t readAllAt(int fd, char *data, std::size_t size, off_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, data + done, size - done, offset + off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += std::size_t(got);
+    }
+    return ssize_t(done);
+}
+
+bool flushFolder(int folder)
+{
+    return folder >= 0 && ::fsync(folder) == 0;
+}
+
+bool flushFolderOf(const char *path)
+{
+    const FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return flushFolder(folder.get());
+}
+
+std::string folderOf(const char *path)
+{
+    const std::string whole(path);
+    const std::size_t separator = whole.rfind('/');
+    if (separator == std::string::npos)
+        return ".";
+    return whole.substr(0, separator == 0 ? 1 : separator);
+}
+
+bool isOwnRegularFile(int fd)
+{
+    struct stat info;
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+int keepRegularFile(int fd)
+{
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+int openRegularFile(const char *path, int flags, mode_t mode)
+{
+    // Without O_NONBLOCK, opening a named pipe would wait for the other end for ever.
+    return keepRegularFile(::open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode));
+}
+
+int openOwnRegularFile(const char *path, int flags)
+{
+    const int fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0 && !isOwnRegularFile(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return keepRegularFile(fd);
+}
+
+bool isSharedFolder(const char *folder)
+{
+    struct stat info;
+    return ::stat(folder, &info) == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool isFromOtherUserInSharedFolder(int fd, const char *path)
+{
+    struct stat file;
+    return ::fstat(fd, &file) == 0 && file.st_uid != ::geteuid() && isSharedFolder(folderOf(path).c_str());
+}
+
+int openFileBeside(const char *path, BesideFile *found)
+{
+    const bool shared = isSharedFolder(folderOf(path).c_str());
+    // Not through a link where anyone may have made it.
+    const int fd = openRegularFile(path, O_RDONLY | (shared ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        *found = BesideFile::Absent;
+        return -1;
+    }
+    struct stat file;
+    if (shared && (::fstat(fd, &file) != 0 || file.st_uid != ::geteuid())) {
+        ::close(fd);
+        *found = BesideFile::OtherUsers;
+        return -1;
+    }
+    *found = BesideFile::Opened;
+    return fd;
+}
+
+} // namespace FileGuard
