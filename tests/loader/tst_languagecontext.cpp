@@ -114,7 +114,9 @@ private slots:
     void languageChangeArrivesAfterTheResourceIsRegistered();
     void vanishedResourceLeavesNothingRegistered();
     void brokenTranslationTranslatesNothing();
+    void brokenResourceLeavesNothingRegistered_data();
     void brokenResourceLeavesNothingRegistered();
+    void whatWasReadStaysWhateverLiesThereLater();
     void namedPipesAreNeitherLoadedNorRegistered();
     void picturesComeFromTheNewResource();
     void direction_data();
@@ -229,18 +231,26 @@ void TestLanguageContext::brokenTranslationTranslatesNothing()
     QVERIFY(watcher.seenResources.isEmpty());
 }
 
+void TestLanguageContext::brokenResourceLeavesNothingRegistered_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("not a resource file") << QByteArray("not a resource file");
+    // Its header whole, the tree, names and data it points at cut off.
+    const QByteArray whole = TestFiles::readFile(fixtureLanguage(QStringLiteral("DEger"), true).resourceFile);
+    QVERIFY(whole.size() > 64);
+    QTest::newRow("cut short after its header") << whole.left(24);
+}
+
 void TestLanguageContext::brokenResourceLeavesNothingRegistered()
 {
+    QFETCH(QByteArray, bytes);
     LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("USeng"), false));
     QCOMPARE(registeredFixture(), QStringLiteral("USeng"));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     LanguageRecord record = fixtureLanguage(QStringLiteral("DEger"), true);
     record.resourceFile = dir.filePath(QStringLiteral("OrvistoDEger.rcc"));
-    QFile broken(record.resourceFile);
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("not a resource file");
-    broken.close();
+    QVERIFY(TestFiles::writeFile(record.resourceFile, bytes));
 
     QTest::ignoreMessage(QtWarningMsg,
                          QStringLiteral("[LanguageContext::setLanguage] Failed to register the resource file \"%1\"")
@@ -253,6 +263,45 @@ void TestLanguageContext::brokenResourceLeavesNothingRegistered()
     // The next language registers normally.
     LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("USeng"), false));
     QCOMPARE(registeredFixture(), QStringLiteral("USeng"));
+}
+
+// The translation and the resource are the bytes read when the files were checked: what is
+// written over the files afterwards, or their removal, changes nothing of the language.
+void TestLanguageContext::whatWasReadStaysWhateverLiesThereLater()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const LanguageRecord german = fixtureLanguage(QStringLiteral("DEger"), true);
+    LanguageRecord copied = german;
+    copied.translationFile = dir.filePath(QStringLiteral("OrvistoDEger.qm"));
+    copied.resourceFile = dir.filePath(QStringLiteral("OrvistoDEger.rcc"));
+    QVERIFY(QFile::copy(german.translationFile, copied.translationFile));
+    QVERIFY(QFile::copy(german.resourceFile, copied.resourceFile));
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("USeng"), false));
+    LanguageContext::setLanguage(copied);
+    QCOMPARE(registeredFixture(), QStringLiteral("DEger"));
+    QCOMPARE(nextCaption(), QStringLiteral("Weiter"));
+
+    // Written over in place, as the same files: another language's resource, a blank translation.
+    const QByteArray english = TestFiles::readFile(fixtureLanguage(QStringLiteral("USeng"), false).resourceFile);
+    for (const auto &[path, bytes] : {std::pair{copied.resourceFile, english},
+                                      std::pair{copied.translationFile,
+                                                QByteArray(QFileInfo(copied.translationFile).size(), '\0')}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+    }
+    QCOMPARE(registeredFixture(), QStringLiteral("DEger"));
+    QCOMPARE(nextCaption(), QStringLiteral("Weiter"));
+
+    QVERIFY(dir.remove());
+    QCOMPARE(registeredFixture(), QStringLiteral("DEger"));
+    QCOMPARE(nextCaption(), QStringLiteral("Weiter"));
+    // Unregistered by the bytes it was registered with: the next language takes its place.
+    LanguageContext::setLanguage(fixtureLanguage(QStringLiteral("USeng"), false));
+    QCOMPARE(registeredFixture(), QStringLiteral("USeng"));
+    QCOMPARE(nextCaption(), QStringLiteral("Next"));
 }
 
 void TestLanguageContext::namedPipesAreNeitherLoadedNorRegistered()

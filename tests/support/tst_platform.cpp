@@ -3,6 +3,8 @@
 #include "scopedenvironment.h"
 #include "testsupport.h"
 
+#include <QRegularExpression>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,8 @@ private slots:
     void runningProgramPath();
     void openFileBeside_data();
     void openFileBeside();
+    void readFileBeside_data();
+    void readFileBeside();
     void privateRuntimePathOfRoot_data();
     void privateRuntimePathOfRoot();
 };
@@ -280,6 +284,59 @@ void tst_Platform::openFileBeside()
     QCOMPARE(file.isOpen(), found == Platform::BesideFile::Opened);
     if (file.isOpen())
         QCOMPARE(file.readAll(), QByteArray("<CommonCfg/>"));
+}
+
+void tst_Platform::readFileBeside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("own file") << "own" << true << false;
+    QTest::newRow("empty own file") << "empty" << true << false;
+    QTest::newRow("other user's file, shared folder") << "other" << false << true;
+    QTest::newRow("link, shared folder") << "link" << false << false;
+    QTest::newRow("named pipe") << "pipe" << false << false;
+    QTest::newRow("missing") << "missing" << false << false;
+}
+
+// The bytes come from the file that was checked, with one warning for a file another user
+// may have put there; asking only whether the file is taken warns the same way.
+void tst_Platform::readFileBeside()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, taken);
+    QFETCH(bool, warned);
+    if (kind == QLatin1String("other") && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("download"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/OrvistoDEger.qm");
+    const QByteArray content = kind == QLatin1String("empty") ? QByteArray() : QByteArray("translation\0bytes", 17);
+    if (kind == QLatin1String("own") || kind == QLatin1String("empty") || kind == QLatin1String("other"))
+        QVERIFY(TestSupport::writeFile(path, content));
+    if (kind == QLatin1String("other"))
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+    if (kind == QLatin1String("link")) {
+        QVERIFY(TestSupport::writeFile(dir.filePath(QStringLiteral("target.qm")), content));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("target.qm")), path));
+    }
+    if (kind == QLatin1String("pipe"))
+        QVERIFY(TestSupport::makeFifo(path));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+
+    const char *warning = "[Test::load] Ignoring the language file of another user:";
+    const QString expected = QStringLiteral("%1 \"%2\"").arg(QLatin1String(warning), path);
+    if (warned)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(expected));
+    QByteArray bytes("left as it was");
+    QCOMPARE(Platform::readFileBeside(path, warning, &bytes), taken);
+    QCOMPARE(bytes, taken ? content : QByteArray("left as it was"));
+    if (warned)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(expected));
+    QCOMPARE(Platform::isFileBeside(path, warning), taken);
 }
 
 void tst_Platform::privateRuntimePathOfRoot_data()
