@@ -9,6 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 // A second package, distinguishable from the hand-made one by its version.
@@ -17,6 +22,35 @@ QByteArray otherPackage()
     const QByteArray payload = HandmadePackage::payload();
     return HandBytes::header("$temp", "Other", "99", "other.xml", "setup.exe", "-q", payload) + payload;
 }
+
+// While it lives, the process's address space may grow by at most bytes.
+class MemoryLimit
+{
+public:
+    explicit MemoryLimit(qint64 bytes)
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly) || ::getrlimit(RLIMIT_AS, &m_saved) != 0)
+            return;
+        const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + bytes);
+        m_set = pages > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~MemoryLimit()
+    {
+        if (m_set)
+            ::setrlimit(RLIMIT_AS, &m_saved);
+    }
+    MemoryLimit(const MemoryLimit &) = delete;
+    MemoryLimit &operator=(const MemoryLimit &) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -32,6 +66,8 @@ private slots:
     void findsFirstOfTwoAppendedPackages();
     void dataBinIsReadFromOffsetZero();
     void shortDataBinIsStillValid();
+    void onlyTheHeaderOfALargePackageIsRead_data();
+    void onlyTheHeaderOfALargePackageIsRead();
     void failures_data();
     void failures();
     void dataBinThatIsNoFileIsAbsent_data();
@@ -100,6 +136,36 @@ void TestPackageChecker::shortDataBinIsStillValid()
     QVERIFY(checker.isValid());
     QVERIFY(checker.packageInfo().versionName.isEmpty());
     QCOMPARE(checker.packageInfo().dataLength, 0);
+}
+
+void TestPackageChecker::onlyTheHeaderOfALargePackageIsRead_data()
+{
+    QTest::addColumn<bool>("appended");
+    QTest::newRow("data.bin") << false;
+    QTest::newRow("appended to the program") << true;
+}
+
+// A package of 5 GiB (a hole in the file, so it costs no disk) while the process may take
+// only 256 MiB more memory: its header is read all the same, as Brevanta reads it, without
+// the rest.
+void TestPackageChecker::onlyTheHeaderOfALargePackageIsRead()
+{
+    QFETCH(bool, appended);
+    const QString packagePath = appended ? m_program : m_dir->filePath("data.bin");
+    if (!appended)
+        TestFiles::writeFileOrFail(m_program, "program bytes");
+    TestFiles::writeFileOrFail(packagePath, (appended ? QByteArray("\x7f" "ELF program bytes") : QByteArray())
+                                                + HandmadePackage::package());
+    QVERIFY(::truncate(QFile::encodeName(packagePath).constData(), off_t(5) << 30) == 0);
+    std::optional<PackageChecker> checker;
+    {
+        const MemoryLimit limit(256 << 20);
+        QVERIFY(limit.isSet());
+        checker.emplace(m_program);
+    }
+    QVERIFY(checker->isValid());
+    QCOMPARE(checker->packageInfo().versionName, QStringLiteral("Prod"));
+    QCOMPARE(checker->packageInfo().configFile, QStringLiteral("Cfg/prod.xml"));
 }
 
 void TestPackageChecker::failures_data()
