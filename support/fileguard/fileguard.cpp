@@ -7,6 +7,30 @@
 
 namespace FileGuard {
 
+namespace {
+
+// Hands the bytes to writeSome (the part left, its length, the count already written) until
+// all are written, going on after a partial or interrupted write.
+template<typename WriteSome>
+bool writeWhole(const char *data, std::size_t size, WriteSome writeSome)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = writeSome(data + done, size - done, done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += std::size_t(written);
+    }
+    return true;
+}
+
+} // namespace
+
 void FileDescriptor::reset(int fd)
 {
     if (m_fd >= 0)
@@ -29,37 +53,16 @@ bool FileDescriptor::close()
 
 bool writeAll(int fd, const char *data, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        data += written;
-        size -= std::size_t(written);
-    }
-    return true;
+    return writeWhole(data, size, [fd](const char *part, std::size_t length, std::size_t) {
+        return ::write(fd, part, length);
+    });
 }
 
 bool writeAllAt(int fd, const char *data, std::size_t size, off_t offset)
 {
-    while (size > 0) {
-        const ssize_t written = ::pwrite(fd, data, size, offset);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        data += written;
-        size -= std::size_t(written);
-        offset += written;
-    }
-    return true;
+    return writeWhole(data, size, [fd, offset](const char *part, std::size_t length, std::size_t done) {
+        return ::pwrite(fd, part, length, offset + off_t(done));
+    });
 }
 
 ssize_t readAllAt(int fd, char *data, std::size_t size, off_t offset)
