@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPixmapCache>
-#include <QtEndian>
 #include <QResource>
 #include <QTranslator>
+#include <QtEndian>
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "singleinstancelock.h"
 
+#include "fileguard.h"
 #include "platform.h"
 
 #include <QFile>
@@ -50,7 +51,7 @@ int openLockFile(const QByteArray &path)
             if (fd >= 0)
                 ::fchmod(fd, 0644); // whatever the umask took away
         }
-        return Platform::keepRegularFile(fd);
+        return FileGuard::keepRegularFile(fd);
     }
     return -1;
 }

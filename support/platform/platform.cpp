@@ -156,11 +156,6 @@ bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateT
     return ok;
 }
 
-int keepRegularFile(int fd)
-{
-    return FileGuard::keepRegularFile(fd);
-}
-
 int openForAppendNoFollow(const QString &path)
 {
     return FileGuard::openRegularFile(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW,
@@ -243,11 +238,6 @@ bool isOwnedPrivateDir(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
-}
-
-bool isFromOtherUserInSharedFolder(int descriptor, const QString &path)
-{
-    return FileGuard::isFromOtherUserInSharedFolder(descriptor, QFile::encodeName(path).constData());
 }
 
 BesideFile openFileBeside(QFile &file)

@@ -49,11 +49,6 @@ bool diskFreeSpace(const QString &folder, quint64 *bytes, int *error);
 bool setFileTimes(const QString &path, const QDateTime &lastAccess, const QDateTime &lastWrite,
                   int *openError = nullptr);
 
-// Keeps fd when it is a regular file, and makes it block again as files normally do (it may
-// have been opened with O_NONBLOCK so that a named pipe there could not stall the caller).
-// Anything else is closed: returns -1.
-int keepRegularFile(int fd);
-
 // Opens path for appending, creating it with mode 0600 when missing, and refuses to follow
 // a symbolic link planted there or to use anything but a regular file (a named pipe would
 // block the caller). Returns the descriptor or -1.
@@ -84,11 +79,6 @@ QString makePrivateTempDir(const QString &prefix);
 
 // True when path is a real folder (not a link) owned by the running user.
 bool isOwnedPrivateDir(const QString &path);
-
-// True when the file open as descriptor, found at path, belongs to another user and lies in
-// a folder where others than its owner may create files (the shared temporary folder):
-// anyone may have put it there.
-bool isFromOtherUserInSharedFolder(int descriptor, const QString &path);
 
 // What a program finds at a file that it reads from its own folder (its settings, its
 // package, its languages): Opened, Absent or OtherUsers.
