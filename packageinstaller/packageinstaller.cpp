@@ -183,10 +183,8 @@ bool PackageInstaller::openDataFile()
     // shared folder) would choose what runs with the starter's rights; one that is no plain
     // file counts as none, and the package appended to the program itself is read instead.
     m_packageFile.setFileName(dataFile);
-    const Platform::BesideFile found = Platform::openFileBeside(m_packageFile);
-    if (found == Platform::BesideFile::OtherUsers)
-        qWarning() << "[Molvane.exe openDataFile] Ignoring the package file of another user:" << quoted(dataFile);
-    if (found != Platform::BesideFile::Opened) {
+    if (Platform::openFileBeside(m_packageFile, "[Molvane.exe openDataFile] Ignoring the package file of another user:")
+        != Platform::BesideFile::Opened) {
         m_packageFile.setFileName(getExePath());
         // Only a plain file is read: opening a named pipe would wait for a writer for ever.
         if (!Platform::openRegularFile(m_packageFile, QIODevice::ReadOnly)) {

@@ -29,10 +29,9 @@ QString HZandrelSysInfo::get_install_path_record_file_path()
         + QLatin1String(DAInterface::CommonCfgFileName);
     IniXmlReader common;
     QFile commonFile(commonPath);
-    if (Platform::openFileBeside(commonFile) == Platform::BesideFile::OtherUsers)
-        qWarning() << "[HZandrelSysInfo::get_install_path_record_file_path] Ignoring the settings file of another user:"
-                   << quoted(commonPath);
-    else
+    if (Platform::openFileBeside(
+            commonFile, "[HZandrelSysInfo::get_install_path_record_file_path] Ignoring the settings file of another user:")
+        != Platform::BesideFile::OtherUsers)
         common.set_file(commonFile);
     QString relative = common.get_value(QLatin1String(DAInterface::RecordPathKey));
     if (relative.isEmpty())

@@ -14,10 +14,9 @@ LoaderSettings::LoaderSettings()
     // addresses Orvisto downloads from and runs programs of.
     const QString path = QCoreApplication::applicationDirPath() + QLatin1String("/Orvisto.cfg");
     QFile file(path);
-    if (Platform::openFileBeside(file) == Platform::BesideFile::OtherUsers) {
-        qWarning() << "[LoaderSettings::LoaderSettings] Ignoring the settings file of another user:" << quoted(path);
+    if (Platform::openFileBeside(file, "[LoaderSettings::LoaderSettings] Ignoring the settings file of another user:")
+        == Platform::BesideFile::OtherUsers)
         return;
-    }
     set_file(file);
 }
 

@@ -106,11 +106,9 @@ void DownloadDAPage::useShippedSetup(const QString &name)
     // A file beside the program: in a folder others may write to, anyone may have put it
     // there, and it would run with the rights of the installation.
     QFile shipped(shippedPath);
-    const Platform::BesideFile found = Platform::openFileBeside(shipped);
-    if (found == Platform::BesideFile::OtherUsers)
-        qWarning() << "[DownloadDAPage::useShippedSetup] Ignoring the setup program of another user:"
-                   << quoted(shippedPath);
-    const bool exists = found == Platform::BesideFile::Opened;
+    const bool exists
+        = Platform::openFileBeside(shipped, "[DownloadDAPage::useShippedSetup] Ignoring the setup program of another user:")
+        == Platform::BesideFile::Opened;
     totalBytes = exists ? shipped.size() : 0;
     makeSetupFolder(QFileInfo(name).fileName());
     // A missing shipped setup is not this page's failure: page 7 finds nothing to run.

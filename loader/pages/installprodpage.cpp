@@ -165,16 +165,9 @@ int InstallProdPage::readCurrentProductId() const
     qDebug() << "pid file:" << quoted(path);
     // A file beside the program: in a folder others may write to, anyone may have put it there.
     QFile file(path);
-    switch (Platform::openFileBeside(file)) {
-    case Platform::BesideFile::Opened:
-        break;
-    case Platform::BesideFile::OtherUsers:
-        qWarning() << "[InstallProdPage::readCurrentProductId] Ignoring the product id file of another user:"
-                   << quoted(path);
+    if (Platform::openFileBeside(file, "[InstallProdPage::readCurrentProductId] Ignoring the product id file of another user:")
+        != Platform::BesideFile::Opened)
         return -1;
-    case Platform::BesideFile::Absent:
-        return -1;
-    }
     IniXmlReader reader;
     reader.set_file(file);
     const QString value = reader.get_value(QStringLiteral("ProductId"));

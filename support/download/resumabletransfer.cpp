@@ -263,16 +263,9 @@ int reportProgress(void *userData, curl_off_t dltotal, curl_off_t dlnow, curl_of
 QByteArray trustedAuthorities()
 {
     QFile file(QFileInfo(Platform::runningProgramPath()).absolutePath() + QStringLiteral("/ca-bundle.crt"));
-    switch (Platform::openFileBeside(file)) {
-    case Platform::BesideFile::Absent:
+    if (Platform::openFileBeside(file, "[iMyHttpsDLThread::trustedAuthorities] Ignoring the authorities file of another user:")
+        != Platform::BesideFile::Opened)
         return QByteArray();
-    case Platform::BesideFile::OtherUsers:
-        qWarning() << "[iMyHttpsDLThread::trustedAuthorities] Ignoring the authorities file of another user:"
-                   << quoted(file.fileName());
-        return QByteArray();
-    case Platform::BesideFile::Opened:
-        break;
-    }
     return file.read(MaxAuthoritiesSize);
 }
 

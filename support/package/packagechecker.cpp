@@ -32,10 +32,9 @@ PackageChecker::PackageChecker(const QString &programPath)
     // another user may have put there is ignored.
     const QString dataPath = QFileInfo(programPath).absolutePath() + QLatin1String("/data.bin");
     QFile file(dataPath);
-    const Platform::BesideFile found = Platform::openFileBeside(file);
-    if (found == Platform::BesideFile::OtherUsers)
-        qWarning() << "[PackageChecker::PackageChecker] Ignoring the package file of another user:" << quoted(dataPath);
-    const bool programItself = found != Platform::BesideFile::Opened;
+    const bool programItself
+        = Platform::openFileBeside(file, "[PackageChecker::PackageChecker] Ignoring the package file of another user:")
+        != Platform::BesideFile::Opened;
     if (programItself) {
         file.setFileName(programPath);
         // Only a plain file is read: opening a named pipe would wait for a writer for ever.

@@ -253,10 +253,7 @@ BesideFile openFileBeside(QFile &file)
     return BesideFile::Opened;
 }
 
-namespace {
-
-// openFileBeside with the one warning for a file another user may have put there.
-BesideFile openBesideWarning(QFile &file, const char *ignoredWarning)
+BesideFile openFileBeside(QFile &file, const char *ignoredWarning)
 {
     const BesideFile found = openFileBeside(file);
     if (found == BesideFile::OtherUsers)
@@ -264,18 +261,16 @@ BesideFile openBesideWarning(QFile &file, const char *ignoredWarning)
     return found;
 }
 
-} // namespace
-
 bool isFileBeside(const QString &path, const char *ignoredWarning)
 {
     QFile file(path);
-    return openBesideWarning(file, ignoredWarning) == BesideFile::Opened;
+    return openFileBeside(file, ignoredWarning) == BesideFile::Opened;
 }
 
 bool readFileBeside(const QString &path, const char *ignoredWarning, QByteArray *bytes)
 {
     QFile file(path);
-    if (openBesideWarning(file, ignoredWarning) != BesideFile::Opened)
+    if (openFileBeside(file, ignoredWarning) != BesideFile::Opened)
         return false;
     *bytes = file.readAll();
     // A file that shrank while it was read is not the one that was checked.

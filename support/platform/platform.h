@@ -93,9 +93,11 @@ using BesideFile = FileGuard::BesideFile;
 // unless Opened; the caller warns about OtherUsers.
 BesideFile openFileBeside(QFile &file);
 
-// Whether openFileBeside takes the file at path. A file of another user that it ignores is
-// logged as the warning ignoredWarning ("[Caller] Ignoring the language file of another
-// user:") followed by the quoted path.
+// The same, with the one warning for a file another user may have put there: ignoredWarning
+// ("[Caller] Ignoring the settings file of another user:") followed by the quoted path.
+BesideFile openFileBeside(QFile &file, const char *ignoredWarning);
+
+// Whether openFileBeside takes the file at path, with the same one warning.
 bool isFileBeside(const QString &path, const char *ignoredWarning);
 
 // Reads the whole file at path into *bytes when openFileBeside takes it, with the same one
