@@ -57,17 +57,6 @@ LogName openLog(const char *path, int *fd)
     return LogName::Taken;
 }
 
-// A fresh private file beside the log's name (the name, "." and six random characters),
-// made exclusively with mode 0600, never through a link. -1 when it cannot be made.
-int openFallbackLog(const char *path, std::string &fallback)
-{
-    fallback = std::string(path) + ".XXXXXX";
-    const int fd = ::mkostemp(&fallback[0], O_APPEND | O_CLOEXEC);
-    if (fd >= 0)
-        ::fchmod(fd, 0600);
-    return fd;
-}
-
 // Opened before main so that the file exists even when the launcher ends early.
 [[maybe_unused]] const LauncherLog &g_openedBeforeMain = LauncherLog::instance();
 
@@ -89,7 +78,7 @@ LauncherLog::LauncherLog()
     if (openLog(path.c_str(), &m_fd) == LogName::Taken) {
         // Never a run without its log file: one beside it, named on standard error.
         std::string fallback;
-        m_fd = openFallbackLog(path.c_str(), fallback);
+        m_fd = FileGuard::createPrivateFileBeside(path.c_str(), &fallback);
         if (m_fd >= 0)
             std::fprintf(stderr, "[OrvistoWrapper] Cannot start the log file \"%s\"; using \"%s\"\n", path.c_str(),
                          fallback.c_str());

@@ -74,20 +74,6 @@ int startLogFile(const QByteArray &path)
     return -1;
 }
 
-// A fresh private file beside the log's name, for a run whose log cannot have that name
-// (another user's file or folder stays there): made exclusively, mode 0600, under a name of
-// its own, never through a link. Its path goes to *made.
-int startFallbackLogFile(const QByteArray &path, QByteArray *made)
-{
-    QByteArray pattern = path + ".XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_APPEND | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    ::fchmod(fd, 0600);
-    *made = pattern;
-    return fd;
-}
-
 // Written straight to standard error: no handler is in place while the log is being chosen.
 void warnOnStandardError(const QByteArray &line)
 {
@@ -171,9 +157,11 @@ void install_log_file(const QString &fileName)
         const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + fileName);
         g_logFd = startLogFile(path);
         if (g_logFd < 0) {
-            // Never a run without a log: a file beside it, or else standard error, named there.
-            QByteArray fallback;
-            g_logFd = startFallbackLogFile(path, &fallback);
+            // Never a run without a log: a private file beside it (another user's file or
+            // folder stays at the name), or else standard error, named there.
+            std::string made;
+            g_logFd = FileGuard::createPrivateFileBeside(path.constData(), &made);
+            const QByteArray fallback = QByteArray::fromStdString(made);
             g_toStandardError = g_logFd < 0;
             warnOnStandardError("[install_log_file] Cannot start the log file \"" + path + "\"; writing the log to "
                                 + (g_toStandardError ? QByteArray("standard error") : '"' + fallback + '"'));

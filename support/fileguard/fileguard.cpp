@@ -138,6 +138,17 @@ int openOwnRegularFile(const char *path, int flags)
     return keepRegularFile(fd);
 }
 
+int createPrivateFileBeside(const char *path, std::string *made)
+{
+    std::string pattern = std::string(path) + ".XXXXXX";
+    const int fd = ::mkostemp(&pattern[0], O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    ::fchmod(fd, 0600);
+    *made = pattern;
+    return fd;
+}
+
 bool isSharedFolder(const char *folder)
 {
     struct stat info;

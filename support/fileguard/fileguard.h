@@ -73,6 +73,11 @@ int openRegularFile(const char *path, int flags, mode_t mode = 0);
 // user's own regular file. The descriptor, or -1.
 int openOwnRegularFile(const char *path, int flags);
 
+// Makes a fresh private file beside path, named path, "." and six random characters:
+// exclusively, never through a link, mode 0600 whatever the mask, opened for appending. The
+// descriptor, its name in *made; -1 when it cannot be made.
+int createPrivateFileBeside(const char *path, std::string *made);
+
 // True when others than its owner may create files in folder (the shared temporary folder).
 bool isSharedFolder(const char *folder);
 

@@ -25,6 +25,7 @@ private slots:
     void readAllAtStopsWhereTheFileEnds();
     void openOwnRegularFile_data();
     void openOwnRegularFile();
+    void privateFileBesideIsFreshAndPrivate();
     void flushFolderOf_data();
     void flushFolderOf();
     void folderOf_data();
@@ -190,6 +191,39 @@ void tst_FileGuard::openOwnRegularFile()
     QCOMPARE(::fcntl(fd.get(), F_GETFL) & O_NONBLOCK, 0);
     QVERIFY(FileGuard::writeAll(fd.get(), "more\n", 5));
     QCOMPARE(TestSupport::readFile(path), QByteArray("kept\nmore\n"));
+}
+
+// Whatever lies at the name and whatever the mask: each call makes a file of its own, 0600.
+void tst_FileGuard::privateFileBesideIsFreshAndPrivate()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("__owlog.txt")));
+    QVERIFY(TestSupport::writeFile(QFile::decodeName(path), "someone else's\n"));
+    const mode_t mask = ::umask(0);
+    std::string first;
+    std::string second;
+    const FileGuard::FileDescriptor one(FileGuard::createPrivateFileBeside(path.constData(), &first));
+    const FileGuard::FileDescriptor two(FileGuard::createPrivateFileBeside(path.constData(), &second));
+    ::umask(mask);
+    QVERIFY(one.get() >= 0);
+    QVERIFY(two.get() >= 0);
+    QVERIFY(first != second);
+    for (const std::string &made : {first, second}) {
+        QCOMPARE(QByteArray::fromStdString(made).left(path.size() + 1), path + '.');
+        QCOMPARE(made.size(), size_t(path.size()) + 7);
+        struct stat info;
+        QVERIFY(::lstat(made.c_str(), &info) == 0);
+        QVERIFY(S_ISREG(info.st_mode));
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    }
+    QVERIFY(FileGuard::writeAll(one.get(), "line\n", 5));
+    QCOMPARE(TestSupport::readFile(QString::fromStdString(first)), QByteArray("line\n"));
+    QCOMPARE(TestSupport::readFile(QFile::decodeName(path)), QByteArray("someone else's\n"));
+    std::string none;
+    QCOMPARE(FileGuard::createPrivateFileBeside(QFile::encodeName(dir.filePath(QStringLiteral("gone/log"))).constData(),
+                                                &none),
+             -1);
 }
 
 void tst_FileGuard::flushFolderOf_data()
