@@ -2,6 +2,7 @@
 // the quoting rules of the system the launcher was written for; and how it runs the wizard:
 // as the user who started it, whichever verb.
 #include "launcherplatform.h"
+#include "scopedenvironment.h"
 
 #include <QtTest>
 
@@ -78,8 +79,8 @@ void TestLauncherPlatform::runAndWait()
     QFETCH(QByteArray, verb);
     QFETCH(QByteArray, script);
     QFETCH(int, expected);
-    QVERIFY(::setenv("CALLER_UID", QByteArray::number(::getuid()).constData(), 1) == 0);
-    QVERIFY(::setenv("https_proxy", "http://u:p@proxy:3128", 1) == 0);
+    const ScopedEnvironment environment{{"CALLER_UID", QByteArray::number(::getuid())},
+                                        {"https_proxy", "http://u:p@proxy:3128"}};
     QCOMPARE(LauncherPlatform::runAndWait(verb.constData(), {"/bin/sh", "-c", script.toStdString()}), expected);
     QCOMPARE(LauncherPlatform::runAndWait(verb.constData(), {"/nonexistent/program"}), -1);
 }

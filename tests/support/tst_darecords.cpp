@@ -1,6 +1,7 @@
 #include "hdaconfig.h"
 #include "hdasysconfigreader.h"
 #include "hzandrelsysinfo.h"
+#include "scopedenvironment.h"
 #include "smalldisk.h"
 #include "testsupport.h"
 
@@ -261,7 +262,7 @@ void tst_DARecords::setInstallPathOnAFullDiskKeepsTheOldRecord()
     const TestFiles::SmallDisk disk(m_dir->filePath(QStringLiteral("disk")), 64 * 1024);
     QVERIFY(disk.isMounted());
     m_appData = disk.path();
-    qputenv("ZANDREL_COMMON_APPDATA", m_appData.toLocal8Bit());
+    const ScopedEnvironment appData{{"ZANDREL_COMMON_APPDATA", m_appData.toLocal8Bit()}};
     QVERIFY(HZandrelSysInfo::set_install_path(QStringLiteral("/opt/Zandrel/DownloadManager")));
     const QByteArray before = TestSupport::readFile(recordFile());
     QVERIFY(disk.fill());
