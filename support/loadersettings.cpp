@@ -1,6 +1,5 @@
 #include "loadersettings.h"
 
-#include "logging.h"
 #include "platform.h"
 
 #include <QCoreApplication>

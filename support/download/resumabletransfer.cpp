@@ -1,7 +1,6 @@
 #include "resumabletransfer.h"
 
 #include "bodysink.h"
-#include "logging.h"
 #include "myfundlprogress.h"
 #include "platform.h"
 #include "transferlimits.h"

@@ -155,12 +155,6 @@ bool isSharedFolder(const char *folder)
     return ::stat(folder, &info) == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-bool isFromOtherUserInSharedFolder(int fd, const char *path)
-{
-    struct stat file;
-    return ::fstat(fd, &file) == 0 && file.st_uid != ::geteuid() && isSharedFolder(folderOf(path).c_str());
-}
-
 int openFileBeside(const char *path, BesideFile *found)
 {
     const bool shared = isSharedFolder(folderOf(path).c_str());
@@ -170,6 +164,8 @@ int openFileBeside(const char *path, BesideFile *found)
         *found = BesideFile::Absent;
         return -1;
     }
+    // The owner comes from the open file, so a file swapped in after the check cannot pass
+    // for the one that was checked.
     struct stat file;
     if (shared && (::fstat(fd, &file) != 0 || file.st_uid != ::geteuid())) {
         ::close(fd);

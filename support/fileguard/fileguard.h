@@ -81,11 +81,6 @@ int createPrivateFileBeside(const char *path, std::string *made);
 // True when others than its owner may create files in folder (the shared temporary folder).
 bool isSharedFolder(const char *folder);
 
-// True when the open file fd, found at path, belongs to another user and lies in a shared
-// folder: anyone may have put it there. The owner is taken from the open file, so a file
-// swapped in after the check cannot pass for the one that was checked.
-bool isFromOtherUserInSharedFolder(int fd, const char *path);
-
 // What a program finds at a file that it reads from its own folder (its settings, its
 // package, its languages).
 enum class BesideFile {

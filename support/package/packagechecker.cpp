@@ -1,6 +1,5 @@
 #include "packagechecker.h"
 
-#include "logging.h"
 #include "packagesource.h"
 #include "platform.h"
 
