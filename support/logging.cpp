@@ -26,6 +26,13 @@ bool g_installed = false;
 // The tree's writing thread may log while the main thread does.
 std::mutex g_logMutex;
 
+// Debug lines held back while a LogBatch lives, written with the next line of a higher level,
+// when the batch ends, when they fill the buffer, or at exit.
+constexpr qsizetype BatchBufferSize = 64 * 1024;
+int g_batchDepth = 0;
+QByteArray g_batched;
+bool g_flushAtExitRegistered = false;
+
 // The copy of Orvisto's messages: its file and the handler the messages go on to.
 int g_copyFd = -1;
 QtMessageHandler g_copyNext = nullptr;
@@ -108,6 +115,28 @@ void warnOnStandardError(const QByteArray &line)
     Platform::writeAll(STDERR_FILENO, text.constData(), size_t(text.size()));
 }
 
+int logTarget()
+{
+    return g_toStandardError ? STDERR_FILENO : g_logFd;
+}
+
+// Called with g_logMutex held.
+void writeBatchedLines()
+{
+    if (g_batched.isEmpty())
+        return;
+    const int fd = logTarget();
+    if (fd >= 0)
+        Platform::writeAll(fd, g_batched.constData(), size_t(g_batched.size()));
+    g_batched.clear();
+}
+
+extern "C" void writeBatchedLinesAtExit()
+{
+    const std::lock_guard<std::mutex> lock(g_logMutex);
+    writeBatchedLines();
+}
+
 // One line of a log file: "hh:mm:ss", the level tag, the message and one blank.
 QByteArray logLine(QtMsgType type, const QString &message)
 {
@@ -174,6 +203,8 @@ void install_log_file(const QString &fileName)
         g_previousHandler = nullptr;
         g_installed = false;
     }
+    // Lines held back belong to the file they were logged for.
+    writeBatchedLines();
     if (g_logFd >= 0)
         ::close(g_logFd);
     g_logFd = -1;
@@ -200,8 +231,14 @@ void log_file_handler(QtMsgType type, const QMessageLogContext &, const QString 
 {
     {
         const std::lock_guard<std::mutex> lock(g_logMutex);
-        const int fd = g_toStandardError ? STDERR_FILENO : g_logFd;
-        if (fd >= 0) {
+        const int fd = logTarget();
+        if (fd >= 0 && g_batchDepth > 0) {
+            // A debug line waits for company; anything else goes out at once, with the
+            // lines before it, in one write.
+            g_batched += logLine(type, message);
+            if (type != QtDebugMsg || g_batched.size() >= BatchBufferSize)
+                writeBatchedLines();
+        } else if (fd >= 0) {
             const QByteArray line = logLine(type, message);
             // One write per line on the open file: each line is in the file, after the ones
             // before it, when the handler returns.
@@ -210,6 +247,24 @@ void log_file_handler(QtMsgType type, const QMessageLogContext &, const QString 
     }
     if (type == QtFatalMsg)
         std::abort();
+}
+
+LogBatch::LogBatch()
+{
+    const std::lock_guard<std::mutex> lock(g_logMutex);
+    if (!g_flushAtExitRegistered)
+        g_flushAtExitRegistered = std::atexit(writeBatchedLinesAtExit) == 0;
+    if (g_batchDepth++ == 0)
+        g_batched.reserve(BatchBufferSize + 1024);
+}
+
+LogBatch::~LogBatch()
+{
+    const std::lock_guard<std::mutex> lock(g_logMutex);
+    if (--g_batchDepth == 0) {
+        writeBatchedLines();
+        g_batched = QByteArray();
+    }
 }
 
 bool install_log_copy(const QString &path)

@@ -396,8 +396,12 @@ bool FileRestore::storeFile(const QString &filePath)
     const quint64 index = m_recorded;
     const QString relative = relativePath(filePath);
     const QByteArray relativeBytes = encoded(relative);
-    const int folder = folderOf(relativeBytes, "[FileRestore::storeFile]", true);
-    if (folder < 0 && !isGone(errno))
+    // A folder this installation made held nothing when it was made, and nobody but its
+    // owner can add to it: a file there is new without a look (a first installation of many
+    // files saves one call for each).
+    const bool inMadeFolder = m_madeFolders.contains(folderPart(relativeBytes));
+    const int folder = inMadeFolder ? -1 : folderOf(relativeBytes, "[FileRestore::storeFile]", true);
+    if (!inMadeFolder && folder < 0 && !isGone(errno))
         return false;
     const QByteArray name = namePart(relativeBytes);
     struct stat info;
@@ -489,6 +493,7 @@ bool FileRestore::makeFolder(const QString &folderPath)
         qWarning() << "[FileRestore::makeFolder] Failed to make the folder" << quoted(folderPath);
         return false;
     }
+    m_madeFolders.insert(relativeBytes);
     return true;
 }
 

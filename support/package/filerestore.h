@@ -24,6 +24,7 @@
 #include "filedescriptor.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <deque>
@@ -135,6 +136,8 @@ private:
     std::unique_ptr<FolderCache> m_folders;
     // Records not yet written to the journal; written before the next item is made on disk.
     QByteArray m_pending;
+    // The folders this installation made, below the target.
+    QSet<QByteArray> m_madeFolders;
     // Files entered in the journal and not yet staged, in journal order.
     std::deque<QString> m_toStage;
     bool m_journalFailed = false;
