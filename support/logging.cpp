@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTime>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -137,11 +139,30 @@ extern "C" void writeBatchedLinesAtExit()
     writeBatchedLines();
 }
 
+// "hh:mm:ss" in local time, as QTime::currentTime() gives it. A walk logs hundreds of
+// thousands of lines a second, so the text is made once per second. Called with
+// g_logMutex held.
+QByteArray currentTimeText()
+{
+    static time_t shownSecond = -1;
+    static QByteArray shown;
+    const time_t now = ::time(nullptr);
+    if (now != shownSecond) {
+        struct tm local {};
+        ::localtime_r(&now, &local);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+        shown = QByteArray(text);
+        shownSecond = now;
+    }
+    return shown;
+}
+
 // One line of a log file: "hh:mm:ss", the level tag, the message and one blank.
 QByteArray logLine(QtMsgType type, const QString &message)
 {
     // Qt 6's stream drops the blank after the last item; the line keeps it.
-    QByteArray line = QTime::currentTime().toString(Qt::TextDate).toLocal8Bit();
+    QByteArray line = currentTimeText();
     line += levelTag(type);
     line += log_safe_text(message).toLocal8Bit();
     line += " \n";
@@ -167,6 +188,13 @@ void log_copy_handler(QtMsgType type, const QMessageLogContext &context, const Q
 QString log_safe_text(const QString &text)
 {
     static const char hexDigits[] = "0123456789abcdef";
+    const auto isControl = [](QChar c) {
+        const char16_t unit = c.unicode();
+        return (unit < 0x20 && unit != u'\t') || (unit >= 0x7f && unit <= 0x9f);
+    };
+    // Nearly every line has nothing to escape: it is used as it is, without a copy.
+    if (std::none_of(text.begin(), text.end(), isControl))
+        return text;
     QString safe;
     safe.reserve(text.size());
     for (const QChar c : text) {
