@@ -66,10 +66,21 @@ bool isGone(int error)
 // can write; still, nothing it names may lie outside the target folder.
 bool isInsideRelative(const QByteArray &relative)
 {
-    if (relative.isEmpty() || relative.startsWith('/') || relative.contains('\0'))
+    if (relative.isEmpty() || relative.contains('\0'))
         return false;
-    const QList<QByteArray> parts = relative.split('/');
-    return !parts.contains("..") && !parts.contains(".") && !parts.contains(QByteArray());
+    // Every name between separators is neither empty, "." nor "..". Read once for every
+    // file of the installation, so without splitting the path into copies.
+    qsizetype start = 0;
+    while (start <= relative.size()) {
+        qsizetype end = relative.indexOf('/', start);
+        if (end < 0)
+            end = relative.size();
+        const QByteArrayView name(relative.constData() + start, end - start);
+        if (name.isEmpty() || name == ".." || name == ".")
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 struct JournalRecord
@@ -394,7 +405,7 @@ bool FileRestore::storeFile(const QString &filePath)
         return false;
     }
     const quint64 index = m_recorded;
-    const QString relative = relativePath(filePath);
+    const QString relative = cleanPath.mid(m_targetDir.size() + 1);
     const QByteArray relativeBytes = encoded(relative);
     // A folder this installation made held nothing when it was made, and nobody but its
     // owner can add to it: a file there is new without a look (a first installation of many
@@ -569,11 +580,11 @@ bool FileRestore::replaceAll(bool (*stopRequested)())
         if (stopRequested && stopRequested())
             return false;
         InstallStop::stepDone();
-        const QString target = m_targetDir + QLatin1Char('/') + QFile::decodeName(record.relative);
         const int folder = folderOf(record.relative, "[FileRestore::replaceAll]");
         if (folder < 0
             || ::renameat(folder, stagingName(m_token, record.index).constData(), folder,
                           namePart(record.relative).constData()) != 0) {
+            const QString target = m_targetDir + QLatin1Char('/') + QFile::decodeName(record.relative);
             qWarning() << "[FileRestore::replaceAll] Failed to put the file in place" << quoted(target);
             return false;
         }
