@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <cerrno>
 #include <dirent.h>
@@ -351,11 +352,17 @@ bool FileRestore::begin()
     return writePendingRecords();
 }
 
-void FileRestore::writeRecord(char kind, quint64 index, const QString &relative)
+void FileRestore::writeRecord(char kind, quint64 index, const QByteArray &relative)
 {
-    QDataStream record(&m_pending, QIODevice::WriteOnly | QIODevice::Append);
-    record.setVersion(QDataStream::Qt_5_15);
-    record << quint8(kind) << index << encoded(relative);
+    // The bytes QDataStream writes for a quint8, a quint64 and a QByteArray (its 32-bit
+    // length, all ones when null, then its bytes), big-endian, appended without a stream:
+    // a stream on the buffer for each of a million records cost more than the record.
+    const quint64 number = qToBigEndian(index);
+    const quint32 length = qToBigEndian(relative.isNull() ? 0xFFFFFFFFu : quint32(relative.size()));
+    m_pending.append(kind);
+    m_pending.append(reinterpret_cast<const char *>(&number), sizeof number);
+    m_pending.append(reinterpret_cast<const char *>(&length), sizeof length);
+    m_pending.append(relative);
 }
 
 bool FileRestore::writePendingRecords()
@@ -445,7 +452,7 @@ bool FileRestore::storeFile(const QString &filePath)
         // so that a failed installation deletes it again.
         qWarning() << "[FileRestore::storeFile] Failed to store the file" << quoted(filePath);
     }
-    writeRecord(kind, index, relative);
+    writeRecord(kind, index, relativeBytes);
     m_toStage.push_back(relative);
     ++m_recorded;
     return true;
@@ -466,7 +473,7 @@ bool FileRestore::takeNextToStage(const QString &relative)
 
 void FileRestore::storeNewFolder(const QString &folderPath)
 {
-    writeRecord(NewFolder, 0, relativePath(folderPath));
+    writeRecord(NewFolder, 0, encoded(relativePath(folderPath)));
 }
 
 bool FileRestore::makeFolder(const QString &folderPath)
@@ -496,7 +503,7 @@ bool FileRestore::makeFolder(const QString &folderPath)
         return false;
     }
     // On record before it exists: a kill in between leaves nothing the next run cannot find.
-    writeRecord(NewFolder, 0, relative);
+    writeRecord(NewFolder, 0, relativeBytes);
     if (!writePendingRecords())
         return false;
     // 0755, as every folder an installation makes.

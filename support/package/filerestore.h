@@ -119,7 +119,7 @@ private:
     // The open folder that holds relative (a path below the target), or -1 with a warning
     // naming the link or the failure when that folder cannot be reached.
     int folderOf(const QByteArray &relative, const char *origin, bool quietWhenMissing = false);
-    void writeRecord(char kind, quint64 index, const QString &relative);
+    void writeRecord(char kind, quint64 index, const QByteArray &relative);
     bool writePendingRecords();
     bool takeNextToStage(const QString &relative);
     bool rollBack(Undo undo);
