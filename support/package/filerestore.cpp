@@ -766,17 +766,7 @@ bool FileRestore::removeBackupFolder()
     if (::unlinkat(m_backup.get(), JournalName, 0) == 0 && ::fsync(m_backup.get()) != 0)
         flushed = false;
     ::unlinkat(m_backup.get(), UnfinishedJournalName, 0);
-    if (DIR *entries = ::fdopendir(::fcntl(m_backup.get(), F_DUPFD_CLOEXEC, 0))) {
-        std::vector<QByteArray> names;
-        while (const dirent *entry = ::readdir(entries)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(entries);
-        for (const QByteArray &name : names)
-            ::unlinkat(m_backup.get(), name.constData(), 0);
-    }
+    removeOldCopies();
     m_backup.reset();
     if (::unlinkat(m_root.get(), BackupFolderName, AT_REMOVEDIR) == 0 && ::fsync(m_root.get()) != 0)
         flushed = false;
@@ -784,6 +774,40 @@ bool FileRestore::removeBackupFolder()
         qWarning() << "[FileRestore::removeAllBackups] Failed to flush the removal of the backup folder"
                    << quoted(m_backupDir);
     return flushed;
+}
+
+void FileRestore::removeOldCopies()
+{
+    // A piece of the names at a time, removed before the next piece is read: a million old
+    // copies' names are never held at once. Reading on after removals may miss a name on some
+    // file systems, so the folder is read again until a pass finds nothing left.
+    constexpr size_t NamesAtOnce = 4096;
+    DIR *entries = ::fdopendir(::fcntl(m_backup.get(), F_DUPFD_CLOEXEC, 0));
+    if (!entries)
+        return;
+    std::vector<QByteArray> names;
+    bool removedAny = true;
+    while (removedAny) {
+        removedAny = false;
+        ::rewinddir(entries);
+        bool atEnd = false;
+        while (!atEnd) {
+            names.clear();
+            while (names.size() < NamesAtOnce) {
+                const dirent *entry = ::readdir(entries);
+                if (!entry) {
+                    atEnd = true;
+                    break;
+                }
+                const QByteArray name(entry->d_name);
+                if (name != "." && name != "..")
+                    names.push_back(name);
+            }
+            for (const QByteArray &name : names)
+                removedAny = ::unlinkat(m_backup.get(), name.constData(), 0) == 0 || removedAny;
+        }
+    }
+    ::closedir(entries);
 }
 
 bool FileRestore::recover(const QString &targetDir)

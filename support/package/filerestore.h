@@ -125,6 +125,8 @@ private:
     bool rollBack(Undo undo);
     bool reinstateJournal(int journalFd);
     bool removeBackupFolder();
+    // Removes every file in the backup folder.
+    void removeOldCopies();
 
     QString m_targetDir;
     QString m_backupDir;

@@ -549,8 +549,9 @@ void TestBrevanta::walkLogsEveryEntryInOrder()
 {
     // Enough entries that their lines fill the log's buffer many times over: every line is
     // written, once, in the order of the walk, with each warning after the lines before it.
+    // A reinstallation leaves more old copies than are removed in one piece: none stays.
     QFETCH(bool, reinstall);
-    constexpr int Files = 2500;
+    constexpr int Files = 5000;
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
     QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
@@ -586,7 +587,8 @@ void TestBrevanta::walkLogsEveryEntryInOrder()
     expected << leave << leave << leave << QStringLiteral("Debug: [Molvane.exe] Enter removeBackup() ");
     const QRegularExpression walkLine(QStringLiteral("backupFiles\\(\\)|storeFile|needRestore|Enter removeBackup"));
     QCOMPARE(sandbox.logMessages().filter(walkLine), expected);
-    QCOMPARE(TestFiles::readFile(da + QLatin1String("/Plugin/f2499.bin")), QByteArray("2499"));
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/Plugin/f4999.bin")), QByteArray("4999"));
+    QVERIFY(!QFileInfo::exists(da + QLatin1String("/.zfrtemp")));
 }
 
 void TestBrevanta::plantedBackupLinkIsNotFollowed()
