@@ -5,9 +5,9 @@
 # Brevanta flushes what it installs, so tar's unpacking is timed with its sync. Two cases per
 # tree: a first installation (into an empty folder) and a reinstallation (over the same tree,
 # which Brevanta backs up and replaces file by file, and tar writes over). Prints every run
-# and, per tree and case, the median ratio of wall times (Brevanta / tar), the peak resident
-# memory of both and the size of Brevanta's log. Bar: at most 1.5x tar on a first
-# installation and 2x on a reinstallation, at most 100 MB.
+# (with the load average after it) and, per tree and case, the median ratio of wall times
+# (Brevanta / tar), the peak resident memory of both and the size of Brevanta's log. Bar: at
+# most 1.5x tar on a first installation and 2x on a reinstallation, at most 100 MB.
 #
 #   bench/many.sh [rounds]       (default 1; BUILD_DIR, BENCH_DIR and BENCH_COUNTS may be set,
 #                                 BENCH_COUNTS in files, e.g. "200000 1000000")
@@ -69,6 +69,10 @@ run_tar() { # tarball fresh|again
     /usr/bin/time -f '%e %M' -o "$work/time.txt" sh -c 'tar -xzf "$1" -C "$2" && sync' tar "$1" "$tarOut"
     cat "$work/time.txt"
 }
+# The machine may be shared: each run is printed with the load averages (1, 5, 15 minutes).
+load() {
+    cut -d' ' -f1-3 /proc/loadavg
+}
 median() {
     sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
@@ -101,8 +105,8 @@ for count in $counts; do
             ratios+=("$ratio")
             (( bm > peak )) && peak=$bm
             (( tm > tarPeak )) && tarPeak=$tm
-            printf '%s, round %d: Brevanta %7.2f s (%d MiB peak)   tar && sync %7.2f s (%d MiB peak)   ratio %s\n' \
-                "$case" "$round" "$bt" $(( bm / 1024 )) "$tt" $(( tm / 1024 )) "$ratio"
+            printf '%s, round %d: Brevanta %7.2f s (%d MiB peak)   tar && sync %7.2f s (%d MiB peak)   ratio %s   load %s\n' \
+                "$case" "$round" "$bt" $(( bm / 1024 )) "$tt" $(( tm / 1024 )) "$ratio" "$(load)"
         done
         log=$(stat -c %s "$TMPDIR/__mvlog.txt")
         [ "$(find "$da" -type f | wc -l)" = "$(find "$tarOut" -type f | wc -l)" ] \

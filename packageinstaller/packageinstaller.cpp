@@ -443,6 +443,9 @@ bool PackageInstaller::extractFiles()
 
 bool PackageInstaller::installIntoDownloadManager(QIODevice &contents)
 {
+    // Two debug lines for every entry and more for every file put back: written in batches,
+    // with every warning reaching the file at once.
+    const LogBatch batch;
     m_restore = std::make_unique<FileRestore>(m_targetDir);
     if (!m_restore->begin()) {
         qWarning() << "[Molvane.exe extractFiles] Failed to back up the files that the package replaces!";

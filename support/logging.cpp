@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTime>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -25,6 +27,13 @@ QtMessageHandler g_previousHandler = nullptr;
 bool g_installed = false;
 // The tree's writing thread may log while the main thread does.
 std::mutex g_logMutex;
+
+// Debug lines held back while a LogBatch lives, written with the next line of a higher level,
+// when the batch ends, when they fill the buffer, or at exit.
+constexpr qsizetype BatchBufferSize = 64 * 1024;
+int g_batchDepth = 0;
+QByteArray g_batched;
+bool g_flushAtExitRegistered = false;
 
 // The copy of Orvisto's messages: its file and the handler the messages go on to.
 int g_copyFd = -1;
@@ -81,11 +90,52 @@ void warnOnStandardError(const QByteArray &line)
     FileGuard::writeAll(STDERR_FILENO, text.constData(), size_t(text.size()));
 }
 
+int logTarget()
+{
+    return g_toStandardError ? STDERR_FILENO : g_logFd;
+}
+
+// Called with g_logMutex held.
+void writeBatchedLines()
+{
+    if (g_batched.isEmpty())
+        return;
+    const int fd = logTarget();
+    if (fd >= 0)
+        Platform::writeAll(fd, g_batched.constData(), size_t(g_batched.size()));
+    g_batched.clear();
+}
+
+extern "C" void writeBatchedLinesAtExit()
+{
+    const std::lock_guard<std::mutex> lock(g_logMutex);
+    writeBatchedLines();
+}
+
+// "hh:mm:ss" in local time, as QTime::currentTime() gives it. A walk logs hundreds of
+// thousands of lines a second, so the text is made once per second. Called with
+// g_logMutex held.
+QByteArray currentTimeText()
+{
+    static time_t shownSecond = -1;
+    static QByteArray shown;
+    const time_t now = ::time(nullptr);
+    if (now != shownSecond) {
+        struct tm local {};
+        ::localtime_r(&now, &local);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+        shown = QByteArray(text);
+        shownSecond = now;
+    }
+    return shown;
+}
+
 // One line of a log file: "hh:mm:ss", the level tag, the message and one blank.
 QByteArray logLine(QtMsgType type, const QString &message)
 {
     // Qt 6's stream drops the blank after the last item; the line keeps it.
-    QByteArray line = QTime::currentTime().toString(Qt::TextDate).toLocal8Bit();
+    QByteArray line = currentTimeText();
     line += levelTag(type);
     line += log_safe_text(message).toLocal8Bit();
     line += " \n";
@@ -111,6 +161,13 @@ void log_copy_handler(QtMsgType type, const QMessageLogContext &context, const Q
 QString log_safe_text(const QString &text)
 {
     static const char hexDigits[] = "0123456789abcdef";
+    const auto isControl = [](QChar c) {
+        const char16_t unit = c.unicode();
+        return (unit < 0x20 && unit != u'\t') || (unit >= 0x7f && unit <= 0x9f);
+    };
+    // Nearly every line has nothing to escape: it is used as it is, without a copy.
+    if (std::none_of(text.begin(), text.end(), isControl))
+        return text;
     QString safe;
     safe.reserve(text.size());
     for (const QChar c : text) {
@@ -147,6 +204,8 @@ void install_log_file(const QString &fileName)
         g_previousHandler = nullptr;
         g_installed = false;
     }
+    // Lines held back belong to the file they were logged for.
+    writeBatchedLines();
     if (g_logFd >= 0)
         ::close(g_logFd);
     g_logFd = -1;
@@ -175,8 +234,14 @@ void log_file_handler(QtMsgType type, const QMessageLogContext &, const QString 
 {
     {
         const std::lock_guard<std::mutex> lock(g_logMutex);
-        const int fd = g_toStandardError ? STDERR_FILENO : g_logFd;
-        if (fd >= 0) {
+        const int fd = logTarget();
+        if (fd >= 0 && g_batchDepth > 0) {
+            // A debug line waits for company; anything else goes out at once, with the
+            // lines before it, in one write.
+            g_batched += logLine(type, message);
+            if (type != QtDebugMsg || g_batched.size() >= BatchBufferSize)
+                writeBatchedLines();
+        } else if (fd >= 0) {
             const QByteArray line = logLine(type, message);
             // One write per line on the open file: each line is in the file, after the ones
             // before it, when the handler returns.
@@ -185,6 +250,24 @@ void log_file_handler(QtMsgType type, const QMessageLogContext &, const QString 
     }
     if (type == QtFatalMsg)
         std::abort();
+}
+
+LogBatch::LogBatch()
+{
+    const std::lock_guard<std::mutex> lock(g_logMutex);
+    if (!g_flushAtExitRegistered)
+        g_flushAtExitRegistered = std::atexit(writeBatchedLinesAtExit) == 0;
+    if (g_batchDepth++ == 0)
+        g_batched.reserve(BatchBufferSize + 1024);
+}
+
+LogBatch::~LogBatch()
+{
+    const std::lock_guard<std::mutex> lock(g_logMutex);
+    if (--g_batchDepth == 0) {
+        writeBatchedLines();
+        g_batched = QByteArray();
+    }
 }
 
 bool install_log_copy(const QString &path)

@@ -28,8 +28,25 @@ bool install_log_copy(const QString &path);
 // Writes "hh:mm:ss", the level tag, the message (control characters escaped, see
 // log_safe_text) and one blank (every streamed item is followed by one blank, the last one
 // included) and a line end to the log file, one write per line, so each line has reached
-// the file when the call returns. A fatal message aborts after it is written.
+// the file when the call returns (debug lines inside a LogBatch excepted). A fatal message
+// aborts after it is written.
 void log_file_handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// While an object of this class lives, log_file_handler holds debug lines back and writes
+// them together: with the next line of any other level (a warning is in the file, after
+// every line before it, when its call returns), whenever 64 KiB are waiting, when the last
+// batch ends and at the process's normal exit. A walk that logs two lines for each of a
+// million entries then costs a few hundred writes instead of two million. Only a kill or a
+// crash inside a batch loses the debug lines since the last write; the file never holds a
+// line out of order or in part. Batches nest.
+class LogBatch
+{
+public:
+    LogBatch();
+    ~LogBatch();
+    LogBatch(const LogBatch &) = delete;
+    LogBatch &operator=(const LogBatch &) = delete;
+};
 
 // text with every control character but the tab shown as an escape: "\n" and "\r" by name,
 // the others as "\x" and two hex digits ("\x1b"). Everything else, a tab and a backslash

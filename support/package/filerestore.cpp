@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <cerrno>
 #include <dirent.h>
@@ -67,10 +68,21 @@ bool isGone(int error)
 // can write; still, nothing it names may lie outside the target folder.
 bool isInsideRelative(const QByteArray &relative)
 {
-    if (relative.isEmpty() || relative.startsWith('/') || relative.contains('\0'))
+    if (relative.isEmpty() || relative.contains('\0'))
         return false;
-    const QList<QByteArray> parts = relative.split('/');
-    return !parts.contains("..") && !parts.contains(".") && !parts.contains(QByteArray());
+    // Every name between separators is neither empty, "." nor "..". Read once for every
+    // file of the installation, so without splitting the path into copies.
+    qsizetype start = 0;
+    while (start <= relative.size()) {
+        qsizetype end = relative.indexOf('/', start);
+        if (end < 0)
+            end = relative.size();
+        const QByteArrayView name(relative.constData() + start, end - start);
+        if (name.isEmpty() || name == ".." || name == ".")
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 struct JournalRecord
@@ -341,11 +353,17 @@ bool FileRestore::begin()
     return writePendingRecords();
 }
 
-void FileRestore::writeRecord(char kind, quint64 index, const QString &relative)
+void FileRestore::writeRecord(char kind, quint64 index, const QByteArray &relative)
 {
-    QDataStream record(&m_pending, QIODevice::WriteOnly | QIODevice::Append);
-    record.setVersion(QDataStream::Qt_5_15);
-    record << quint8(kind) << index << encoded(relative);
+    // The bytes QDataStream writes for a quint8, a quint64 and a QByteArray (its 32-bit
+    // length, all ones when null, then its bytes), big-endian, appended without a stream:
+    // a stream on the buffer for each of a million records cost more than the record.
+    const quint64 number = qToBigEndian(index);
+    const quint32 length = qToBigEndian(relative.isNull() ? 0xFFFFFFFFu : quint32(relative.size()));
+    m_pending.append(kind);
+    m_pending.append(reinterpret_cast<const char *>(&number), sizeof number);
+    m_pending.append(reinterpret_cast<const char *>(&length), sizeof length);
+    m_pending.append(relative);
 }
 
 bool FileRestore::writePendingRecords()
@@ -395,10 +413,14 @@ bool FileRestore::storeFile(const QString &filePath)
         return false;
     }
     const quint64 index = m_recorded;
-    const QString relative = relativePath(filePath);
+    const QString relative = cleanPath.mid(m_targetDir.size() + 1);
     const QByteArray relativeBytes = encoded(relative);
-    const int folder = folderOf(relativeBytes, "[FileRestore::storeFile]", true);
-    if (folder < 0 && !isGone(errno))
+    // A folder this installation made held nothing when it was made, and nobody but its
+    // owner can add to it: a file there is new without a look (a first installation of many
+    // files saves one call for each).
+    const bool inMadeFolder = m_madeFolders.contains(folderPart(relativeBytes));
+    const int folder = inMadeFolder ? -1 : folderOf(relativeBytes, "[FileRestore::storeFile]", true);
+    if (!inMadeFolder && folder < 0 && !isGone(errno))
         return false;
     const QByteArray name = namePart(relativeBytes);
     struct stat info;
@@ -431,7 +453,7 @@ bool FileRestore::storeFile(const QString &filePath)
         // so that a failed installation deletes it again.
         qWarning() << "[FileRestore::storeFile] Failed to store the file" << quoted(filePath);
     }
-    writeRecord(kind, index, relative);
+    writeRecord(kind, index, relativeBytes);
     m_toStage.push_back(relative);
     ++m_recorded;
     return true;
@@ -452,7 +474,7 @@ bool FileRestore::takeNextToStage(const QString &relative)
 
 void FileRestore::storeNewFolder(const QString &folderPath)
 {
-    writeRecord(NewFolder, 0, relativePath(folderPath));
+    writeRecord(NewFolder, 0, encoded(relativePath(folderPath)));
 }
 
 bool FileRestore::makeFolder(const QString &folderPath)
@@ -482,7 +504,7 @@ bool FileRestore::makeFolder(const QString &folderPath)
         return false;
     }
     // On record before it exists: a kill in between leaves nothing the next run cannot find.
-    writeRecord(NewFolder, 0, relative);
+    writeRecord(NewFolder, 0, relativeBytes);
     if (!writePendingRecords())
         return false;
     // 0755, as every folder an installation makes.
@@ -490,6 +512,7 @@ bool FileRestore::makeFolder(const QString &folderPath)
         qWarning() << "[FileRestore::makeFolder] Failed to make the folder" << quoted(folderPath);
         return false;
     }
+    m_madeFolders.insert(relativeBytes);
     return true;
 }
 
@@ -565,11 +588,11 @@ bool FileRestore::replaceAll(bool (*stopRequested)())
         if (stopRequested && stopRequested())
             return false;
         InstallStop::stepDone();
-        const QString target = m_targetDir + QLatin1Char('/') + QFile::decodeName(record.relative);
         const int folder = folderOf(record.relative, "[FileRestore::replaceAll]");
         if (folder < 0
             || ::renameat(folder, stagingName(m_token, record.index).constData(), folder,
                           namePart(record.relative).constData()) != 0) {
+            const QString target = m_targetDir + QLatin1Char('/') + QFile::decodeName(record.relative);
             qWarning() << "[FileRestore::replaceAll] Failed to put the file in place" << quoted(target);
             return false;
         }
@@ -744,17 +767,7 @@ bool FileRestore::removeBackupFolder()
     if (::unlinkat(m_backup.get(), JournalName, 0) == 0 && !FileGuard::flushFolder(m_backup.get()))
         flushed = false;
     ::unlinkat(m_backup.get(), UnfinishedJournalName, 0);
-    if (DIR *entries = ::fdopendir(::fcntl(m_backup.get(), F_DUPFD_CLOEXEC, 0))) {
-        std::vector<QByteArray> names;
-        while (const dirent *entry = ::readdir(entries)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(entries);
-        for (const QByteArray &name : names)
-            ::unlinkat(m_backup.get(), name.constData(), 0);
-    }
+    removeOldCopies();
     m_backup.reset();
     if (::unlinkat(m_root.get(), BackupFolderName, AT_REMOVEDIR) == 0 && !FileGuard::flushFolder(m_root.get()))
         flushed = false;
@@ -762,6 +775,40 @@ bool FileRestore::removeBackupFolder()
         qWarning() << "[FileRestore::removeAllBackups] Failed to flush the removal of the backup folder"
                    << quoted(m_backupDir);
     return flushed;
+}
+
+void FileRestore::removeOldCopies()
+{
+    // A piece of the names at a time, removed before the next piece is read: a million old
+    // copies' names are never held at once. Reading on after removals may miss a name on some
+    // file systems, so the folder is read again until a pass finds nothing left.
+    constexpr size_t NamesAtOnce = 4096;
+    DIR *entries = ::fdopendir(::fcntl(m_backup.get(), F_DUPFD_CLOEXEC, 0));
+    if (!entries)
+        return;
+    std::vector<QByteArray> names;
+    bool removedAny = true;
+    while (removedAny) {
+        removedAny = false;
+        ::rewinddir(entries);
+        bool atEnd = false;
+        while (!atEnd) {
+            names.clear();
+            while (names.size() < NamesAtOnce) {
+                const dirent *entry = ::readdir(entries);
+                if (!entry) {
+                    atEnd = true;
+                    break;
+                }
+                const QByteArray name(entry->d_name);
+                if (name != "." && name != "..")
+                    names.push_back(name);
+            }
+            for (const QByteArray &name : names)
+                removedAny = ::unlinkat(m_backup.get(), name.constData(), 0) == 0 || removedAny;
+        }
+    }
+    ::closedir(entries);
 }
 
 bool FileRestore::recover(const QString &targetDir)

@@ -24,6 +24,7 @@
 #include "filedescriptor.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <deque>
@@ -118,12 +119,14 @@ private:
     // The open folder that holds relative (a path below the target), or -1 with a warning
     // naming the link or the failure when that folder cannot be reached.
     int folderOf(const QByteArray &relative, const char *origin, bool quietWhenMissing = false);
-    void writeRecord(char kind, quint64 index, const QString &relative);
+    void writeRecord(char kind, quint64 index, const QByteArray &relative);
     bool writePendingRecords();
     bool takeNextToStage(const QString &relative);
     bool rollBack(Undo undo);
     bool reinstateJournal(int journalFd);
     bool removeBackupFolder();
+    // Removes every file in the backup folder.
+    void removeOldCopies();
 
     QString m_targetDir;
     QString m_backupDir;
@@ -135,6 +138,8 @@ private:
     std::unique_ptr<FolderCache> m_folders;
     // Records not yet written to the journal; written before the next item is made on disk.
     QByteArray m_pending;
+    // The folders this installation made, below the target.
+    QSet<QByteArray> m_madeFolders;
     // Files entered in the journal and not yet staged, in journal order.
     std::deque<QString> m_toStage;
     bool m_journalFailed = false;

@@ -106,6 +106,8 @@ private slots:
     void failedExtractionRestoresEveryFile();
 
     void backupFollowsTopLevelChain();
+    void walkLogsEveryEntryInOrder_data();
+    void walkLogsEveryEntryInOrder();
     void plantedBackupLinkIsNotFollowed();
     void fileAndFolderOfOneNameRollBackForGood();
     void recordWithFinalSeparator();
@@ -533,6 +535,60 @@ void TestBrevanta::backupFollowsTopLevelChain()
     QCOMPARE(storeFailures,
              QStringList{QStringLiteral("Warning: [FileRestore::storeFile] Refused to replace the folder by a file: \"%1/blocker\" ").arg(da)});
     QCOMPARE(sandbox.logCount(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter backupFiles()")), 6);
+}
+
+void TestBrevanta::walkLogsEveryEntryInOrder_data()
+{
+    QTest::addColumn<bool>("reinstall");
+    // A new file adds a warning after its enter line; a replaced one only its two lines.
+    QTest::newRow("first installation") << false;
+    QTest::newRow("reinstallation") << true;
+}
+
+void TestBrevanta::walkLogsEveryEntryInOrder()
+{
+    // Enough entries that their lines fill the log's buffer many times over: every line is
+    // written, once, in the order of the walk, with each warning after the lines before it.
+    // A reinstallation leaves more old copies than are removed in one piece: none stays.
+    QFETCH(bool, reinstall);
+    constexpr int Files = 5000;
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeInstallRecord());
+    const QString da = sandbox.downloadManagerDir();
+    QList<TestNode> files;
+    for (int i = 0; i < Files; ++i)
+        files << TestNode::file(QString::asprintf("f%04d.bin", i), QByteArray::number(i));
+    QVERIFY(sandbox.writeDataFile(
+        installPackage({TestNode::folder(QStringLiteral("Plugin"), files), TestNode::file(QStringLiteral("top.txt"), "top")})
+            .bytes()));
+    if (reinstall)
+        QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
+
+    const QString enter = QStringLiteral("Debug: [Molvane.exe] Enter backupFiles() ");
+    const QString leave = QStringLiteral("Debug: [Molvane.exe] Leave backupFiles() ");
+    const auto stored = [&](const QString &relative) {
+        return QStringLiteral("Warning: [FileRestore::storeFile] Failed to store the file \"%1/%2\" ").arg(da, relative);
+    };
+    QStringList expected{QStringLiteral("Debug: [Molvane.exe] needRestore:  true "), enter, enter};
+    for (int i = 0; i < Files; ++i) {
+        expected << enter;
+        if (!reinstall)
+            expected << stored(QString::asprintf("Plugin/f%04d.bin", i));
+    }
+    for (int i = 0; i < Files; ++i)
+        expected << leave;
+    expected << enter;
+    if (!reinstall)
+        expected << stored(QStringLiteral("top.txt"));
+    expected << leave << leave << leave << QStringLiteral("Debug: [Molvane.exe] Enter removeBackup() ");
+    const QRegularExpression walkLine(QStringLiteral("backupFiles\\(\\)|storeFile|needRestore|Enter removeBackup"));
+    QCOMPARE(sandbox.logMessages().filter(walkLine), expected);
+    QCOMPARE(TestFiles::readFile(da + QLatin1String("/Plugin/f4999.bin")), QByteArray("4999"));
+    QVERIFY(!QFileInfo::exists(da + QLatin1String("/.zfrtemp")));
 }
 
 void TestBrevanta::plantedBackupLinkIsNotFollowed()

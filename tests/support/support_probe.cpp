@@ -10,6 +10,10 @@
 #include <QDebug>
 #include <QTextStream>
 
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
 int main(int argc, char *argv[])
 {
     const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
@@ -22,6 +26,27 @@ int main(int argc, char *argv[])
             qFatal("[Molvane.exe] fatal");
         qDebug() << "[Molvane.exe] Leave main()";
         return 0;
+    }
+
+    // Many debug lines inside a log batch, then: "warning" logs a warning and is killed,
+    // "ended" ends the batch and is killed, "exit" exits from inside the batch.
+    if (command == "log-batch" && argc > 3) {
+        const QByteArray mode(argv[3]);
+        install_log_file(QString::fromLocal8Bit(argv[2]));
+        qDebug() << "[Molvane.exe] Enter main()";
+        {
+            const LogBatch batch;
+            for (int i = 0; i < 3000; ++i)
+                qDebug() << "[Molvane.exe] line" << i;
+            if (mode == "warning") {
+                qWarning() << "[Molvane.exe] warned";
+                ::kill(::getpid(), SIGKILL);
+            }
+            if (mode == "exit")
+                std::exit(0);
+        }
+        ::kill(::getpid(), SIGKILL);
+        return 1;
     }
 
     QCoreApplication app(argc, argv);

@@ -35,6 +35,8 @@ private slots:
     void namedPipePlantedAtTheLogPathIsNeverOpened();
     void namedPipeFoundAtStartIsReplaced();
     void theFileOpenedAtStartTakesEveryLine();
+    void batchedLinesReachTheFileInOrder_data();
+    void batchedLinesReachTheFileInOrder();
     void logPlantedByAnotherUserReceivesNothing_data();
     void logPlantedByAnotherUserReceivesNothing();
     void logNameThatStaysTakenGoesBesideIt_data();
@@ -238,6 +240,39 @@ void tst_Logging::theFileOpenedAtStartTakesEveryLine()
     QCOMPARE(QFileInfo(moved).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup
                                                | QFileDevice::ReadOther | QFileDevice::WriteOther),
              QFileDevice::Permissions());
+}
+
+void tst_Logging::batchedLinesReachTheFileInOrder_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("lastLine");
+    QTest::addColumn<bool>("killed");
+    // Killed right after: only what was written before the kill can be in the file.
+    QTest::newRow("warning inside the batch") << "warning" << " Warning: [Molvane.exe] warned " << true;
+    QTest::newRow("batch ended") << "ended" << " Debug: [Molvane.exe] line 2999 " << true;
+    QTest::newRow("exit inside the batch") << "exit" << " Debug: [Molvane.exe] line 2999 " << false;
+}
+
+void tst_Logging::batchedLinesReachTheFileInOrder()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, lastLine);
+    QFETCH(bool, killed);
+    const QString tmp = m_dir->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(tmp));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), tmp);
+    const auto result = TestSupport::runProbe(
+        m_dir->path(), {QStringLiteral("log-batch"), QStringLiteral("__mvlog.txt"), mode}, environment);
+    QCOMPARE(result.exitStatus, killed ? QProcess::CrashExit : QProcess::NormalExit);
+
+    QStringList lines = QString::fromLocal8Bit(TestSupport::readFile(tmp + QStringLiteral("/__mvlog.txt"))).split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), mode == QLatin1String("warning") ? 3002 : 3001);
+    QVERIFY2(lines.first().endsWith(QStringLiteral(" Debug: [Molvane.exe] Enter main() ")), qPrintable(lines.first()));
+    for (int i = 0; i < 3000; ++i)
+        QVERIFY2(lines.at(i + 1).endsWith(QStringLiteral(" Debug: [Molvane.exe] line %1 ").arg(i)), qPrintable(lines.at(i + 1)));
+    QVERIFY2(lines.last().endsWith(lastLine), qPrintable(lines.last()));
 }
 
 void tst_Logging::logPlantedByAnotherUserReceivesNothing_data()
