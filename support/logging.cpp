@@ -102,7 +102,7 @@ void writeBatchedLines()
         return;
     const int fd = logTarget();
     if (fd >= 0)
-        Platform::writeAll(fd, g_batched.constData(), size_t(g_batched.size()));
+        FileGuard::writeAll(fd, g_batched.constData(), size_t(g_batched.size()));
     g_batched.clear();
 }
 
