@@ -34,39 +34,6 @@ mkdir -p "$work"
 # The trees of bench/run.sh: many small files, fewer medium and some large ones; text-like,
 # half-random and incompressible contents.
 . bench/synthetic.sh
-make_tree() { # folder size-in-MiB
-    local tree=$1 total=$(( $2 * 1024 * 1024 ))
-    RANDOM=2718
-    rm -rf "$tree" "$tree.complete"
-    mkdir -p "$tree/Bench"
-    local kinds=(text base64 random) i=0 dir size done=0
-    for i in $(seq 1 2000); do
-        dir=$tree/Bench/small/d$(( i % 40 ))/e$(( i % 7 ))
-        mkdir -p "$dir"
-        size=$(( (RANDOM % 64 + 1) * 1024 ))
-        make_file "$dir/f$i.dat" "$size" "${kinds[i % 3]}"
-        done=$(( done + size ))
-    done
-    i=0
-    while (( done < total * 2 / 5 )); do
-        i=$(( i + 1 ))
-        dir=$tree/Bench/medium/m$(( i % 10 ))
-        mkdir -p "$dir"
-        size=$(( (RANDOM % 8 + 1) * 256 * 1024 ))
-        make_file "$dir/g$i.bin" "$size" "${kinds[i % 3]}"
-        done=$(( done + size ))
-    done
-    i=0
-    mkdir -p "$tree/Bench/large"
-    while (( done < total )); do
-        i=$(( i + 1 ))
-        size=$(( (8 + i % 5) * 1024 * 1024 ))
-        (( done + size > total )) && size=$(( total - done ))
-        make_file "$tree/Bench/large/h$i.pak" "$size" "${kinds[i % 3]}"
-        done=$(( done + size ))
-    done
-    touch "$tree.complete"
-}
 
 run_timed() { # command...
     /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >/dev/null
@@ -89,7 +56,7 @@ echo "Cores: $(nproc); zlib level $level; $rounds rounds; inflating into nothing
 summary=()
 for size in $sizes; do
     tree=$work/tree-$size
-    [ -f "$tree.complete" ] || { echo "Making the synthetic tree of $size MiB in $tree ..."; make_tree "$tree" "$size"; }
+    [ -f "$tree.complete" ] || { echo "Making the synthetic tree of $size MiB in $tree ..."; make_package_tree "$tree" "$size"; }
     package=$work/data-$size.bin
     [ -f "$package" ] || "$zpack" build --source "$tree" --target-folder '$install' --version-name Bench \
         --version-number 1 --config-file Bench/none.xml --level "$level" --quiet --output "$package" >/dev/null 2>&1
