@@ -14,7 +14,9 @@
 #include <memory>
 
 class FileRestore;
+class InflatingDevice;
 class NTreeNode;
+class PackageSource;
 class QIODevice;
 
 class PackageInstaller
@@ -97,6 +99,11 @@ private:
     // Removes, deepest first, the folders makeTargetFolder made (when they are empty again).
     void removeMadeFolders();
     bool installIntoDownloadManager(QIODevice &contents);
+    // True when the tree was read from a file, or its payload inflated to the end, sound.
+    bool payloadIsSound();
+    // After a failed step: true, with detachData's warning, when the payload that the
+    // extraction reads as it inflates turns out damaged or unreadable.
+    bool payloadTurnedOutDamaged();
     // Writes node's bytes from contents into the next staged file for path.
     bool writeStagedFile(const QString &path, const NTreeNode &node, QIODevice &contents);
 
@@ -108,6 +115,9 @@ private:
     // The uncompressed tree: a file with no name in the temporary folder, so that nothing of
     // it stays there whatever ends the run.
     std::unique_ptr<QFile> m_treeFile;
+    // Or, for the Download Manager's folder, the tree as it is inflated from the payload.
+    std::unique_ptr<PackageSource> m_payload;
+    std::unique_ptr<InflatingDevice> m_inflated;
     QString m_targetDir;
     QStringList m_madeFolders;
     std::unique_ptr<NTreeNode> m_tree;

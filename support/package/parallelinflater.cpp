@@ -452,6 +452,7 @@ public:
         if (!readPayload(reinterpret_cast<char *>(prefix), 4))
             return false;
         expected = bigEndian32(prefix);
+        prefixRead = true;
         if (expected == 0)
             return damaged(QStringLiteral("the length prefix says 0 bytes"));
         const qint64 headerSize = qMin<qint64>(remaining, 2);
@@ -889,6 +890,7 @@ public:
     QString error;
     char zlibHeader[2] = {};
     quint32 expected = 0;
+    bool prefixRead = false;
     qint64 produced = 0;
     quint32 adler = 1;
     std::shared_ptr<Job> delivering;
@@ -928,6 +930,11 @@ ParallelInflater::Status ParallelInflater::status() const
 QString ParallelInflater::errorString() const
 {
     return d->error;
+}
+
+qint64 ParallelInflater::inflatedSize() const
+{
+    return d->prefixRead ? qint64(d->expected) : -1;
 }
 
 qint64 ParallelInflater::parallelBlocks() const

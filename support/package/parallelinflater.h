@@ -39,6 +39,8 @@ public:
 
     Status status() const;
     QString errorString() const;
+    // The inflated size the length prefix announces, once the first read took it; -1 before.
+    qint64 inflatedSize() const;
 
     // How the stream was inflated: blocks taken from the threads, and bytes that came from
     // the single-stream inflate (where a block did not stand alone, or the writer made none).

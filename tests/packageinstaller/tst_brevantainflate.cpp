@@ -65,6 +65,18 @@ QByteArray flipped(QByteArray bytes, qsizetype at, char mask = 0x10)
 
 const QString UncompressFailed = QStringLiteral("[Molvane.exe detachData] Failed to uncompress the data!");
 const QString DataCorrupted = QStringLiteral("[CompressHelper::uncompress] Failed to uncompress the data!");
+const QString ExportFailed = QStringLiteral("[Molvane.exe extractFiles] Failed to export the tree!");
+
+// An older installation that the big package replaces in part, with a file of its own.
+void writeOldInstallation(const BrevantaSandbox &sandbox)
+{
+    const QString folder = sandbox.downloadManagerDir();
+    QVERIFY(QDir().mkpath(folder + QLatin1String("/Plugin/lib")));
+    TestFiles::writeFileOrFail(folder + QLatin1String("/readme.txt"), "old readme\n");
+    TestFiles::writeFileOrFail(folder + QLatin1String("/Plugin/text.dat"), "old text\n");
+    TestFiles::writeFileOrFail(folder + QLatin1String("/Plugin/lib/plain.bin"), QByteArray(70000, 'p'));
+    TestFiles::writeFileOrFail(folder + QLatin1String("/Plugin/own.dat"), "not in the package\n");
+}
 
 } // namespace
 
@@ -77,6 +89,10 @@ private slots:
     void installsByteExact();
     void damagedPayloadFails_data();
     void damagedPayloadFails();
+    void damageFoundAfterStagingRollsBack_data();
+    void damageFoundAfterStagingRollsBack();
+    void damageOutranksLaterFailures_data();
+    void damageOutranksLaterFailures();
     void killWhileInflatingLeavesNothing();
 };
 
@@ -161,7 +177,8 @@ void TestBrevantaInflate::damagedPayloadFails_data()
 }
 
 // The payload's checksum in the header is the damaged payload's own, so the damage is found
-// while uncompressing: exit code 4, nothing installed, nothing left in the temporary folder.
+// while uncompressing, most of it only after files were staged: exit code 4, nothing
+// installed, no staged file or journal left, nothing left in the temporary folder.
 void TestBrevantaInflate::damagedPayloadFails()
 {
     QFETCH(QByteArray, payload);
@@ -185,8 +202,113 @@ void TestBrevantaInflate::damagedPayloadFails()
         QVERIFY2(sandbox.logCount(line.left(colon), line.mid(colon + 2)) == 1,
                  qPrintable(line + QLatin1String("\n---\n") + sandbox.logText()));
     }
-    QVERIFY(!sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter getTargetFolder()")));
+    QVERIFY(!sandbox.logHas(QStringLiteral("Warning"), ExportFailed));
     QCOMPARE(TestFiles::filesBelow(sandbox.downloadManagerDir()), before);
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevantaInflate::damageFoundAfterStagingRollsBack_data()
+{
+    QTest::addColumn<QString>("contents");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("foundWhileExtracting");
+
+    const QByteArray tree = TestPackage::rootedTree(bigNodes());
+    const QByteArray zpack = zpackPayload(tree);
+    const QByteArray oneStream = qCompress(tree);
+    const QByteArray sync = zlibPayload(tree, 6, Z_SYNC_FLUSH, 200 * KiB);
+    const QByteArray small = zpackPayload(TestPackage::rootedTree(smallNodes()));
+    const qsizetype lastBlock = markerEnds(zpack).last();
+
+    // The damage lies far behind the start: every file but the last is staged by then.
+    QTest::newRow("zpack, flip inside the last block") << "big" << flipped(zpack, lastBlock + 40) << true;
+    QTest::newRow("zpack, flip the trailer") << "big" << flipped(zpack, zpack.size() - 1, 0x01) << true;
+    QTest::newRow("zpack, cut inside the trailer") << "big" << zpack.left(zpack.size() - 2) << true;
+    QTest::newRow("zpack, prefix one too large") << "big" << lengthPrefix(tree.size() + 1) + zpack.mid(4) << true;
+    QTest::newRow("zpack, prefix one too small") << "big" << lengthPrefix(tree.size() - 1) + zpack.mid(4) << true;
+    QTest::newRow("one stream, flip near the end") << "big" << flipped(oneStream, oneStream.size() - 300) << true;
+    QTest::newRow("sync flushes, flip the trailer") << "big" << flipped(sync, sync.size() - 2, 0x04) << true;
+    // A payload that is inflated whole ahead is refused before the target is even looked at.
+    QTest::newRow("small, flip the trailer") << "small" << flipped(small, small.size() - 1, 0x01) << false;
+    QTest::newRow("small, cut inside the trailer") << "small" << small.left(small.size() - 1) << false;
+}
+
+// An older installation is in place. Damage found while the files are being written beside
+// their targets rolls everything back before anything was replaced: the folder's files and
+// contents are as before, no staged file and no journal stay, and the run ends as any run
+// with a damaged payload ends.
+void TestBrevantaInflate::damageFoundAfterStagingRollsBack()
+{
+    QFETCH(QString, contents);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, foundWhileExtracting);
+
+    TestPackage package = TestPackage::pluginInstall(nodesFor(contents));
+    package.payload = payload;
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+    QVERIFY(sandbox.writeInstallRecord());
+    writeOldInstallation(sandbox);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList before = TestFiles::listing(sandbox.downloadManagerDir(), TestFiles::Contents::Hex);
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 4);
+
+    for (const QString &line : {QStringLiteral("qUncompress: Z_DATA_ERROR: Input data is corrupted"), DataCorrupted,
+                                UncompressFailed}) {
+        QVERIFY2(sandbox.logCount(QStringLiteral("Warning"), line) == 1,
+                 qPrintable(line + QLatin1String("\n---\n") + sandbox.logText()));
+    }
+    QCOMPARE(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter backupFiles()")),
+             foundWhileExtracting);
+    QCOMPARE(sandbox.logHas(QStringLiteral("Debug"), QStringLiteral("[Molvane.exe] Enter getTargetFolder()")),
+             foundWhileExtracting);
+    QVERIFY(!sandbox.logHas(QStringLiteral("Warning"), ExportFailed));
+    QCOMPARE(TestFiles::listing(sandbox.downloadManagerDir(), TestFiles::Contents::Hex), before);
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+void TestBrevantaInflate::damageOutranksLaterFailures_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("sound payload") << false << 5;
+    QTest::newRow("damaged payload") << true << 4;
+}
+
+// The installed version is newer than the package's, which fails the target step while the
+// payload is still being inflated. The payload is read to its end all the same: a damaged one
+// gives its own exit code, as when the whole payload was inflated before that step.
+void TestBrevantaInflate::damageOutranksLaterFailures()
+{
+    QFETCH(bool, damaged);
+    QFETCH(int, exitCode);
+
+    TestPackage package = TestPackage::pluginInstall(bigNodes());
+    const QByteArray payload = zpackPayload(TestPackage::rootedTree(bigNodes()));
+    package.payload = damaged ? flipped(payload, payload.size() - 1, 0x01) : payload;
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(sandbox.writeProductConfig(QStringLiteral("Plugin/DAPlugin.xml"), QStringLiteral("Plugin"),
+                                       QStringLiteral("9")));
+    const QStringList before = TestFiles::listing(sandbox.downloadManagerDir(), TestFiles::Contents::Hex);
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), exitCode);
+
+    QVERIFY(sandbox.logHas(QStringLiteral("Warning"),
+                           QStringLiteral("[Molvane.exe getTargetFolder] The current version [ \"Plugin\" : \"9\" ] is "
+                                          "larger than the package version [ \"Plugin\" : \"5\" ]!")));
+    QCOMPARE(sandbox.logCount(QStringLiteral("Warning"), UncompressFailed), damaged ? 1 : 0);
+    QCOMPARE(TestFiles::listing(sandbox.downloadManagerDir(), TestFiles::Contents::Hex), before);
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
 }
 
