@@ -149,7 +149,6 @@ void PackageInstaller::cleanUp()
     // The tree file has no name: closing it is all that its removal takes.
     m_treeFile.reset();
     m_inflated.reset();
-    m_payload.reset();
 
     if (m_info.targetFolder == QLatin1String(TempTarget) && !m_targetDir.isEmpty()) {
         // Gives the auto-executed program's own children a moment to let go of their files.
@@ -262,12 +261,13 @@ bool PackageInstaller::detachData()
         // The extraction reads the tree as it is inflated. Nothing in the Download Manager's
         // folder is replaced before the whole payload proved sound (payloadIsSound); damage
         // found there rolls the staged files back and ends the run as damage found here.
-        auto inflated = std::make_unique<InflatingDevice>(package.get(), m_info.dataLength);
-        if (!inflated->open(QIODevice::ReadOnly)) {
+        // The inflater reads the payload straight from the package file, in large pieces
+        // that need no copy through the window's chunk; nothing else reads the file now.
+        auto inflated = std::make_unique<InflatingDevice>(&m_packageFile, m_info.dataLength);
+        if (!m_packageFile.seek(m_packageStart + package->pos()) || !inflated->open(QIODevice::ReadOnly)) {
             qWarning() << "[Molvane.exe detachData] Failed to uncompress the data!";
             return false;
         }
-        m_payload = std::move(package);
         m_inflated = std::move(inflated);
         qDebug() << "[Molvane.exe] Leave detachData()";
         return true;

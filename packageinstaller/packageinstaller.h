@@ -16,7 +16,6 @@
 class FileRestore;
 class InflatingDevice;
 class NTreeNode;
-class PackageSource;
 class QIODevice;
 
 class PackageInstaller
@@ -115,8 +114,8 @@ private:
     // The uncompressed tree: a file with no name in the temporary folder, so that nothing of
     // it stays there whatever ends the run.
     std::unique_ptr<QFile> m_treeFile;
-    // Or, for the Download Manager's folder, the tree as it is inflated from the payload.
-    std::unique_ptr<PackageSource> m_payload;
+    // Or, for the Download Manager's folder, the tree as it is inflated from the payload in
+    // the package file.
     std::unique_ptr<InflatingDevice> m_inflated;
     QString m_targetDir;
     QStringList m_madeFolders;
