@@ -29,7 +29,9 @@
 // Then the single-stream decoder would have been in the same state at the segment's start,
 // and its output can only be the same. Everything else (a pattern inside a block, a segment
 // that refers back, a damaged one) goes to the single-stream inflate, started at that
-// segment with the last 32 KiB of output as its dictionary; it hands back to the workers
+// segment with the last 32 KiB of output as its dictionary (on the engine the workers use,
+// ISA-L's where the build has it, so that another writer's payload inflates as fast as one
+// stream does without any blocks); it hands back to the workers
 // when it stands between two blocks at a candidate again. A stream whose very first segment
 // is in doubt is inflated as one zlib stream from its header on, as CompressHelper does.
 
@@ -679,7 +681,7 @@ public:
             return true;
         }
         if (!single)
-            single = std::make_unique<ZlibRawInflate>();
+            single = makeRawInflate(engine);
         if (!single->start(history.data(), qint64(history.size())))
             return damaged(QStringLiteral("zlib could not start"));
         mode = Mode::SingleStream;
@@ -747,7 +749,14 @@ public:
                     recycle(feeding);
                     mode = Mode::Drain;
                 } else {
-                    expectTrailer(feeding, feeding->inputSize - single->unusedInput());
+                    // ISA-L holds back the bytes of a block header that the input cut off;
+                    // none is left once the final block ended, so it can always tell.
+                    const qint64 unused = single->unusedInput();
+                    if (unused < 0) {
+                        damaged(QStringLiteral("the end of the deflate data cannot be placed"));
+                        return -1;
+                    }
+                    expectTrailer(feeding, feeding->inputSize - unused);
                     feeding.reset();
                     mode = Mode::Trailer;
                 }
@@ -897,7 +906,7 @@ public:
     qint64 delivered = 0;
     std::shared_ptr<Job> feeding;
     bool feedingGiven = false;
-    std::unique_ptr<ZlibRawInflate> single;
+    std::unique_ptr<RawInflate> single;
     std::unique_ptr<WholeStreamInflate> whole;
     std::vector<char> history;
     std::shared_ptr<Job> trailerJob;

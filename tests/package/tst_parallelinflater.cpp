@@ -283,8 +283,16 @@ void TestParallelInflater::damageGetsTheSameVerdict_data()
     QTest::newRow("sync flushes, cut at a marker") << sync.left(markerEnds(sync).at(3));
     QTest::newRow("qCompress, flip") << flipped(qCompress(data), 1000);
     QTest::newRow("qCompress, cut") << qCompress(data).left(5000);
+    // The end of a stream that the single-stream inflate reaches (the blocks of sync flushes
+    // refer back), where it must place the trailer itself.
+    QTest::newRow("sync flushes, flip the trailer") << flipped(sync, sync.size() - 2, 0x04);
+    QTest::newRow("sync flushes, cut inside the trailer") << sync.left(sync.size() - 1);
+    QTest::newRow("sync flushes, flip in the last block") << flipped(sync, markerEnds(sync).last() + 30);
+    QTest::newRow("sync flushes, prefix one too large") << flipped(sync, 3, 0x01);
     // Sound ones among the damaged: the stream may end before the payload does.
     QTest::newRow("bytes after the stream") << zpack + QByteArray("tail\0\0\xff\xff", 8);
+    QTest::newRow("sync flushes, bytes after the stream") << sync + QByteArray("tail\0\0\xff\xff", 8);
+    QTest::newRow("sync flushes, a byte after the stream") << sync + QByteArray(1, '\x42');
 }
 
 void TestParallelInflater::damageGetsTheSameVerdict()
