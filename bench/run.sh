@@ -12,8 +12,8 @@
 #                                 BENCH_SIZES in MiB, e.g. "256 1024")
 #
 # Disk: each size keeps its tree, package, tarball and raw tar (about 3.2 times the tree) in
-# sandbox/bench/; a run adds the two unpacked copies and Brevanta's tree file (3 times the
-# tree) while it lasts. Both sizes: 4.1 GB kept, about 7.3 GB at the peak.
+# sandbox/bench/; a run adds the two unpacked copies (2 times the tree) while it lasts. Both
+# sizes: 4.1 GB kept, about 6.3 GB at the peak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

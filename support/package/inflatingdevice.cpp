@@ -13,10 +13,11 @@ constexpr qint64 ReadAhead = 1024 * 1024;
 
 } // namespace
 
-InflatingDevice::InflatingDevice(QIODevice *payload, qint64 count, QObject *parent)
+InflatingDevice::InflatingDevice(QIODevice *payload, qint64 count, int threads, QObject *parent)
     : QIODevice(parent)
     , m_payload(payload)
     , m_count(count)
+    , m_threads(threads)
 {
 }
 
@@ -37,7 +38,7 @@ bool InflatingDevice::open(OpenMode mode)
         m_failed = true;
         return false;
     }
-    m_inflater = std::make_unique<ParallelInflater>(m_payload, m_count);
+    m_inflater = std::make_unique<ParallelInflater>(m_payload, m_count, m_threads);
     if (!QIODevice::open(mode))
         return false;
     // The read-ahead stays in the device's buffer for the reads that follow.

@@ -16,8 +16,9 @@ class InflatingDevice : public QIODevice
 
 public:
     // The payload is the next count bytes of payload, which must outlive this device and is
-    // read on the inflater's own thread meanwhile.
-    InflatingDevice(QIODevice *payload, qint64 count, QObject *parent = nullptr);
+    // read on the inflater's own thread meanwhile. Blocks are inflated on threads threads
+    // (0: every core).
+    InflatingDevice(QIODevice *payload, qint64 count, int threads = 0, QObject *parent = nullptr);
     ~InflatingDevice() override;
 
     // Opens read-only and inflates the first part of the tree ahead (a small payload whole):
@@ -44,6 +45,7 @@ private:
 
     QIODevice *const m_payload;
     const qint64 m_count;
+    const int m_threads;
     std::unique_ptr<ParallelInflater> m_inflater;
     qint64 m_pulled = 0; // bytes taken from the inflater
     bool m_failed = false;

@@ -683,7 +683,7 @@ public:
         if (!single)
             single = makeRawInflate(engine);
         if (!single->start(history.data(), qint64(history.size())))
-            return damaged(QStringLiteral("zlib could not start"));
+            return damaged(QStringLiteral("the single-stream inflate could not start"));
         mode = Mode::SingleStream;
         feeding = std::move(job);
         feedingGiven = false;
