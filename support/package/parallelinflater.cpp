@@ -40,7 +40,11 @@ namespace {
 constexpr qint64 SegmentCapacity = 1024 * 1024; // compressed bytes of one segment at most
 constexpr qint64 OutputCapacity = 1024 * 1024;  // inflated bytes a worker may give one segment
 constexpr qint64 ReadPiece = 128 * 1024;
-constexpr int MaxInFlight = 16;
+// The segments cut ahead of the caller, with their inflated bytes, hold at most this much,
+// whatever the number of cores: more workers than segments in flight would only wait.
+constexpr qint64 InFlightBytes = 32 * 1024 * 1024;
+constexpr int MaxInFlight = int(InFlightBytes / (SegmentCapacity + OutputCapacity));
+constexpr qint64 InflateStateBytes = 512 * 1024; // an inflate state with its window, generously
 constexpr qint64 WindowSize = 32 * 1024;
 constexpr qint64 SingleStreamPiece = 1 << 30; // what zlib's unsigned counts take at a time
 constexpr char Marker[4] = {0, 0, char(0xFF), char(0xFF)};
@@ -361,14 +365,22 @@ public:
         , engine(engine)
         , remaining(qMax<qint64>(0, count))
     {
-        if (threadCount <= 0)
-            threadCount = int(qMax(1u, std::thread::hardware_concurrency()));
-        maxInFlight = size_t(qBound(2, 2 * threadCount, MaxInFlight));
+        maxInFlight = size_t(inFlightFor(threadCount));
         if (count < 0)
             fail(Status::Damaged, QStringLiteral("a negative payload size"));
-        for (int i = 0; i < threadCount; ++i)
+        const int workerCount = workersFor(threadCount);
+        for (int i = 0; i < workerCount; ++i)
             workers.emplace_back([this] { inflateSegments(); });
     }
+
+    static int threadsOrCores(int threads)
+    {
+        return threads > 0 ? threads : int(qMax(1u, std::thread::hardware_concurrency()));
+    }
+
+    static int inFlightFor(int threads) { return qBound(2, 2 * threadsOrCores(threads), MaxInFlight); }
+
+    static int workersFor(int threads) { return qMin(threadsOrCores(threads), inFlightFor(threads)); }
 
     ~Private()
     {
@@ -958,9 +970,13 @@ qint64 ParallelInflater::singleStreamBytes() const
 
 qint64 ParallelInflater::memoryBound(int threads)
 {
-    if (threads <= 0)
-        threads = int(qMax(1u, std::thread::hardware_concurrency()));
-    const qint64 jobs = qBound(2, 2 * threads, MaxInFlight) + 3; // in flight, delivering, feeding, trailer
-    // Each worker's and the single stream's inflate state with its window, generously.
-    return jobs * (SegmentCapacity + OutputCapacity) + (threads + 2) * 512 * 1024 + SegmentCapacity;
+    const qint64 jobs = Private::inFlightFor(threads) + 3; // in flight, delivering, feeding, trailer
+    // The workers' inflate states, the single stream's and the whole stream's; the carry.
+    return jobs * (SegmentCapacity + OutputCapacity) + (Private::workersFor(threads) + 2) * InflateStateBytes
+        + SegmentCapacity;
 }
+
+static_assert((MaxInFlight + 3) * (SegmentCapacity + OutputCapacity) + (MaxInFlight + 2) * InflateStateBytes
+                      + SegmentCapacity
+                  <= 64 * 1000 * 1000,
+              "the inflater's memory must stay below 64 MB on any number of cores");

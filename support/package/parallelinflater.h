@@ -48,7 +48,9 @@ public:
     qint64 singleStreamBytes() const;
 
     // Memory the inflater holds at most, whatever the payload's size (buffers of the blocks
-    // in flight and the inflate states).
+    // in flight and the inflate states); below 64 MB for any number of threads, as the
+    // blocks in flight are capped by bytes and no more workers start than blocks can be in
+    // flight.
     static qint64 memoryBound(int threads);
 
 private:

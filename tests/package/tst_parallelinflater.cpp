@@ -392,8 +392,11 @@ void TestParallelInflater::leavesTheDeviceAfterThePayload()
 void TestParallelInflater::memoryStaysBounded_data()
 {
     QTest::addColumn<bool>("standalone");
-    QTest::newRow("zpack blocks") << true;
-    QTest::newRow("one stream") << false;
+    QTest::addColumn<int>("threads");
+    QTest::newRow("zpack blocks, every core") << true << 0;
+    // As on a machine with many more cores than this one.
+    QTest::newRow("zpack blocks, 96 threads") << true << 96;
+    QTest::newRow("one stream") << false << 0;
 }
 
 void TestParallelInflater::memoryStaysBounded()
@@ -401,6 +404,8 @@ void TestParallelInflater::memoryStaysBounded()
     // A payload far larger than the bound, in a file, inflated into a small buffer: the peak
     // resident size may grow by the inflater's bound, not with the payload.
     QFETCH(bool, standalone);
+    QFETCH(int, threads);
+    QVERIFY(ParallelInflater::memoryBound(threads) < 64 * 1000 * 1000);
     const qint64 size = 384 * MiB;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -449,7 +454,7 @@ void TestParallelInflater::memoryStaysBounded()
     QVERIFY(resetResidentPeak());
     qint64 total = 0;
     {
-        ParallelInflater inflater(&file, payloadSize, 0);
+        ParallelInflater inflater(&file, payloadSize, threads);
         char piece[64 * 1024];
         qint64 n = 0;
         while ((n = inflater.read(piece, sizeof piece)) > 0)
@@ -462,7 +467,7 @@ void TestParallelInflater::memoryStaysBounded()
     }
     const qint64 grown = (residentPeakKiB() - before) * KiB;
     QCOMPARE(total, size);
-    QVERIFY2(grown <= ParallelInflater::memoryBound(0) && grown <= 64 * MiB,
+    QVERIFY2(grown <= ParallelInflater::memoryBound(threads) && grown < 64 * 1000 * 1000,
              qPrintable(QStringLiteral("the peak grew by %1 MiB").arg(grown / MiB)));
 }
 
