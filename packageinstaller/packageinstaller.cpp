@@ -15,6 +15,7 @@
 #include "packagestream.h"
 #include "paralleluncompress.h"
 #include "platform.h"
+#include "stagedfilewriter.h"
 #include "temporarydir.h"
 
 #include <QCoreApplication>
@@ -472,14 +473,18 @@ bool PackageInstaller::installIntoDownloadManager(QIODevice &contents)
         removeBackup();
         return false;
     }
-    // One walk enters each file in the journal and writes it beside its target. Then the
-    // payload must have ended sound, the written files and the journal reach the disk, and
+    // One walk enters each file in the journal and creates it beside its target; the writers
+    // fill, stamp and close it while the walk goes on, and are through before anything
+    // else happens, failed or not. Then the payload must have ended sound, the written files and the journal reach the disk, and
     // only then is each file renamed over its target, so a file is always either its old or
     // its new version.
-    const bool installed = backupFiles(m_targetDir, m_tree.get(), contents) && payloadIsSound()
-        && m_restore->flushStaged() && m_restore->commit() && m_restore->replaceAll(&InstallStop::requested)
-        && removeBackup();
+    m_writer = std::make_unique<StagedFileWriter>();
+    const bool installed = backupFiles(m_targetDir, m_tree.get(), contents) && m_writer->finish()
+        && payloadIsSound() && m_restore->flushStaged() && m_restore->commit()
+        && m_restore->replaceAll(&InstallStop::requested) && removeBackup();
     if (!installed) {
+        // No staged file is still being written when the rollback removes them.
+        m_writer->finish();
         if (InstallStop::requested())
             qWarning() << "[Molvane.exe extractFiles] Stopped by a request to end: the installation is rolled back!";
         // A damaged payload is reported as such once the files are rolled back.
@@ -589,15 +594,11 @@ bool PackageInstaller::backupFiles(const QString &folder, const NTreeNode *node,
 
 bool PackageInstaller::writeStagedFile(const QString &path, const NTreeNode &node, QIODevice &contents)
 {
-    Platform::FileDescriptor fd(m_restore->createStagedFile(path));
-    if (fd.get() < 0)
+    const int fd = m_restore->createStagedFile(path);
+    if (fd < 0)
         return false;
-    if (!FSHelper::device2newfile(fd.get(), contents, node.fileSize, node.modifiedTime, node.accessedTime, path)
-        || !fd.close()) {
-        qWarning() << "[NTreeUtil::export_tree] Failed to export data to the file:" << quoted(path);
-        return false;
-    }
-    return true;
+    // The writers write, stamp and close the file while the next one is read.
+    return m_writer->add(fd, contents, node.fileSize, node.modifiedTime, node.accessedTime, path);
 }
 
 void PackageInstaller::restoreFiles()

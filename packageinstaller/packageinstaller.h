@@ -17,6 +17,7 @@ class FileRestore;
 class InflatingDevice;
 class NTreeNode;
 class QIODevice;
+class StagedFileWriter;
 
 class PackageInstaller
 {
@@ -107,6 +108,7 @@ private:
     bool writeStagedFile(const QString &path, const NTreeNode &node, QIODevice &contents);
 
     std::unique_ptr<FileRestore> m_restore;
+    std::unique_ptr<StagedFileWriter> m_writer; // writes the staged files of $install
     QFile m_packageFile;
     // Where the header starts in the package file; read from there on as a stream.
     qint64 m_packageStart = 0;

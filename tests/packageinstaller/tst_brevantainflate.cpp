@@ -1,6 +1,7 @@
 // Brevanta installing payloads of zpack and of other writers: blocks that stand alone are
 // inflated in parallel, anything else as one stream, with the same files or the same failure.
 #include "brevantasandbox.h"
+#include "smalldisk.h"
 #include "testfiles.h"
 #include "testpackage.h"
 #include "zlibpayloads.h"
@@ -94,6 +95,7 @@ private slots:
     void damageOutranksLaterFailures_data();
     void damageOutranksLaterFailures();
     void killWhileInflatingLeavesNothing();
+    void fullDiskWhileWritingRollsBack();
 };
 
 void TestBrevantaInflate::installsByteExact_data()
@@ -352,6 +354,44 @@ void TestBrevantaInflate::killWhileInflatingLeavesNothing()
             return;
         QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
     }
+}
+
+// The Download Manager's folder is on a disk that runs full while the staged files are
+// written on the writers' threads: the run fails with 6 and the older installation stays as
+// it was, with no staged file, journal or old copy left.
+void TestBrevantaInflate::fullDiskWhileWritingRollsBack()
+{
+    if (!TestFiles::SmallDisk::canMount())
+        QSKIP(TestFiles::SmallDisk::skipReason());
+    TestPackage package = TestPackage::pluginInstall(bigNodes());
+    package.payload = zpackPayload(TestPackage::rootedTree(bigNodes()));
+
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+    QVERIFY(sandbox.writeInstallRecord());
+    // Room for the older installation, the journal and the first small file, not for the
+    // first large one (1.5 MiB).
+    TestFiles::SmallDisk disk(sandbox.downloadManagerDir(), 1 * MiB);
+    QVERIFY(disk.isMounted());
+    writeOldInstallation(sandbox);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList before = TestFiles::listing(sandbox.downloadManagerDir(), TestFiles::Contents::Hex);
+
+    QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 6);
+
+    const QStringList warnings = sandbox.logMessages().filter(QStringLiteral("Warning: "));
+    QVERIFY2(warnings.filter(QStringLiteral("[FSHelper::streamncopy] Failed to write data to the file \"")
+                             + sandbox.downloadManagerDir() + QStringLiteral("/Plugin/text.dat\""))
+                     .size()
+                 == 1,
+             qPrintable(warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(sandbox.logCount(QStringLiteral("Warning"), ExportFailed), 1);
+    QVERIFY(!sandbox.logHas(QStringLiteral("Warning"), UncompressFailed));
+    QCOMPARE(TestFiles::listing(sandbox.downloadManagerDir(), TestFiles::Contents::Hex), before);
+    QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
 }
 
 QTEST_GUILESS_MAIN(TestBrevantaInflate)
