@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
@@ -96,6 +98,7 @@ private slots:
     void damageOutranksLaterFailures();
     void killWhileInflatingLeavesNothing();
     void fullDiskWhileWritingRollsBack();
+    void stagedFilesClosedBeforeTheFlush();
 };
 
 void TestBrevantaInflate::installsByteExact_data()
@@ -392,6 +395,55 @@ void TestBrevantaInflate::fullDiskWhileWritingRollsBack()
     QVERIFY(!sandbox.logHas(QStringLiteral("Warning"), UncompressFailed));
     QCOMPARE(TestFiles::listing(sandbox.downloadManagerDir(), TestFiles::Contents::Hex), before);
     QVERIFY2(sandbox.tempEntries().isEmpty(), qPrintable(sandbox.tempEntries().join(' ')));
+}
+
+// The writers' calls, traced on every thread with the paths of the descriptors: every
+// staged file is written and closed before the staged files are flushed.
+void TestBrevantaInflate::stagedFilesClosedBeforeTheFlush()
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is not installed (tools/deps.sh installs it)");
+    TestPackage package = TestPackage::pluginInstall(bigNodes());
+    package.payload = zpackPayload(TestPackage::rootedTree(bigNodes()));
+    BrevantaSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
+    QVERIFY(sandbox.writeDataFile(package.bytes()));
+    QVERIFY(sandbox.writeInstallRecord());
+    writeOldInstallation(sandbox);
+    if (QTest::currentTestFailed())
+        return;
+    const QString trace = sandbox.root() + QLatin1String("/trace.txt");
+
+    QProcess process;
+    process.setProcessEnvironment(sandbox.environment());
+    process.start(strace, {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-o"), trace, QStringLiteral("-e"),
+                           QStringLiteral("trace=write,pwrite64,close,syncfs"),
+                           sandbox.programDir() + QLatin1String("/Brevanta.exe")});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 0);
+    expectFiles(sandbox.downloadManagerDir(), bigNodes());
+
+    const QStringList calls = QString::fromLocal8Bit(TestFiles::readFile(trace)).split(QLatin1Char('\n'));
+    const auto isStagedCall = [](const QString &call, const QString &name) {
+        return call.contains(name + QLatin1Char('(')) && call.contains(QLatin1String("/.zfr-"));
+    };
+    const qsizetype flush = calls.indexOf(QRegularExpression(QStringLiteral(".*syncfs\\(.*")));
+    QVERIFY2(flush > 0, qPrintable(calls.join(QLatin1Char('\n'))));
+    qsizetype closed = 0;
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        const bool isClose = isStagedCall(calls.at(i), QStringLiteral("close"));
+        const bool isWrite = isStagedCall(calls.at(i), QStringLiteral("pwrite64"))
+            || isStagedCall(calls.at(i), QStringLiteral("write"));
+        QVERIFY2(!(isClose || isWrite) || i < flush, qPrintable(calls.at(i)));
+        closed += isClose ? 1 : 0;
+        written += isWrite ? 1 : 0;
+    }
+    // readme.txt, text.dat, markers.dat, empty.dat, plain.bin and zlast.txt.
+    QCOMPARE(closed, 6);
+    QVERIFY(written >= 5);
 }
 
 QTEST_GUILESS_MAIN(TestBrevantaInflate)
