@@ -474,10 +474,10 @@ bool PackageInstaller::installIntoDownloadManager(QIODevice &contents)
         return false;
     }
     // One walk enters each file in the journal and creates it beside its target; the writers
-    // fill, stamp and close it while the walk goes on, and are through before anything
-    // else happens, failed or not. Then the payload must have ended sound, the written files and the journal reach the disk, and
-    // only then is each file renamed over its target, so a file is always either its old or
-    // its new version.
+    // fill, stamp and close it while the walk goes on, and are through before anything else
+    // happens, failed or not. Then the payload must have ended sound, the written files and
+    // the journal reach the disk, and only then is each file renamed over its target, so a
+    // file is always either its old or its new version.
     m_writer = std::make_unique<StagedFileWriter>();
     const bool installed = backupFiles(m_targetDir, m_tree.get(), contents) && m_writer->finish()
         && payloadIsSound() && m_restore->flushStaged() && m_restore->commit()

@@ -77,7 +77,6 @@ struct Piece
     qint64 at = 0; // in the batch's buffer
     qint64 size = 0;
     qint64 offset = 0; // in the file
-    bool last = false; // carries the caller's share of the file
 };
 
 struct Batch
@@ -224,6 +223,7 @@ public:
             }
             ++filesInFlight;
         }
+        count = qMax<qint64>(count, 0); // nothing to write, as device2newfile takes it
         auto file = std::make_shared<StagedFile>(fd, count, lastWrite, lastAccess, path);
         qint64 offset = 0;
         for (;;) {
@@ -243,7 +243,7 @@ public:
             const bool last = offset + size == count;
             if (!last)
                 ++file->outstanding;
-            current.pieces.push_back(Piece{file, current.used, size, offset, last});
+            current.pieces.push_back(Piece{file, current.used, size, offset});
             current.used += size;
             if (last)
                 return true;

@@ -15,7 +15,7 @@ class QIODevice;
 class StagedFileWriter
 {
 public:
-    // threads writers (0: a few, as the disk's calls take them).
+    // threads writers (0: four; more did not write a tree of many files faster).
     explicit StagedFileWriter(int threads = 0);
     // Waits for the files in flight, as finish() does.
     ~StagedFileWriter();
