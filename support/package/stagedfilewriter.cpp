@@ -289,8 +289,3 @@ bool StagedFileWriter::finish()
     d->waitForAll();
     return !d->failed;
 }
-
-qint64 StagedFileWriter::bytesInFlightBound()
-{
-    return Buffers * BufferSize;
-}

@@ -34,9 +34,6 @@ public:
     // with the same warnings as device2newfile for those that were not.
     bool finish();
 
-    // The bytes read ahead of the writers at most.
-    static qint64 bytesInFlightBound();
-
 private:
     class Private;
     std::unique_ptr<Private> d;
