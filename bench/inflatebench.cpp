@@ -2,6 +2,8 @@
 //   inflate_bench parallel|today|zlib PACKAGE   prints the inflated size and the seconds taken
 //   inflate_bench rewrite PACKAGE OUT           writes PACKAGE with its payload as one zlib
 //                                               stream, as a writer without standalone blocks makes it
+//   inflate_bench rewrite-sync PACKAGE OUT      the same with a sync flush (no full flush) after
+//                                               every 512 KiB, as a streaming writer makes it
 // "parallel" is ParallelInflater on every core, "today" the package reader's single-stream
 // uncompression (CompressHelper), "zlib" one plain zlib inflate.
 #include "compresshelper.h"
@@ -64,6 +66,10 @@ qint64 inflateParallel(QFile &file, qint64 count)
         total += n;
     if (n < 0)
         std::fprintf(stderr, "inflate_bench: %s\n", qPrintable(inflater.errorString()));
+    else
+        std::fprintf(stderr, "inflate_bench: %lld blocks in parallel, %lld bytes as a single stream\n",
+                     static_cast<long long>(inflater.parallelBlocks()),
+                     static_cast<long long>(inflater.singleStreamBytes()));
     return n < 0 ? -1 : total;
 }
 
@@ -111,7 +117,7 @@ qint64 inflateZlib(QFile &file, qint64 count, Sink sink)
     return result == Z_STREAM_END ? total : -1;
 }
 
-int rewrite(QFile &file, PackageInfo info, const QString &outName)
+int rewrite(QFile &file, PackageInfo info, const QString &outName, bool syncFlushes)
 {
     QFile out(outName);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -123,14 +129,28 @@ int rewrite(QFile &file, PackageInfo info, const QString &outName)
     const qint64 count = info.dataLength;
     QByteArray prefix = file.peek(4);
     payload += prefix;
-    const auto sink = [&](const char *data, qint64 size) {
+    constexpr qint64 FlushEvery = 512 * 1024;
+    qint64 sinceFlush = 0;
+    const auto deflatePiece = [&](const char *data, qint64 size, int flush) {
         zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
         zs.avail_in = uInt(size);
-        while (zs.avail_in > 0) {
+        do {
             zs.next_out = reinterpret_cast<Bytef *>(buffer.get());
             zs.avail_out = 1 << 20;
-            deflate(&zs, Z_NO_FLUSH);
+            deflate(&zs, flush);
             payload.append(buffer.get(), (1 << 20) - zs.avail_out);
+        } while (zs.avail_in > 0 || zs.avail_out == 0);
+    };
+    const auto sink = [&](const char *data, qint64 size) {
+        while (size > 0) {
+            const qint64 piece = syncFlushes ? qMin(size, FlushEvery - sinceFlush) : size;
+            sinceFlush += piece;
+            const bool flushNow = syncFlushes && sinceFlush == FlushEvery;
+            deflatePiece(data, piece, flushNow ? Z_SYNC_FLUSH : Z_NO_FLUSH);
+            if (flushNow)
+                sinceFlush = 0;
+            data += piece;
+            size -= piece;
         }
         return true;
     };
@@ -158,7 +178,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: inflate_bench parallel|today|zlib PACKAGE | rewrite PACKAGE OUT\n");
+        std::fprintf(stderr, "usage: inflate_bench parallel|today|zlib PACKAGE | rewrite|rewrite-sync PACKAGE OUT\n");
         return 2;
     }
     QFile file(args.at(2));
@@ -168,8 +188,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString mode = args.at(1);
-    if (mode == QLatin1String("rewrite") && args.size() == 4)
-        return rewrite(file, info, args.at(3));
+    if ((mode == QLatin1String("rewrite") || mode == QLatin1String("rewrite-sync")) && args.size() == 4)
+        return rewrite(file, info, args.at(3), mode == QLatin1String("rewrite-sync"));
     QElapsedTimer timer;
     timer.start();
     qint64 total = -1;

@@ -12,8 +12,8 @@
 #                                 BENCH_SIZES in MiB, e.g. "256 1024")
 #
 # Disk: each size keeps its tree, package, tarball and raw tar (about 3.2 times the tree) in
-# sandbox/bench/; a run adds the two unpacked copies and Brevanta's tree file (3 times the
-# tree) while it lasts. Both sizes: 4.1 GB kept, about 7.3 GB at the peak.
+# sandbox/bench/; a run adds the two unpacked copies (2 times the tree) while it lasts. Both
+# sizes: 4.1 GB kept, about 6.3 GB at the peak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -37,47 +37,9 @@ export ZANDREL_PROGRAM_FILES=$work/programs
 da=$ZANDREL_PROGRAM_FILES/Zandrel/DownloadManager
 tarOut=$work/tar-out
 
-# The synthetic trees: many small files, fewer medium and some large ones; text-like,
+# The synthetic trees (make_package_tree): many small files, fewer medium and some large ones; text-like,
 # half-random and incompressible contents, spread over nested folders. Made once and kept.
 . bench/synthetic.sh
-make_tree() { # folder size-in-MiB
-    local tree=$1 total=$(( $2 * 1024 * 1024 ))
-    RANDOM=2718   # the same sizes every time; the random contents differ
-    rm -rf "$tree" "$tree.complete"
-    mkdir -p "$tree/Bench"
-    printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '<DAAppConfiguration>' \
-        '    <AppVersion><key name="Bench"><integer>1</integer></key></AppVersion>' \
-        '</DAAppConfiguration>' > "$tree/Bench/config.xml"
-    # Exactly the size asked for, the configuration included.
-    local kinds=(text base64 random) i=0 dir size done
-    done=$(stat -c %s "$tree/Bench/config.xml")
-    for i in $(seq 1 2000); do          # 2,000 files of 1-64 KiB
-        dir=$tree/Bench/small/d$(( i % 40 ))/e$(( i % 7 ))
-        mkdir -p "$dir"
-        size=$(( (RANDOM % 64 + 1) * 1024 ))
-        make_file "$dir/f$i.dat" "$size" "${kinds[i % 3]}"
-        done=$(( done + size ))
-    done
-    i=0
-    while (( done < total * 2 / 5 )); do   # files of 256 KiB - 2 MiB up to 40 % of the tree
-        i=$(( i + 1 ))
-        dir=$tree/Bench/medium/m$(( i % 10 ))
-        mkdir -p "$dir"
-        size=$(( (RANDOM % 8 + 1) * 256 * 1024 ))
-        make_file "$dir/g$i.bin" "$size" "${kinds[i % 3]}"
-        done=$(( done + size ))
-    done
-    i=0
-    mkdir -p "$tree/Bench/large"
-    while (( done < total )); do            # files of 8-12 MiB for the rest, the last one cut
-        i=$(( i + 1 ))
-        size=$(( (8 + i % 5) * 1024 * 1024 ))
-        (( done + size > total )) && size=$(( total - done ))
-        make_file "$tree/Bench/large/h$i.pak" "$size" "${kinds[i % 3]}"
-        done=$(( done + size ))
-    done
-    touch "$tree.complete"
-}
 
 record=$ZANDREL_COMMON_APPDATA/Zandrel/DA/InstallPath/DAInstallationPath.xml
 mkdir -p "$(dirname "$record")" "$setup" "$TMPDIR"
@@ -113,7 +75,7 @@ peers=(tar-xzf igzip tar-xf)
 summary=()
 for size in $sizes; do
     tree=$work/tree-$size
-    [ -f "$tree.complete" ] || { echo "Making the synthetic tree of $size MiB in $tree ..."; make_tree "$tree" "$size"; }
+    [ -f "$tree.complete" ] || { echo "Making the synthetic tree of $size MiB in $tree ..."; make_package_tree "$tree" "$size"; }
     files=$(find "$tree" -type f | wc -l)
     bytes=$(du -sb --apparent-size "$tree" | cut -f1)
     echo "Tree: $files files, $(( bytes / 1024 / 1024 )) MiB uncompressed"

@@ -6,6 +6,7 @@
 #include "fshelper.h"
 #include "hdasysconfigreader.h"
 #include "hzandrelsysinfo.h"
+#include "inflatingdevice.h"
 #include "installstop.h"
 #include "logging.h"
 #include "ntreenode.h"
@@ -14,6 +15,7 @@
 #include "packagestream.h"
 #include "paralleluncompress.h"
 #include "platform.h"
+#include "stagedfilewriter.h"
 #include "temporarydir.h"
 
 #include <QCoreApplication>
@@ -133,9 +135,9 @@ int PackageInstaller::run()
     else if (!detachData())
         exitCode = DetachDataFailed;
     else if (!getTargetFolder())
-        exitCode = TargetFolderFailed;
+        exitCode = payloadTurnedOutDamaged() ? DetachDataFailed : TargetFolderFailed;
     else if (!extractFiles())
-        exitCode = ExtractFilesFailed;
+        exitCode = payloadTurnedOutDamaged() ? DetachDataFailed : ExtractFilesFailed;
     else
         execTheAuto(exitCode);
 
@@ -147,6 +149,7 @@ void PackageInstaller::cleanUp()
 {
     // The tree file has no name: closing it is all that its removal takes.
     m_treeFile.reset();
+    m_inflated.reset();
 
     if (m_info.targetFolder == QLatin1String(TempTarget) && !m_targetDir.isEmpty()) {
         // Gives the auto-executed program's own children a moment to let go of their files.
@@ -244,15 +247,33 @@ bool PackageInstaller::countDataCheckSum()
 bool PackageInstaller::detachData()
 {
     qDebug() << "[Molvane.exe] Enter detachData()";
-    PackageSource package(m_packageFile, m_packageStart);
-    if (!package.open(QIODevice::ReadOnly)) {
+    auto package = std::make_unique<PackageSource>(m_packageFile, m_packageStart);
+    if (!package->open(QIODevice::ReadOnly)) {
         qWarning() << "[Molvane.exe detachData] Failed to uncompress the data!";
         return false;
     }
-    QDataStream in(&package);
+    QDataStream in(package.get());
     PackageStream::prepare(in);
     read_package_info(in, m_info);
 
+    if (m_info.targetFolder == QLatin1String(InstallTarget)) {
+        // The extraction reads the tree as it is inflated. Nothing in the Download Manager's
+        // folder is replaced before the whole payload proved sound (payloadIsSound); damage
+        // found there rolls the staged files back and ends the run as damage found here.
+        // The inflater reads the payload straight from the package file, in large pieces
+        // that need no copy through the window's chunk; nothing else reads the file now.
+        auto inflated = std::make_unique<InflatingDevice>(&m_packageFile, m_info.dataLength);
+        if (!m_packageFile.seek(m_packageStart + package->pos()) || !inflated->open(QIODevice::ReadOnly)) {
+            qWarning() << "[Molvane.exe detachData] Failed to uncompress the data!";
+            return false;
+        }
+        m_inflated = std::move(inflated);
+        qDebug() << "[Molvane.exe] Leave detachData()";
+        return true;
+    }
+
+    // Into a plain folder the tree goes through a file, whole and checked before the first
+    // file is made: the auto-executed program must never find a part of a damaged tree.
     const QString tempFolder = Platform::tempPath();
     auto treeFile = std::make_unique<TreeFile>();
     const int fd = tempFolder.isEmpty() ? -1 : openUnnamedFile(tempFolder);
@@ -402,11 +423,12 @@ bool PackageInstaller::WritePidToRelatePath(const QString &folder) const
 bool PackageInstaller::extractFiles()
 {
     qDebug() << "[Molvane.exe] Enter extractFiles()";
-    if (!m_treeFile || !m_treeFile->seek(0)) {
+    QIODevice *const contents = m_inflated ? static_cast<QIODevice *>(m_inflated.get()) : m_treeFile.get();
+    if (!contents || (m_treeFile && !m_treeFile->seek(0))) {
         qWarning() << "[Molvane.exe extractFiles] Failed to open the uncompressed data file!";
         return false;
     }
-    QDataStream stream(m_treeFile.get());
+    QDataStream stream(contents);
     PackageStream::prepare(stream);
     m_tree = NTreeUtil::build_tree(stream);
     if (!m_tree) {
@@ -423,7 +445,7 @@ bool PackageInstaller::extractFiles()
     const bool needRestore = m_info.targetFolder == QLatin1String(InstallTarget);
     qDebug() << "[Molvane.exe] needRestore: " << needRestore;
     if (needRestore) {
-        if (!installIntoDownloadManager(*m_treeFile)) {
+        if (!installIntoDownloadManager(*contents)) {
             // A first installation that failed leaves no folder of its own behind either.
             removeMadeFolders();
             return false;
@@ -452,18 +474,46 @@ bool PackageInstaller::installIntoDownloadManager(QIODevice &contents)
         removeBackup();
         return false;
     }
-    // One walk enters each file in the journal and writes it beside its target. Then the
-    // written files and the journal reach the disk, and only then is each file renamed over
-    // its target, so a file is always either its old or its new version.
-    const bool installed = backupFiles(m_targetDir, m_tree.get(), contents) && m_restore->flushStaged()
-        && m_restore->commit() && m_restore->replaceAll(&InstallStop::requested) && removeBackup();
+    // One walk enters each file in the journal and creates it beside its target; the writers
+    // fill, stamp and close it while the walk goes on, and are through before anything else
+    // happens, failed or not. Then the payload must have ended sound, the written files and
+    // the journal reach the disk, and only then is each file renamed over its target, so a
+    // file is always either its old or its new version.
+    m_writer = std::make_unique<StagedFileWriter>();
+    const bool installed = backupFiles(m_targetDir, m_tree.get(), contents) && m_writer->finish()
+        && payloadIsSound() && m_restore->flushStaged() && m_restore->commit()
+        && m_restore->replaceAll(&InstallStop::requested) && removeBackup();
     if (!installed) {
+        // No staged file is still being written when the rollback removes them.
+        m_writer->finish();
         if (InstallStop::requested())
             qWarning() << "[Molvane.exe extractFiles] Stopped by a request to end: the installation is rolled back!";
-        qWarning() << "[Molvane.exe extractFiles] Failed to export the tree!";
+        // A damaged payload is reported as such once the files are rolled back.
+        if (!m_inflated || !m_inflated->hasFailed())
+            qWarning() << "[Molvane.exe extractFiles] Failed to export the tree!";
         restoreFiles();
         return false;
     }
+    return true;
+}
+
+bool PackageInstaller::payloadIsSound()
+{
+    return !m_inflated || m_inflated->finish();
+}
+
+bool PackageInstaller::payloadTurnedOutDamaged()
+{
+    if (!m_inflated)
+        return false;
+    // A later step failed while the tree was still being inflated: the payload is read to its
+    // end, as it was before that step began, so that a damaged one gives its own exit code.
+    // Not when the run was asked to end: then it ends now.
+    if (!m_inflated->hasFailed() && !InstallStop::requested())
+        m_inflated->finish();
+    if (!m_inflated->hasFailed())
+        return false;
+    qWarning() << "[Molvane.exe detachData] Failed to uncompress the data!";
     return true;
 }
 
@@ -545,15 +595,11 @@ bool PackageInstaller::backupFiles(const QString &folder, const NTreeNode *node,
 
 bool PackageInstaller::writeStagedFile(const QString &path, const NTreeNode &node, QIODevice &contents)
 {
-    Platform::FileDescriptor fd(m_restore->createStagedFile(path));
-    if (fd.get() < 0)
+    const int fd = m_restore->createStagedFile(path);
+    if (fd < 0)
         return false;
-    if (!FSHelper::device2newfile(fd.get(), contents, node.fileSize, node.modifiedTime, node.accessedTime, path)
-        || !fd.close()) {
-        qWarning() << "[NTreeUtil::export_tree] Failed to export data to the file:" << quoted(path);
-        return false;
-    }
-    return true;
+    // The writers write, stamp and close the file while the next one is read.
+    return m_writer->add(fd, contents, node.fileSize, node.modifiedTime, node.accessedTime, path);
 }
 
 void PackageInstaller::restoreFiles()

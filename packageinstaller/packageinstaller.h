@@ -14,8 +14,10 @@
 #include <memory>
 
 class FileRestore;
+class InflatingDevice;
 class NTreeNode;
 class QIODevice;
+class StagedFileWriter;
 
 class PackageInstaller
 {
@@ -97,10 +99,16 @@ private:
     // Removes, deepest first, the folders makeTargetFolder made (when they are empty again).
     void removeMadeFolders();
     bool installIntoDownloadManager(QIODevice &contents);
+    // True when the tree was read from a file, or its payload inflated to the end, sound.
+    bool payloadIsSound();
+    // After a failed step: true, with detachData's warning, when the payload that the
+    // extraction reads as it inflates turns out damaged or unreadable.
+    bool payloadTurnedOutDamaged();
     // Writes node's bytes from contents into the next staged file for path.
     bool writeStagedFile(const QString &path, const NTreeNode &node, QIODevice &contents);
 
     std::unique_ptr<FileRestore> m_restore;
+    std::unique_ptr<StagedFileWriter> m_writer; // writes the staged files of $install
     QFile m_packageFile;
     // Where the header starts in the package file; read from there on as a stream.
     qint64 m_packageStart = 0;
@@ -108,6 +116,9 @@ private:
     // The uncompressed tree: a file with no name in the temporary folder, so that nothing of
     // it stays there whatever ends the run.
     std::unique_ptr<QFile> m_treeFile;
+    // Or, for the Download Manager's folder, the tree as it is inflated from the payload in
+    // the package file.
+    std::unique_ptr<InflatingDevice> m_inflated;
     QString m_targetDir;
     QStringList m_madeFolders;
     std::unique_ptr<NTreeNode> m_tree;

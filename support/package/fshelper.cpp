@@ -146,6 +146,26 @@ bool FSHelper::stream2newfile(const QString &path, QDataStream &in, qint64 count
 bool FSHelper::device2newfile(int fd, QIODevice &in, qint64 count, const QDateTime &lastWrite,
                               const QDateTime &lastAccess, const QString &path)
 {
+    static thread_local std::vector<char> buffer(CopyBlockSize);
+    const qint64 written = count;
+    while (count > 0) {
+        const qint64 size = qMin(count, CopyBlockSize);
+        if (in.read(buffer.data(), size) != size) {
+            logReadFailure(in);
+            return false;
+        }
+        if (!Platform::writeAll(fd, buffer.data(), size_t(size))) {
+            logWriteFailure(path);
+            return false;
+        }
+        count -= size;
+    }
+    return stampNewFile(fd, written, lastWrite, lastAccess, path);
+}
+
+bool FSHelper::stampNewFile(int fd, qint64 size, const QDateTime &lastWrite, const QDateTime &lastAccess,
+                            const QString &path)
+{
     // The mode is given at creation, and set again only when the process's mask took bits
     // from it: one call less per file on packages of many small files.
     static const mode_t mask = [] {
@@ -154,25 +174,9 @@ bool FSHelper::device2newfile(int fd, QIODevice &in, qint64 count, const QDateTi
         return current;
     }();
     constexpr mode_t AllPermissions = 0755;
-    static thread_local std::vector<char> buffer(CopyBlockSize);
-    const qint64 written = count;
-    while (count > 0) {
-        const qint64 size = qMin(count, CopyBlockSize);
-        if (in.read(buffer.data(), size) != size) {
-            const auto *file = qobject_cast<const QFileDevice *>(&in);
-            qWarning() << "[FSHelper::streamncopy] Failed to read data from the file"
-                       << quoted(file ? file->fileName() : QString());
-            return false;
-        }
-        if (!Platform::writeAll(fd, buffer.data(), size_t(size))) {
-            qWarning() << "[FSHelper::streamncopy] Failed to write data to the file" << quoted(path);
-            return false;
-        }
-        count -= size;
-    }
     // The file is flushed later with all the others; starting its write-back now lets the
     // disk work while the next files are unpacked, so that flush finds little left to do.
-    if (written >= WriteBackStart)
+    if (size >= WriteBackStart)
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     const auto stamp = [](const QDateTime &time) {
         return timespec{static_cast<time_t>(file_time_seconds(time)), 0};
@@ -183,6 +187,17 @@ bool FSHelper::device2newfile(int fd, QIODevice &in, qint64 count, const QDateTi
         return false;
     }
     return true;
+}
+
+void FSHelper::logReadFailure(const QIODevice &in)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(&in);
+    qWarning() << "[FSHelper::streamncopy] Failed to read data from the file" << quoted(file ? file->fileName() : QString());
+}
+
+void FSHelper::logWriteFailure(const QString &path)
+{
+    qWarning() << "[FSHelper::streamncopy] Failed to write data to the file" << quoted(path);
 }
 
 bool FSHelper::streamncopy(QDataStream &out, QDataStream &in, qint64 count)

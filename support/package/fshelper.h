@@ -34,6 +34,13 @@ public:
     // tree's bytes in order will do.
     static bool device2newfile(int fd, QIODevice &in, qint64 count, const QDateTime &lastWrite,
                                const QDateTime &lastAccess, const QString &path);
+    // The end of device2newfile, for a file whose size bytes are written: starts its
+    // write-back when it is large, gives it mode 0755 and the times. fd stays open.
+    static bool stampNewFile(int fd, qint64 size, const QDateTime &lastWrite, const QDateTime &lastAccess,
+                             const QString &path);
+    // The warning lines of device2newfile when in gave too few bytes, or writing to path failed.
+    static void logReadFailure(const QIODevice &in);
+    static void logWriteFailure(const QString &path);
     // Copies count bytes from in to out through one block of 256 KiB.
     static bool streamncopy(QDataStream &out, QDataStream &in, qint64 count);
 

@@ -56,11 +56,23 @@ QString PackageStream::read_string(QDataStream &in)
         consumeRest(in);
         return QString();
     }
-    QString text(static_cast<qsizetype>(count / 2), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        quint16 unit = 0;
-        in >> unit;
-        text[i] = QChar(unit);
+    // A device that inflates as it is read only announces its bytes: the text grows with
+    // the bytes that really come, piece by piece.
+    constexpr qsizetype Piece = 32 * 1024;
+    QString text;
+    char bytes[Piece];
+    for (qint64 left = count; left > 0;) {
+        const int size = static_cast<int>(qMin<qint64>(left, Piece));
+        if (in.readRawData(bytes, size) != size) {
+            in.setStatus(QDataStream::ReadPastEnd);
+            return QString();
+        }
+        const qsizetype start = text.size();
+        text.resize(start + size / 2);
+        QChar *units = text.data() + start;
+        for (int i = 0; i < size / 2; ++i)
+            units[i] = QChar(char16_t((quint8(bytes[2 * i]) << 8) | quint8(bytes[2 * i + 1])));
+        left -= size;
     }
     return text;
 }

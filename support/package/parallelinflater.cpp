@@ -29,7 +29,9 @@
 // Then the single-stream decoder would have been in the same state at the segment's start,
 // and its output can only be the same. Everything else (a pattern inside a block, a segment
 // that refers back, a damaged one) goes to the single-stream inflate, started at that
-// segment with the last 32 KiB of output as its dictionary; it hands back to the workers
+// segment with the last 32 KiB of output as its dictionary (on the engine the workers use,
+// ISA-L's where the build has it, so that another writer's payload inflates as fast as one
+// stream does without any blocks); it hands back to the workers
 // when it stands between two blocks at a candidate again. A stream whose very first segment
 // is in doubt is inflated as one zlib stream from its header on, as CompressHelper does.
 
@@ -38,7 +40,11 @@ namespace {
 constexpr qint64 SegmentCapacity = 1024 * 1024; // compressed bytes of one segment at most
 constexpr qint64 OutputCapacity = 1024 * 1024;  // inflated bytes a worker may give one segment
 constexpr qint64 ReadPiece = 128 * 1024;
-constexpr int MaxInFlight = 16;
+// The segments cut ahead of the caller, with their inflated bytes, hold at most this much,
+// whatever the number of cores: more workers than segments in flight would only wait.
+constexpr qint64 InFlightBytes = 32 * 1024 * 1024;
+constexpr int MaxInFlight = int(InFlightBytes / (SegmentCapacity + OutputCapacity));
+constexpr qint64 InflateStateBytes = 512 * 1024; // an inflate state with its window, generously
 constexpr qint64 WindowSize = 32 * 1024;
 constexpr qint64 SingleStreamPiece = 1 << 30; // what zlib's unsigned counts take at a time
 constexpr char Marker[4] = {0, 0, char(0xFF), char(0xFF)};
@@ -359,14 +365,22 @@ public:
         , engine(engine)
         , remaining(qMax<qint64>(0, count))
     {
-        if (threadCount <= 0)
-            threadCount = int(qMax(1u, std::thread::hardware_concurrency()));
-        maxInFlight = size_t(qBound(2, 2 * threadCount, MaxInFlight));
+        maxInFlight = size_t(inFlightFor(threadCount));
         if (count < 0)
             fail(Status::Damaged, QStringLiteral("a negative payload size"));
-        for (int i = 0; i < threadCount; ++i)
+        const int workerCount = workersFor(threadCount);
+        for (int i = 0; i < workerCount; ++i)
             workers.emplace_back([this] { inflateSegments(); });
     }
+
+    static int threadsOrCores(int threads)
+    {
+        return threads > 0 ? threads : int(qMax(1u, std::thread::hardware_concurrency()));
+    }
+
+    static int inFlightFor(int threads) { return qBound(2, 2 * threadsOrCores(threads), MaxInFlight); }
+
+    static int workersFor(int threads) { return qMin(threadsOrCores(threads), inFlightFor(threads)); }
 
     ~Private()
     {
@@ -452,6 +466,7 @@ public:
         if (!readPayload(reinterpret_cast<char *>(prefix), 4))
             return false;
         expected = bigEndian32(prefix);
+        prefixRead = true;
         if (expected == 0)
             return damaged(QStringLiteral("the length prefix says 0 bytes"));
         const qint64 headerSize = qMin<qint64>(remaining, 2);
@@ -678,9 +693,9 @@ public:
             return true;
         }
         if (!single)
-            single = std::make_unique<ZlibRawInflate>();
+            single = makeRawInflate(engine);
         if (!single->start(history.data(), qint64(history.size())))
-            return damaged(QStringLiteral("zlib could not start"));
+            return damaged(QStringLiteral("the single-stream inflate could not start"));
         mode = Mode::SingleStream;
         feeding = std::move(job);
         feedingGiven = false;
@@ -746,7 +761,14 @@ public:
                     recycle(feeding);
                     mode = Mode::Drain;
                 } else {
-                    expectTrailer(feeding, feeding->inputSize - single->unusedInput());
+                    // ISA-L holds back the bytes of a block header that the input cut off;
+                    // none is left once the final block ended, so it can always tell.
+                    const qint64 unused = single->unusedInput();
+                    if (unused < 0) {
+                        damaged(QStringLiteral("the end of the deflate data cannot be placed"));
+                        return -1;
+                    }
+                    expectTrailer(feeding, feeding->inputSize - unused);
                     feeding.reset();
                     mode = Mode::Trailer;
                 }
@@ -889,13 +911,14 @@ public:
     QString error;
     char zlibHeader[2] = {};
     quint32 expected = 0;
+    bool prefixRead = false;
     qint64 produced = 0;
     quint32 adler = 1;
     std::shared_ptr<Job> delivering;
     qint64 delivered = 0;
     std::shared_ptr<Job> feeding;
     bool feedingGiven = false;
-    std::unique_ptr<ZlibRawInflate> single;
+    std::unique_ptr<RawInflate> single;
     std::unique_ptr<WholeStreamInflate> whole;
     std::vector<char> history;
     std::shared_ptr<Job> trailerJob;
@@ -930,6 +953,11 @@ QString ParallelInflater::errorString() const
     return d->error;
 }
 
+qint64 ParallelInflater::inflatedSize() const
+{
+    return d->prefixRead ? qint64(d->expected) : -1;
+}
+
 qint64 ParallelInflater::parallelBlocks() const
 {
     return d->blocks;
@@ -942,9 +970,13 @@ qint64 ParallelInflater::singleStreamBytes() const
 
 qint64 ParallelInflater::memoryBound(int threads)
 {
-    if (threads <= 0)
-        threads = int(qMax(1u, std::thread::hardware_concurrency()));
-    const qint64 jobs = qBound(2, 2 * threads, MaxInFlight) + 3; // in flight, delivering, feeding, trailer
-    // Each worker's and the single stream's inflate state with its window, generously.
-    return jobs * (SegmentCapacity + OutputCapacity) + (threads + 2) * 512 * 1024 + SegmentCapacity;
+    const qint64 jobs = Private::inFlightFor(threads) + 3; // in flight, delivering, feeding, trailer
+    // The workers' inflate states, the single stream's and the whole stream's; the carry.
+    return jobs * (SegmentCapacity + OutputCapacity) + (Private::workersFor(threads) + 2) * InflateStateBytes
+        + SegmentCapacity;
 }
+
+static_assert((MaxInFlight + 3) * (SegmentCapacity + OutputCapacity) + (MaxInFlight + 2) * InflateStateBytes
+                      + SegmentCapacity
+                  <= 64 * 1000 * 1000,
+              "the inflater's memory must stay below 64 MB on any number of cores");

@@ -39,6 +39,8 @@ public:
 
     Status status() const;
     QString errorString() const;
+    // The inflated size the length prefix announces, once the first read took it; -1 before.
+    qint64 inflatedSize() const;
 
     // How the stream was inflated: blocks taken from the threads, and bytes that came from
     // the single-stream inflate (where a block did not stand alone, or the writer made none).
@@ -46,7 +48,9 @@ public:
     qint64 singleStreamBytes() const;
 
     // Memory the inflater holds at most, whatever the payload's size (buffers of the blocks
-    // in flight and the inflate states).
+    // in flight and the inflate states); below 64 MB for any number of threads, as the
+    // blocks in flight are capped by bytes and no more workers start than blocks can be in
+    // flight.
     static qint64 memoryBound(int threads);
 
 private:

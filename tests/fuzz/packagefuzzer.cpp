@@ -1,11 +1,13 @@
 // Fuzz entry point: arbitrary bytes read as a package (header, checksum, payload, tree,
-// extraction), as a program file with a package appended, and as an uncompressed tree.
+// extraction, and the tree read while it is inflated), as a program file with a package
+// appended, and as an uncompressed tree.
 // Built with libFuzzer for fuzzing, and with a small main() that replays the corpus as an
 // ordinary test. Besides crashes, an extraction that writes anything outside its target
 // folder aborts.
 #include "compresshelper.h"
 #include "filechecksumhelper.h"
 #include "fshelper.h"
+#include "inflatingdevice.h"
 #include "ntreeutil.h"
 #include "packagechecker.h"
 #include "packageinfo.h"
@@ -120,6 +122,53 @@ void compareParallel(const QByteArray &bytes, qint64 payloadAt, qint64 count, bo
     }
 }
 
+// The records of a tree in walk order, for comparing two readings of it.
+QByteArray describeTree(const NTreeNode *root)
+{
+    QByteArray description;
+    std::vector<const NTreeNode *> pending;
+    if (root)
+        pending.push_back(root);
+    while (!pending.empty()) {
+        const NTreeNode *node = pending.back();
+        pending.pop_back();
+        description += node->name.toUtf8() + '/' + QByteArray::number(node->fileSize) + (node->isDir ? "d;" : "f;");
+        if (node->next)
+            pending.push_back(node->next.get());
+        if (node->firstChild)
+            pending.push_back(node->firstChild.get());
+    }
+    return description;
+}
+
+// The tree read while it is inflated, as the extraction into the Download Manager's folder
+// reads it: the same records as from the whole tree in memory when the payload is sound, and
+// the single stream's verdict at the end.
+void compareStreamedTree(const QByteArray &bytes, qint64 payloadAt, qint64 count, bool sound, const QByteArray &tree)
+{
+    if (count < 0 || payloadAt + count > bytes.size())
+        return;
+    QByteArray copy = bytes;
+    QBuffer device(&copy);
+    device.open(QIODevice::ReadOnly);
+    device.seek(payloadAt);
+    InflatingDevice inflated(&device, count, 2);
+    bool agrees = true;
+    if (inflated.open(QIODevice::ReadOnly)) {
+        QDataStream in(&inflated);
+        const std::unique_ptr<NTreeNode> streamed = NTreeUtil::build_tree(in);
+        QDataStream whole(tree);
+        const std::unique_ptr<NTreeNode> fromBytes = sound ? NTreeUtil::build_tree(whole) : nullptr;
+        agrees = inflated.finish() == sound && (!sound || describeTree(streamed.get()) == describeTree(fromBytes.get()));
+    } else {
+        agrees = !sound;
+    }
+    if (!agrees) {
+        std::fprintf(stderr, "package fuzzer: the tree read while inflating disagrees with the single stream\n");
+        std::abort();
+    }
+}
+
 void fuzzPackage(const QByteArray &input)
 {
     const qsizetype start = input.indexOf(package_marker());
@@ -141,6 +190,7 @@ void fuzzPackage(const QByteArray &input)
     const bool sound = CompressHelper::uncompress(out, again, info.dataLength);
     buffer.close();
     compareParallel(bytes, payloadAt, info.dataLength, sound, tree);
+    compareStreamedTree(bytes, payloadAt, info.dataLength, sound, tree);
     if (sound)
         fuzzTree(tree);
 }

@@ -283,8 +283,16 @@ void TestParallelInflater::damageGetsTheSameVerdict_data()
     QTest::newRow("sync flushes, cut at a marker") << sync.left(markerEnds(sync).at(3));
     QTest::newRow("qCompress, flip") << flipped(qCompress(data), 1000);
     QTest::newRow("qCompress, cut") << qCompress(data).left(5000);
+    // The end of a stream that the single-stream inflate reaches (the blocks of sync flushes
+    // refer back), where it must place the trailer itself.
+    QTest::newRow("sync flushes, flip the trailer") << flipped(sync, sync.size() - 2, 0x04);
+    QTest::newRow("sync flushes, cut inside the trailer") << sync.left(sync.size() - 1);
+    QTest::newRow("sync flushes, flip in the last block") << flipped(sync, markerEnds(sync).last() + 30);
+    QTest::newRow("sync flushes, prefix one too large") << flipped(sync, 3, 0x01);
     // Sound ones among the damaged: the stream may end before the payload does.
     QTest::newRow("bytes after the stream") << zpack + QByteArray("tail\0\0\xff\xff", 8);
+    QTest::newRow("sync flushes, bytes after the stream") << sync + QByteArray("tail\0\0\xff\xff", 8);
+    QTest::newRow("sync flushes, a byte after the stream") << sync + QByteArray(1, '\x42');
 }
 
 void TestParallelInflater::damageGetsTheSameVerdict()
@@ -384,8 +392,11 @@ void TestParallelInflater::leavesTheDeviceAfterThePayload()
 void TestParallelInflater::memoryStaysBounded_data()
 {
     QTest::addColumn<bool>("standalone");
-    QTest::newRow("zpack blocks") << true;
-    QTest::newRow("one stream") << false;
+    QTest::addColumn<int>("threads");
+    QTest::newRow("zpack blocks, every core") << true << 0;
+    // As on a machine with many more cores than this one.
+    QTest::newRow("zpack blocks, 96 threads") << true << 96;
+    QTest::newRow("one stream") << false << 0;
 }
 
 void TestParallelInflater::memoryStaysBounded()
@@ -393,6 +404,8 @@ void TestParallelInflater::memoryStaysBounded()
     // A payload far larger than the bound, in a file, inflated into a small buffer: the peak
     // resident size may grow by the inflater's bound, not with the payload.
     QFETCH(bool, standalone);
+    QFETCH(int, threads);
+    QVERIFY(ParallelInflater::memoryBound(threads) < 64 * 1000 * 1000);
     const qint64 size = 384 * MiB;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -441,7 +454,7 @@ void TestParallelInflater::memoryStaysBounded()
     QVERIFY(resetResidentPeak());
     qint64 total = 0;
     {
-        ParallelInflater inflater(&file, payloadSize, 0);
+        ParallelInflater inflater(&file, payloadSize, threads);
         char piece[64 * 1024];
         qint64 n = 0;
         while ((n = inflater.read(piece, sizeof piece)) > 0)
@@ -454,7 +467,7 @@ void TestParallelInflater::memoryStaysBounded()
     }
     const qint64 grown = (residentPeakKiB() - before) * KiB;
     QCOMPARE(total, size);
-    QVERIFY2(grown <= ParallelInflater::memoryBound(0) && grown <= 64 * MiB,
+    QVERIFY2(grown <= ParallelInflater::memoryBound(threads) && grown < 64 * 1000 * 1000,
              qPrintable(QStringLiteral("the peak grew by %1 MiB").arg(grown / MiB)));
 }
 
