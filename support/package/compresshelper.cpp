@@ -293,15 +293,8 @@ InflateResult inflateInto(QDataStream &out, QDataStream &in, qint64 &remaining, 
 // Uncompresses as CompressHelper::uncompress does, leaving what it wrote on failure.
 bool uncompressInto(QDataStream &out, QDataStream &in, qint64 count)
 {
-    if (count < 0 || count > MaxPayload) {
-        qWarning() << "[CompressHelper::uncompress] Not enough memory!";
+    if (!CompressHelper::payloadFits(count, PackageStream::bytes_left(in)))
         return false;
-    }
-    // Every count is checked against the bytes that are there before anything is read.
-    if (count > PackageStream::bytes_left(in)) {
-        CompressHelper::logReadFailure();
-        return false;
-    }
 
     char prefix[4] = {};
     const int prefixSize = static_cast<int>(qMin<qint64>(count, 4));
@@ -338,6 +331,19 @@ bool uncompressInto(QDataStream &out, QDataStream &in, qint64 count)
 }
 
 } // namespace
+
+bool CompressHelper::payloadFits(qint64 count, qint64 available)
+{
+    if (count < 0 || count > MaxPayload) {
+        qWarning() << "[CompressHelper::uncompress] Not enough memory!";
+        return false;
+    }
+    if (count > available) {
+        logReadFailure();
+        return false;
+    }
+    return true;
+}
 
 void CompressHelper::logReadFailure()
 {

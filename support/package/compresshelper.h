@@ -31,6 +31,10 @@ public:
     // start (a tree announced as nearly 4 GiB would otherwise keep the disk it filled full;
     // other devices are left as they are).
     static void logReadFailure();
+    // True when a payload of count bytes can be read from a source holding available bytes;
+    // otherwise false with the line for a count no payload can have, or for a payload cut
+    // short. Every count is checked before anything is read.
+    static bool payloadFits(qint64 count, qint64 available);
     static void discardOutput(QDataStream &out, qint64 start);
 
     // The payload format for data, at zlib level 0-9 (-1 for zlib's default).

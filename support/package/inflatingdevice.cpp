@@ -28,13 +28,7 @@ bool InflatingDevice::open(OpenMode mode)
     if (mode != QIODevice::ReadOnly || m_inflater)
         return false;
     // The bounds and lines of the package reader's uncompression.
-    if (m_count < 0 || m_count > CompressHelper::MaxPayload) {
-        qWarning() << "[CompressHelper::uncompress] Not enough memory!";
-        m_failed = true;
-        return false;
-    }
-    if (!m_payload || m_count > m_payload->bytesAvailable()) {
-        CompressHelper::logReadFailure();
+    if (!CompressHelper::payloadFits(m_count, m_payload ? m_payload->bytesAvailable() : -1)) {
         m_failed = true;
         return false;
     }

@@ -14,20 +14,13 @@
 
 namespace {
 
-// The bounds and lines of CompressHelper::uncompress.
-constexpr qint64 MaxPayload = CompressHelper::MaxPayload;
+// The chunk of CompressHelper::uncompress.
 constexpr qint64 OutputChunk = CompressHelper::OutputChunk;
 
 bool uncompressInto(QDataStream &out, QDataStream &in, qint64 count)
 {
-    if (count < 0 || count > MaxPayload) {
-        qWarning() << "[CompressHelper::uncompress] Not enough memory!";
+    if (!CompressHelper::payloadFits(count, PackageStream::bytes_left(in)))
         return false;
-    }
-    if (count > PackageStream::bytes_left(in)) {
-        CompressHelper::logReadFailure();
-        return false;
-    }
     QIODevice *device = in.device();
     // A length prefix of 0 (or none) fails without the toolkit's reason line.
     const QByteArray prefix = device->peek(4);
