@@ -5,6 +5,7 @@
 #include "inflatingdevice.h"
 #include "ntreeutil.h"
 #include "packagestream.h"
+#include "warningcapture.h"
 #include "zlibpayloads.h"
 
 #include <QBuffer>
@@ -14,37 +15,6 @@
 using namespace ZlibPayloads;
 
 namespace {
-
-QStringList *capturedWarnings = nullptr;
-
-void captureWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtWarningMsg && capturedWarnings)
-        capturedWarnings->append(message);
-}
-
-// Collects the warnings logged while it lives.
-class WarningCapture
-{
-public:
-    WarningCapture()
-        : m_previous(qInstallMessageHandler(captureWarning))
-    {
-        capturedWarnings = &warnings;
-    }
-    ~WarningCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        capturedWarnings = nullptr;
-    }
-    WarningCapture(const WarningCapture &) = delete;
-    WarningCapture &operator=(const WarningCapture &) = delete;
-
-    QStringList warnings;
-
-private:
-    QtMessageHandler m_previous;
-};
 
 // The payload behind a few bytes of something else, as it stands in a package.
 struct PayloadSource
@@ -177,12 +147,12 @@ void TestInflatingDevice::damageIsReported()
     QCOMPARE(device.open(QIODevice::ReadOnly), opens);
     QCOMPARE(device.hasFailed(), !opens);
     if (opens) {
-        QVERIFY(capture.warnings.isEmpty());
+        QVERIFY(capture.warnings().isEmpty());
         QVERIFY(!device.finish());
         QVERIFY(device.hasFailed());
         QVERIFY(!device.finish());
     }
-    QCOMPARE(capture.warnings, lines);
+    QCOMPARE(capture.warnings(), lines);
 }
 
 // build_tree and the contents read from the device give what they give from the inflated
@@ -235,7 +205,7 @@ void TestInflatingDevice::announcedSizeIsNoAllocation()
     QCOMPARE(PackageStream::read_string(in), QString());
     QCOMPARE(in.status(), QDataStream::ReadPastEnd);
     QVERIFY(device.hasFailed());
-    QCOMPARE(capture.warnings, Corrupted);
+    QCOMPARE(capture.warnings(), Corrupted);
 }
 
 QTEST_GUILESS_MAIN(TestInflatingDevice)

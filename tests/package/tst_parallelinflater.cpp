@@ -2,6 +2,7 @@
 #include "paralleldeflater.h"
 #include "parallelinflater.h"
 #include "paralleluncompress.h"
+#include "warningcapture.h"
 #include "zlibpayloads.h"
 
 #include <QBuffer>
@@ -120,14 +121,6 @@ struct Uncompressed
     QStringList warnings;
 };
 
-QStringList *capturedWarnings = nullptr;
-
-void captureWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtWarningMsg && capturedWarnings)
-        capturedWarnings->append(message);
-}
-
 Uncompressed uncompressWith(bool (*uncompress)(QDataStream &, QDataStream &, qint64), const QByteArray &payload,
                             qint64 count)
 {
@@ -139,11 +132,11 @@ Uncompressed uncompressWith(bool (*uncompress)(QDataStream &, QDataStream &, qin
     QBuffer outDevice(&result.tree);
     outDevice.open(QIODevice::WriteOnly);
     QDataStream out(&outDevice);
-    capturedWarnings = &result.warnings;
-    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
-    result.ok = uncompress(out, in, count);
-    qInstallMessageHandler(previous);
-    capturedWarnings = nullptr;
+    {
+        const WarningCapture capture;
+        result.ok = uncompress(out, in, count);
+        result.warnings = capture.warnings();
+    }
     result.inputPos = inDevice.pos();
     return result;
 }

@@ -4,6 +4,7 @@
 #include "smalldisk.h"
 #include "stagedfilewriter.h"
 #include "testfiles.h"
+#include "warningcapture.h"
 #include "zlibpayloads.h"
 
 #include <QBuffer>
@@ -14,59 +15,12 @@
 #include <QtTest>
 
 #include <fcntl.h>
-#include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace ZlibPayloads;
 
 namespace {
-
-std::mutex warningsMutex;
-QStringList *capturedWarnings = nullptr;
-
-void captureWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    const std::lock_guard<std::mutex> lock(warningsMutex);
-    if (type == QtWarningMsg && capturedWarnings)
-        capturedWarnings->append(message);
-}
-
-// Collects the warnings logged on any thread while it lives.
-class WarningCapture
-{
-public:
-    WarningCapture()
-        : m_previous(qInstallMessageHandler(captureWarning))
-    {
-        const std::lock_guard<std::mutex> lock(warningsMutex);
-        capturedWarnings = &m_warnings;
-    }
-    ~WarningCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        const std::lock_guard<std::mutex> lock(warningsMutex);
-        capturedWarnings = nullptr;
-    }
-    WarningCapture(const WarningCapture &) = delete;
-    WarningCapture &operator=(const WarningCapture &) = delete;
-
-    int count(const QString &start) const
-    {
-        const std::lock_guard<std::mutex> lock(warningsMutex);
-        return int(std::count_if(m_warnings.cbegin(), m_warnings.cend(),
-                                 [&](const QString &line) { return line.startsWith(start); }));
-    }
-    QString text() const
-    {
-        const std::lock_guard<std::mutex> lock(warningsMutex);
-        return m_warnings.join(QLatin1Char('\n'));
-    }
-
-private:
-    QStringList m_warnings;
-    QtMessageHandler m_previous;
-};
 
 int openDescriptors()
 {
