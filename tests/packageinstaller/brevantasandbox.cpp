@@ -53,6 +53,11 @@ bool BrevantaSandbox::writeDataFile(const QByteArray &package) const
     return writeFile(programDir() + QLatin1String("/data.bin"), package);
 }
 
+bool BrevantaSandbox::prepareInstallation(const QByteArray &package) const
+{
+    return installProgram(QStringLiteral("Brevanta.exe")) && writeDataFile(package) && writeInstallRecord();
+}
+
 QProcessEnvironment BrevantaSandbox::environment(const QProcessEnvironment &extra) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

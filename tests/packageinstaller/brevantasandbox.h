@@ -32,6 +32,8 @@ public:
     // Copies Brevanta.exe into the program folder under fileName.
     bool installProgram(const QString &fileName, const QByteArray &appended = QByteArray()) const;
     bool writeDataFile(const QByteArray &package) const;
+    // The usual start: Brevanta.exe with package beside it, and the install-path record.
+    bool prepareInstallation(const QByteArray &package) const;
 
     // The environment a run gets: the sandbox's folders, then extra.
     QProcessEnvironment environment(const QProcessEnvironment &extra = QProcessEnvironment()) const;

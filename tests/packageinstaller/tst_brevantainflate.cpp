@@ -131,9 +131,7 @@ void TestBrevantaInflate::installsByteExact()
 
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
-    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
-    QVERIFY(sandbox.writeDataFile(package.bytes()));
-    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(sandbox.prepareInstallation(package.bytes()));
 
     QVERIFY2(sandbox.run(QStringLiteral("Brevanta.exe")) == 0, qPrintable(sandbox.logText()));
 
@@ -194,9 +192,7 @@ void TestBrevantaInflate::damagedPayloadFails()
 
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
-    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
-    QVERIFY(sandbox.writeDataFile(package.bytes()));
-    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(sandbox.prepareInstallation(package.bytes()));
     const QStringList before = TestFiles::filesBelow(sandbox.downloadManagerDir());
 
     QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 4);
@@ -253,9 +249,7 @@ void TestBrevantaInflate::damageFoundAfterStagingRollsBack()
 
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
-    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
-    QVERIFY(sandbox.writeDataFile(package.bytes()));
-    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(sandbox.prepareInstallation(package.bytes()));
     writeOldInstallation(sandbox);
     if (QTest::currentTestFailed())
         return;
@@ -300,9 +294,7 @@ void TestBrevantaInflate::damageOutranksLaterFailures()
 
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
-    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
-    QVERIFY(sandbox.writeDataFile(package.bytes()));
-    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(sandbox.prepareInstallation(package.bytes()));
     QVERIFY(sandbox.writeProductConfig(QStringLiteral("Plugin/DAPlugin.xml"), QStringLiteral("Plugin"),
                                        QStringLiteral("9")));
     const QStringList before = TestFiles::listing(sandbox.downloadManagerDir(), TestFiles::Contents::Hex);
@@ -340,9 +332,7 @@ void TestBrevantaInflate::killWhileInflatingLeavesNothing()
     for (int round = 0; round < 4; ++round) {
         BrevantaSandbox sandbox;
         QVERIFY(sandbox.isValid());
-        QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
-        QVERIFY(sandbox.writeDataFile(package.bytes()));
-        QVERIFY(sandbox.writeInstallRecord());
+        QVERIFY(sandbox.prepareInstallation(package.bytes()));
         QProcess process;
         sandbox.start(process, QStringLiteral("Brevanta.exe"));
         QVERIFY(process.waitForStarted(30000));
@@ -371,9 +361,7 @@ void TestBrevantaInflate::fullDiskWhileWritingRollsBack()
 
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
-    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
-    QVERIFY(sandbox.writeDataFile(package.bytes()));
-    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(sandbox.prepareInstallation(package.bytes()));
     // Room for the older installation, the journal and the first small file, not for the
     // first large one (1.5 MiB).
     TestFiles::SmallDisk disk(sandbox.downloadManagerDir(), 1 * MiB);
@@ -408,9 +396,7 @@ void TestBrevantaInflate::stagedFilesClosedBeforeTheFlush()
     package.payload = zpackPayload(TestPackage::rootedTree(bigNodes()));
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
-    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
-    QVERIFY(sandbox.writeDataFile(package.bytes()));
-    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(sandbox.prepareInstallation(package.bytes()));
     writeOldInstallation(sandbox);
     if (QTest::currentTestFailed())
         return;

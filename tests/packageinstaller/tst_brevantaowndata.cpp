@@ -160,9 +160,7 @@ void TestBrevantaOwnData::logPlantedByAnotherUserReceivesNothing()
         QSKIP(OtherUser::skipReason());
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
-    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
-    QVERIFY(sandbox.writeDataFile(whichPackage("data.bin\n").bytes()));
-    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(sandbox.prepareInstallation(whichPackage("data.bin\n").bytes()));
     QVERIFY(OtherUser::makeShared(sandbox.tempDir(), sandbox.root()));
     const QString own = sandbox.root() + QStringLiteral("/other");
     QVERIFY(QDir().mkpath(own));
@@ -197,9 +195,7 @@ void TestBrevantaOwnData::namesAppearEscapedInTheLog()
     const QString name = QStringLiteral("evil\n12:00:00 Debug: [Molvane.exe] Leave main() \x1b[2J");
     BrevantaSandbox sandbox;
     QVERIFY(sandbox.isValid());
-    QVERIFY(sandbox.installProgram(QStringLiteral("Brevanta.exe")));
-    QVERIFY(sandbox.writeDataFile(installPackage({TestNode::file(name, "x\n")}).bytes()));
-    QVERIFY(sandbox.writeInstallRecord());
+    QVERIFY(sandbox.prepareInstallation(installPackage({TestNode::file(name, "x\n")}).bytes()));
 
     QCOMPARE(sandbox.run(QStringLiteral("Brevanta.exe")), 0);
 
